@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+class QPainter;
+
 /// The schedule grid of the preview: a painted grid of rows and columns with
 /// one fixed heading row, a current cell and a marked range (current row,
 /// columns from the current column to the far column) on which the cell
@@ -81,6 +83,14 @@ public:
     /// 57: bold text in the marked range at 1, normal at 0.
     void setCellFontBold(qint16 bold);
 
+    /// Selection colours (design: highlight and highlight text). Kept with the
+    /// grid's design, but the marked range is not painted in them: the preview
+    /// shows the formats given to the marked cells instead.
+    void setBackColorSel(OleColor::Value colour);
+    OleColor::Value backColorSel() const;
+    void setForeColorSel(OleColor::Value colour);
+    OleColor::Value foreColorSel() const;
+
     /// Format of one cell as painted: the cell's own colours, or the grid's.
     QColor cellBackground(int row, int col) const;
     QColor cellForeground(int row, int col) const;
@@ -97,7 +107,7 @@ public:
     /// Widths of the columns in logical pixels.
     int columnWidth(int col) const;
     int rowHeight() const;
-    /// The cell at a point of the viewport, or (-1, -1).
+    /// The cell at a point of the viewport as (column, row), or (-1, -1).
     QPoint cellAt(const QPoint &viewportPos) const;
     /// The viewport rectangle of a cell (scrolled position).
     QRect cellRect(int row, int col) const;
@@ -107,7 +117,8 @@ public:
 signals:
     /// -600: click on a cell, sent after the clicked cell became the current cell.
     void Click();
-    /// -607: mouse button released over the grid.
+    /// -607: mouse button released over the grid: button 1 left, 2 right, 4 middle;
+    /// shift 1 Shift, 2 Ctrl, 4 Alt; x and y in logical pixels of the viewport.
     void MouseUp(int button, int shift, int x, int y);
 
 protected:
@@ -116,8 +127,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void updateLayout();
+    void updateScrollBars();
+    void paintCell(QPainter &painter, int row, int col, const QRect &rect, qint16 style, bool fixed);
+
     struct Cell;
     struct Private;
     Private *d;

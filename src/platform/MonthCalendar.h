@@ -55,6 +55,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -64,4 +65,5 @@ private:
     OleColor::Value m_gridLinesColor;
     OleColor::Value m_dayFontColor;
     OleColor::Value m_gridFontColor;
+    bool m_pressed = false; ///< a left press on the calendar awaits its release
 };
