@@ -1,0 +1,100 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QtGlobal>
+
+namespace MessageBox {
+
+namespace {
+
+QString &titleStore()
+{
+    static QString title = QStringLiteral("Dravolin 設定");
+    return title;
+}
+
+struct SeamState {
+    bool enabled = false;
+    int expected = 0;
+    QStringList shown;
+};
+
+SeamState &seam()
+{
+    static SeamState state;
+    return state;
+}
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return titleStore();
+}
+
+void setProgramTitle(const QString &title)
+{
+    titleStore() = title;
+}
+
+void show(QWidget *parent, const QString &text, Icon icon)
+{
+    SeamState &state = seam();
+    if (state.enabled) {
+        if (state.expected <= 0)
+            qFatal("Unexpected message box: %s", qPrintable(text));
+        --state.expected;
+        state.shown.append(text);
+        return;
+    }
+    QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+namespace Seam {
+
+void enable()
+{
+    seam().enabled = true;
+}
+
+void expect(int count)
+{
+    seam().expected += count;
+}
+
+int pending()
+{
+    return seam().expected;
+}
+
+QStringList takeShown()
+{
+    QStringList shown;
+    shown.swap(seam().shown);
+    return shown;
+}
+
+void reset()
+{
+    seam().expected = 0;
+    seam().shown.clear();
+}
+
+} // namespace Seam
+
+} // namespace MessageBox

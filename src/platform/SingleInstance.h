@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+/// One running copy per user and program folder: the first start holds a
+/// lock and listens for a hand-off; a later start hands off to it and ends.
+///
+/// The lock file and the local socket live in the user's private runtime
+/// directory under a name derived from the user and the key, so that two
+/// users, or two installations in different folders, never meet. The running
+/// copy accepts connections only from processes of its own user, and nothing
+/// but the hand-off message; it never waits on a peer on its own thread.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// key: what makes two starts "the same program" (the program folder).
+    explicit SingleInstance(const QString &key, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    /// True when another copy already runs. When none does, this copy
+    /// becomes the running one: it takes the lock and starts listening.
+    /// A lock left behind by a copy that no longer runs is taken over.
+    /// Asked again, it gives the same answer without looking again.
+    bool anotherCopyRuns();
+
+    /// Sends the hand-off ("% R") to the running copy and waits until it has
+    /// been processed. False with a description of the failure when the
+    /// running copy cannot be reached.
+    bool handOff(QString *errorDescription);
+
+    /// How long handOff() waits for the running copy in all (connecting,
+    /// sending, the answer), and how long the running copy gives a peer to
+    /// send its message. Five seconds unless set.
+    void setWaitLimit(int milliseconds);
+    int waitLimit() const;
+
+    /// The lock file that tells whether a copy runs; empty when the user has
+    /// no private runtime directory (then every start runs on its own).
+    QString lockFilePath() const;
+
+    /// The local socket the running copy listens on (a path on Unix, a pipe
+    /// name on Windows); empty like lockFilePath().
+    QString serverName() const;
+
+    /// True while this copy is the running one and listens for hand-offs.
+    bool isListening() const;
+
+    /// The bytes a later start sends, and the bytes the running copy answers
+    /// once its window has been brought forward.
+    static QByteArray handOffMessage();
+    static QByteArray acknowledgement();
+
+signals:
+    /// A later start handed off: bring the window forward (restore and activate it).
+    void activationRequested();
+
+private:
+    struct Private;
+    Private *d;
+
+    void startListening();
+    void acceptConnections();
+};

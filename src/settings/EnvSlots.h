@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/OleColor.h"
+
+#include <QString>
+#include <QtGlobal>
+
+/// What the settings file's reader and writer need of whoever holds the
+/// settings. The window implements it over its controls, so the values keep
+/// living in the controls and nothing holds a second copy.
+class EnvSlots
+{
+public:
+    virtual ~EnvSlots() = default;
+
+    /// Colour slot i (0..13): its key (the swatch's tag) and its raw value.
+    virtual QString colourKey(int slot) const = 0;
+    virtual OleColor::Value colour(int slot) const = 0;
+    virtual void setColour(int slot, OleColor::Value colour) = 0;
+
+    /// Text slot i (0..1).
+    virtual QString textKey(int slot) const = 0;
+    virtual QString text(int slot) const = 0;
+    virtual void setText(int slot, const QString &text) = 0;
+
+    /// Flag slot i (0..4). Setting a different value runs the box's effect at once.
+    virtual QString flagKey(int slot) const = 0;
+    virtual qint16 flag(int slot) const = 0;
+    virtual void setFlag(int slot, qint16 value) = 0;
+
+    /// The carried values Xpos and Ypos (the tags of the save and cancel buttons).
+    virtual QString xpos() const = 0;
+    virtual void setXpos(const QString &value) = 0;
+    virtual QString ypos() const = 0;
+    virtual void setYpos(const QString &value) = 0;
+
+    /// Cell of the carried row, wherever that row stands now. Columns outside
+    /// 0..10 are the grid's affair: setting one changes nothing, reading gives "".
+    virtual QString carriedValue(int column) const = 0;
+    virtual void setCarriedValue(int column, const QString &value) = 0;
+};

@@ -1,0 +1,162 @@
+#include "window/Controls.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+// ---------------------------------------------------------------- Swatch
+
+Swatch::Swatch(QWidget *parent) : QLabel(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Swatch::setColour(OleColor::Value colour)
+{
+    m_colour = colour;
+    describe();
+    update();
+}
+
+void Swatch::describe()
+{
+    // The tooltip and the accessible name say what the swatch colours: the
+    // window sets them up with its group and label; here only the colour part
+    // changes, kept after the last "：".
+    const QString base = property("describedAs").toString();
+    const QString text = base.isEmpty() ? OleColor::describe(m_colour)
+                                        : QStringLiteral("%1：%2").arg(base, OleColor::describe(m_colour));
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
+void Swatch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillRect(rect(), OleColor::toQColor(m_colour, palette()));
+    // Two rings, dark outside and light inside, so the edge stays visible on
+    // any colour, black and white included.
+    QPen dark(QColor(0x40, 0x40, 0x40));
+    dark.setCosmetic(true);
+    painter.setPen(dark);
+    painter.drawRect(outer);
+    QPen light(QColor(0xF0, 0xF0, 0xF0));
+    light.setCosmetic(true);
+    painter.setPen(light);
+    painter.drawRect(outer.adjusted(1, 1, -1, -1));
+}
+
+void Swatch::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void Swatch::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::DynamicPropertyChange)
+        describe();
+}
+
+// ---------------------------------------------------------------- PreviewLabel
+
+PreviewLabel::PreviewLabel(QWidget *parent) : QLabel(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PreviewLabel::setForeColour(OleColor::Value colour)
+{
+    m_fore = colour;
+    update();
+}
+
+void PreviewLabel::setBackColour(OleColor::Value colour)
+{
+    m_back = colour;
+    update();
+}
+
+void PreviewLabel::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
+void PreviewLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_opaque)
+        painter.fillRect(rect(), OleColor::toQColor(m_back, palette()));
+    painter.setPen(OleColor::toQColor(m_fore, palette()));
+    painter.setFont(font());
+    // Labels here show their caption as it stands (no access keys), wrapped
+    // at word breaks like a multi-line caption label.
+    const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    painter.drawText(contentsRect(), flags, text());
+}
+
+void PreviewLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+// ---------------------------------------------------------------- OptionBox
+
+OptionBox::OptionBox(QWidget *parent) : QCheckBox(parent)
+{
+    setTristate(true);
+    connect(this, &QCheckBox::stateChanged, this,
+            [this](int state) { emit valueChanged(fromCheckState(Qt::CheckState(state))); });
+}
+
+qint16 OptionBox::value() const
+{
+    return fromCheckState(checkState());
+}
+
+void OptionBox::setValue(qint16 value)
+{
+    setCheckState(toCheckState(value));
+}
+
+Qt::CheckState OptionBox::toCheckState(qint16 value)
+{
+    switch (value) {
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
+qint16 OptionBox::fromCheckState(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void OptionBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}

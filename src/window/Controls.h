@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/OleColor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+/// A colour swatch: a bordered label whose background is its colour slot's
+/// raw value (system colours included, painted in the palette's colour).
+class Swatch : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit Swatch(QWidget *parent = nullptr);
+
+    OleColor::Value colour() const { return m_colour; }
+    void setColour(OleColor::Value colour);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void describe();
+    OleColor::Value m_colour = 0;
+};
+
+/// A caption label of the preview that reports clicks; its text colour and
+/// background are raw colour values.
+class PreviewLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewLabel(QWidget *parent = nullptr);
+
+    OleColor::Value foreColour() const { return m_fore; }
+    void setForeColour(OleColor::Value colour);
+    /// Opaque labels paint their background; transparent ones show their container's.
+    OleColor::Value backColour() const { return m_back; }
+    void setBackColour(OleColor::Value colour);
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    OleColor::Value m_fore = 0;
+    OleColor::Value m_back = 0;
+    bool m_opaque = false;
+};
+
+/// A three-state option box holding a flag value: 0 not ticked, 1 ticked,
+/// 2 grey. The one place that maps flag values to Qt's check states (Qt's
+/// Checked is 2 and PartiallyChecked is 1, the other way round).
+class OptionBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    explicit OptionBox(QWidget *parent = nullptr);
+
+    qint16 value() const;
+    /// Setting the value it holds does nothing; a different value emits valueChanged.
+    void setValue(qint16 value);
+
+    static Qt::CheckState toCheckState(qint16 value);
+    static qint16 fromCheckState(Qt::CheckState state);
+
+signals:
+    /// Every change of the value, by the user or by the program.
+    void valueChanged(qint16 value);
+
+protected:
+    /// A click ticks an unticked or grey box and unticks a ticked one; only
+    /// the program sets the grey state.
+    void nextCheckState() override;
+};

@@ -1,0 +1,180 @@
+#include "platform/FlexGrid.h"
+#include "platform/MonthCalendar.h"
+#include "window/Controls.h"
+#include "window/frmConfig.h"
+
+namespace {
+
+using namespace EnvSettings;
+
+constexpr int sampleColumns = 6;
+
+// Today's data, the user's own data, other users' data: rows 1 to 3.
+constexpr const char *sampleRows[3][sampleColumns] = {
+    {"12/01", "9:21", "日", "当日データ", "5分後", "Admin"},
+    {"12/02", "9:21", "月", "自分のデータ", "1日後", "Admin"},
+    {"12/03", "9:21", "火", "他人のデータ", "2日後", "Guest"},
+};
+
+constexpr qint16 todayRow = 1;
+constexpr qint16 ownRow = 2;
+constexpr qint16 otherRow = 3;
+// Where the current row is left after formatting: below the sample rows.
+constexpr qint16 restingRow = 4;
+
+bool ticked(qint16 value)
+{
+    return value == Ticked;
+}
+
+// Sample row 3 as the one tab-separated line the grid's insert takes.
+QString otherRowLine()
+{
+    QStringList cells;
+    for (const char *text : sampleRows[otherRow - 1])
+        cells.append(QString::fromUtf8(text));
+    return cells.join(u'\t');
+}
+
+} // namespace
+
+void frmConfig::FillSampleRows()
+{
+    for (qint16 row = 1; row <= 3; ++row) {
+        Spd->setRow(row);
+        for (qint16 col = 0; col < sampleColumns; ++col) {
+            Spd->setCol(col);
+            Spd->setText(QString::fromUtf8(sampleRows[row - 1][col]));
+        }
+    }
+}
+
+void frmConfig::MarkSampleRow(qint16 row)
+{
+    Spd->setRow(row);
+    Spd->setCol(0);
+    Spd->setColSel(6);
+}
+
+void frmConfig::ApplySettingsToPreview()
+{
+    Calender->setGridLinesColor(colour(CalendarGridLines));
+    Calender->setDayFontColor(colour(CalendarDayFont));
+    Calender->setGridFontColor(colour(CalendarGridFont));
+    Label2[0]->setForeColour(colour(TitleForeColor));
+    Label2[1]->setForeColour(colour(TitleForeColor));
+    Label2[2]->setBackColour(colour(DetailBackColor));
+    Spd->setBackColorFixed(colour(ShadowColor));
+    Spd->setForeColorFixed(colour(ShadowText));
+    Spd->setShadowColor(colour(ShadowDark));
+    Spd->setGridColor(colour(GridColor));
+    Spd->setGridLines(qint16(flag(Grid3D) + 1));
+    Spd->setGridLinesFixed(qint16(flag(Grid3D) + 1));
+    setBackColour(colour(FormBackColor));
+    Calender->setBackColor(colour(FormBackColor));
+    // The calendar's further background takes slot 0 here only, never on a later change.
+    Calender->setDayBackColor(colour(FormBackColor));
+    Spd->setBackColorBkg(colour(FormBackColor));
+    Spd->setBackColor(colour(FormBackColor));
+
+    // Each sample row is marked once and takes all of its formats under that marking.
+    MarkSampleRow(todayRow);
+    Spd->setCellBackColor(colour(CurBackColor));
+    Spd->setCellForeColor(colour(CurTextColor));
+    MarkSampleRow(ownRow);
+    Spd->setCellForeColor(colour(MyDataText));
+    Spd->setCellFontBold(flag(MyBold));
+    MarkSampleRow(otherRow);
+    Spd->setCellForeColor(colour(OtherUserText));
+    Spd->setRow(restingRow);
+}
+
+void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value value)
+{
+    switch (slot) {
+    case FormBackColor:
+        setBackColour(value);
+        Calender->setBackColor(value);
+        Spd->setBackColorBkg(value);
+        Spd->setBackColor(value);
+        break;
+    case ShadowColor:
+        Spd->setBackColorFixed(value);
+        break;
+    case ShadowText:
+        Spd->setForeColorFixed(value);
+        break;
+    case ShadowDark:
+        Spd->setShadowColor(value);
+        break;
+    case OtherUserText:
+        MarkSampleRow(otherRow);
+        Spd->setCellForeColor(value);
+        Spd->setRow(restingRow);
+        break;
+    case GridColor:
+        Spd->setGridColor(value);
+        break;
+    case CalendarGridLines:
+        Calender->setGridLinesColor(value);
+        break;
+    case CalendarDayFont:
+        Calender->setDayFontColor(value);
+        break;
+    case CalendarGridFont:
+        Calender->setGridFontColor(value);
+        break;
+    case DetailBackColor:
+        Label2[2]->setBackColour(value);
+        break;
+    case TitleForeColor:
+        Label2[0]->setForeColour(value);
+        Label2[1]->setForeColour(value);
+        break;
+    case MyDataText:
+        MarkSampleRow(ownRow);
+        Spd->setCellForeColor(value);
+        Spd->setRow(restingRow);
+        break;
+    case CurBackColor:
+        MarkSampleRow(todayRow);
+        Spd->setCellBackColor(value);
+        Spd->setRow(restingRow);
+        break;
+    case CurTextColor:
+        MarkSampleRow(todayRow);
+        Spd->setCellForeColor(value);
+        Spd->setRow(restingRow);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmConfig::ApplyFlagSlot(qint16 slot, qint16 value)
+{
+    switch (slot) {
+    case MyBold:
+        MarkSampleRow(ownRow);
+        Spd->setCellFontBold(value);
+        Spd->setRow(restingRow);
+        break;
+    case OnlyMyData:
+        if (ticked(value)) {
+            Spd->removeItem(otherRow);
+        } else {
+            // The grey state counts as not ticked too, and inserts the row once more.
+            Spd->addItem(otherRowLine(), otherRow);
+            MarkSampleRow(otherRow);
+            Spd->setForeColor(colour(OtherUserText));
+            Spd->setRow(restingRow);
+        }
+        break;
+    case Grid3D:
+        Spd->setGridLines(qint16(value + 1));
+        Spd->setGridLinesFixed(qint16(value + 1));
+        break;
+    default: // AutoCount and NoAPI show nothing in the preview
+        break;
+    }
+}

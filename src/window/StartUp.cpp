@@ -1,0 +1,89 @@
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+#include "platform/Twips.h"
+#include "window/Controls.h"
+#include "window/frmConfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+frmConfig::LoadOutcome frmConfig::Load()
+{
+    // 1. Hand-off to a copy that already runs.
+    m_instance = std::make_unique<SingleInstance>(m_programFolder);
+    connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
+    if (m_instance->anotherCopyRuns())
+        return HandOffToRunningCopy();
+
+    // 2. Centre the window.
+    CentreWindow();
+
+    // 3. The sample rows come first, so that the option effects set off while
+    // reading env.ini act on them.
+    FillSampleRows();
+
+    // 4. Settings from env.ini, then onto the preview.
+    if (QFileInfo::exists(m_programFolder + QDir::separator() + QStringLiteral("env.ini"))) {
+        if (!ReadEnvFile()) {
+            // The file is there but would not open: the window opens as created.
+            show();
+            return LoadOutcome::Shown;
+        }
+        ApplySettingsToPreview();
+    }
+
+    // 5. The row count is always automatic; a file that said otherwise has
+    // enabled the row-count box, and this change disables it again.
+    Check1[EnvSettings::AutoCount]->setValue(EnvSettings::Ticked);
+
+    // 6, 7. Show, then focus: a hidden window cannot take the focus.
+    show();
+    Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
+    return LoadOutcome::Shown;
+}
+
+frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
+{
+    // From here on nothing of this copy bears the caption the running copy
+    // is known by.
+    setWindowTitle(QStringLiteral("dummy"));
+    MessageBox::setProgramTitle(QStringLiteral("dummy"));
+
+    QString error;
+    if (!m_instance->handOff(&error)) {
+        MessageBox::show(
+            this, QStringLiteral("起動中の設定ウィンドウを前面に表示できませんでした。\n%1").arg(error),
+            MessageBox::Icon::Critical);
+        End();
+        return LoadOutcome::Ended;
+    }
+    End();
+    return LoadOutcome::HandedOff;
+}
+
+void frmConfig::CentreWindow()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Half the screen less half the window, top first, then left; the frame
+    // the window system adds is part of the window.
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    const double top = area.height() / 2.0 - outer.height() / 2.0;
+    const double left = area.width() / 2.0 - outer.width() / 2.0;
+    move(area.left() + qRound(left), area.top() + qRound(top));
+}
+
+void frmConfig::BringForward()
+{
+    // What the system menu's Restore does, then the window comes to the front.
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/CommonDialog.h"
+#include "platform/OleColor.h"
+#include "settings/EnvSettings.h"
+#include "settings/EnvSlots.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class FlexGrid;
+class MonthCalendar;
+class OptionBox;
+class PreviewLabel;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SingleInstance;
+class Swatch;
+
+/// The settings editor's one window: the preview of the main window on the
+/// left, the settings panel on the right. Every setting lives in the control
+/// that shows it; the window is also what the settings file reads into and
+/// writes from.
+///
+/// The member functions are spread over files by concern:
+///   Layout.cpp   the control tables and building the controls from them
+///   StartUp.cpp  the load procedure and the hand-off to a running copy
+///   Preview.cpp  the sample rows and what each setting does to the preview
+///   Editing.cpp  swatch clicks, option box effects, the pointer marker
+///   Buttons.cpp  save, cancel, browse, create
+///   frmConfig.cpp  construction, the settings slots, ending the program
+class frmConfig : public QWidget, public EnvSlots
+{
+    Q_OBJECT
+
+public:
+    /// The window in its design state; programFolder holds env.ini.
+    explicit frmConfig(const QString &programFolder, QWidget *parent = nullptr);
+    ~frmConfig() override;
+
+    /// The caption the window is created with; a second copy finds the running one by it.
+    static QString designCaption();
+
+    QString programFolder() const { return m_programFolder; }
+
+    // ---- start-up (StartUp.cpp)
+    enum class LoadOutcome {
+        Shown,     ///< the window is shown and waits for the user
+        HandedOff, ///< another copy runs and was brought forward; this one ends
+        Ended,     ///< this copy ended during start-up (after a message)
+    };
+    /// The load procedure, run once before the window is first shown.
+    LoadOutcome Load();
+
+    // ---- the preview (Preview.cpp)
+    void FillSampleRows();
+    void ApplySettingsToPreview();
+    void ApplyColourSlot(qint16 slot, OleColor::Value colour);
+    void ApplyFlagSlot(qint16 slot, qint16 value);
+    void MarkSampleRow(qint16 row);
+
+    // ---- editing (Editing.cpp)
+    void Label5_Click(int index);
+    void Check1_Change(int index);
+    void Label2_Click(int index);
+    void Spd_Click();
+    void Spd_MouseUp(int button, int shift, int x, int y);
+    void Calender_Click();
+    void Form_Click();
+    /// Moves the marker's top-left corner to the point (window twips).
+    void PointMarker(int left, int top);
+
+    // ---- buttons (Buttons.cpp)
+    void Command1_Click(int index);
+
+    /// True once the program has been asked to end (save done, cancel, close box).
+    bool hasEnded() const { return m_ended; }
+
+    // ---- EnvSlots, over the controls
+    QString colourKey(int slot) const override;
+    OleColor::Value colour(int slot) const override;
+    void setColour(int slot, OleColor::Value colour) override;
+    QString textKey(int slot) const override;
+    QString text(int slot) const override;
+    void setText(int slot, const QString &text) override;
+    QString flagKey(int slot) const override;
+    qint16 flag(int slot) const override;
+    void setFlag(int slot, qint16 value) override;
+    QString xpos() const override;
+    void setXpos(const QString &value) override;
+    QString ypos() const override;
+    void setYpos(const QString &value) override;
+    QString carriedValue(int column) const override;
+    void setCarriedValue(int column, const QString &value) override;
+
+    /// The grid row that holds the carried values: the last one.
+    int carriedRow() const;
+
+    /// The window background (colour slot 0 shows here).
+    OleColor::Value backColour() const { return m_backColour; }
+    void setBackColour(OleColor::Value colour);
+
+    // ---- the controls, named and indexed as everywhere else; holes are null
+    std::array<Swatch *, EnvSettings::ColourSlotCount> Label5{};
+    std::array<OptionBox *, EnvSettings::FlagSlotCount> Check1{};
+    std::array<QLineEdit *, EnvSettings::TextSlotCount> Text1{};
+    std::array<QPushButton *, 4> Command1{};
+    std::array<PreviewLabel *, 3> Label2{};
+    std::array<QLabel *, 17> Label1{};
+    std::array<QGroupBox *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
+    QFrame *Frame2 = nullptr;
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+    FlexGrid *Spd = nullptr;
+    MonthCalendar *Calender = nullptr;
+    CommonDialog CDL;
+
+signals:
+    /// The program is to end now (after a save, on cancel, on the close box, after a hand-off).
+    void ended();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls(); // Layout.cpp
+    void connectHandlers();
+    void End();
+
+    // start-up steps (StartUp.cpp)
+    LoadOutcome HandOffToRunningCopy();
+    void CentreWindow();
+    /// Reads env.ini into the controls. False when the file exists but could
+    /// not be opened (after its message); start-up then ends early.
+    bool ReadEnvFile();
+    /// A later start handed off to this copy: restore and activate the window.
+    void BringForward();
+
+    // buttons (Buttons.cpp)
+    void Save();
+    void BrowseDatabaseFile();
+    void CreateScheduleDatabase();
+
+    QString m_programFolder;
+    OleColor::Value m_backColour = 0;
+    bool m_ended = false;
+    std::unique_ptr<SingleInstance> m_instance;
+};
