@@ -6,6 +6,7 @@
 #include "window/AppIcon.h"
 #include "window/Controls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,11 +24,25 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(designCaption());
     setWindowIcon(AppIcon::icon());
+    setFont(interfaceFont());
     buildControls();
     connectHandlers();
 }
 
 frmConfig::~frmConfig() = default;
+
+QFont frmConfig::interfaceFont()
+{
+    // The layout is measured for the 9-point proportional interface font of
+    // Japanese desktops; a larger default font would clip its captions.
+    QFont font = QApplication::font();
+    QStringList families = {QStringLiteral("MS UI Gothic"), QStringLiteral("Meiryo UI"),
+                            QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+    families.append(font.families());
+    font.setFamilies(families);
+    font.setPointSizeF(9);
+    return font;
+}
 
 QString frmConfig::designCaption()
 {

@@ -5,6 +5,7 @@
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -45,6 +46,8 @@ public:
 
     /// The caption the window is created with; a second copy finds the running one by it.
     static QString designCaption();
+    /// The font of the window's own controls.
+    static QFont interfaceFont();
 
     QString programFolder() const { return m_programFolder; }
 
