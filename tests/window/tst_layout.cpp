@@ -1,0 +1,264 @@
+// The window as the user meets it before any setting is read: controls in
+// their places, captions, focus order, keys and defaults.
+
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A control's rectangle in window twips, through every frame around it.
+    static QRect windowTwips(const frmConfig &window, const QWidget *widget)
+    {
+        const QPoint topLeft = widget->mapTo(&window, QPoint(0, 0));
+        return QRect(Twips::fromPixels(topLeft),
+                     QSize(Twips::fromPixels(widget->width()), Twips::fromPixels(widget->height())));
+    }
+
+private slots:
+    void windowProperties()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        QCOMPARE(window.windowTitle(), QStringLiteral("<Dravolin> Configration Window"));
+        // 8130 x 4035 twips, and the user cannot resize it.
+        QCOMPARE(window.size(), QSize(542, 269));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.windowType(), Qt::Tool); // no task-bar button
+        const QList<QSize> sizes = window.windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+    }
+
+    void markerStartsOutOfSight()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        QVERIFY(window.Frame2->isVisible() || !window.isVisible());
+        QCOMPARE(window.Frame2->pos(), Twips::toPixels(QPoint(8790, 1935)));
+        QVERIFY(!window.rect().intersects(window.Frame2->geometry()));
+        // Red, 120 x 135 twips.
+        QCOMPARE(window.Frame2->size(), Twips::toPixels(QSize(120, 135)));
+        QCOMPARE(window.Frame2->palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+
+    // Where the swatches stand on the window, through their nested frames:
+    // the places the pointer marker is aimed at.
+    void swatchWindowPositions_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("top");
+        QTest::newRow("frmConfig.BackColor") << 0 << 4350 << 4635 << 1035;
+        QTest::newRow("TitleForeColor") << 10 << 5880 << 6165 << 1035;
+        QTest::newRow("Label3.BackColor") << 9 << 7560 << 7785 << 1035;
+        QTest::newRow("CurBackColor") << 12 << 4425 << 4665 << 1785;
+        QTest::newRow("MyData") << 11 << 6405 << 6690 << 1785;
+        QTest::newRow("Spd.ForeColor") << 4 << 4770 << 4995 << 2280;
+        QTest::newRow("Calender.DayFontColor") << 7 << 4830 << 5055 << 3165;
+        QTest::newRow("Calender.GridFontColor") << 8 << 6225 << 6450 << 3165;
+        QTest::newRow("Calender.GridLinesColor") << 6 << 7575 << 7800 << 3165;
+    }
+
+    void swatchWindowPositions()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(int, top);
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        const QRect twips = windowTwips(window, window.Label5[slot]);
+        // One pixel is 15 twips: positions agree to the nearest pixel.
+        QVERIFY2(qAbs(twips.left() - left) <= 15, qPrintable(QString::number(twips.left())));
+        QVERIFY2(qAbs(twips.left() + twips.width() - right) <= 15,
+                 qPrintable(QString::number(twips.right())));
+        QVERIFY2(qAbs(twips.top() - top) <= 15, qPrintable(QString::number(twips.top())));
+    }
+
+    // The colour each swatch is created with and what a save would write for it.
+    void swatchDefaults_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("writtenAs");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("0") << 0 << "frmConfig.BackColor"
+                           << "0" << QColor(0, 0, 0);
+        QTest::newRow("1") << 1 << "Spd.ShadowColor"
+                           << "8388736" << QColor(0x80, 0, 0x80);
+        QTest::newRow("2") << 2 << "Spd.ShadowText"
+                           << "16777215" << QColor(255, 255, 255);
+        QTest::newRow("3") << 3 << "Spd.ShadowDark"
+                           << "0" << QColor(0, 0, 0);
+        QTest::newRow("4") << 4 << "Spd.ForeColor"
+                           << "16384" << QColor(0, 0x40, 0);
+        QTest::newRow("5") << 5 << "Spd.GridColor"
+                           << "8421504" << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("6") << 6 << "Calender.GridLinesColor"
+                           << "16711680" << QColor(0, 0, 255);
+        QTest::newRow("7") << 7 << "Calender.DayFontColor"
+                           << "65535" << QColor(255, 255, 0);
+        QTest::newRow("8") << 8 << "Calender.GridFontColor"
+                           << "16777215" << QColor(255, 255, 255);
+        QTest::newRow("9") << 9 << "Label3.BackColor"
+                           << "12648447" << QColor(255, 255, 0xC0);
+        QTest::newRow("10") << 10 << "TitleForeColor"
+                            << "16776960" << QColor(0, 255, 255);
+        QTest::newRow("11") << 11 << "MyData"
+                            << "16776960" << QColor(0, 255, 255);
+        QTest::newRow("12") << 12 << "CurBackColor"
+                            << "16711680" << QColor(0, 0, 255);
+        QTest::newRow("13") << 13 << "CurTextColor"
+                            << "16776960" << QColor(0, 255, 255);
+    }
+
+    void swatchDefaults()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, tag);
+        QFETCH(QString, writtenAs);
+        QFETCH(QColor, shown);
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        QCOMPARE(window.colourKey(slot), tag);
+        QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
+        // What the user sees in the middle of the swatch.
+        const QImage image = window.Label5[slot]->grab().toImage();
+        QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), shown);
+    }
+
+    void boxesAndTexts()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        const QStringList flagKeys = {"MyBold", "AutoCount", "OnlyMyData", "Grid3D", "NoAPI"};
+        const QStringList captions = {"Bold", "自動", "自分のデータだけ表", "3D", "壁紙吸着の禁止"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(window.flagKey(i), flagKeys[i]);
+            QCOMPARE(window.Check1[i]->text(), captions[i]);
+            QVERIFY(window.Check1[i]->isTristate());
+            QCOMPARE(window.flag(i), qint16(i == 1 ? 1 : 0));
+            QCOMPARE(window.Check1[i]->isEnabled(), i != 1);
+        }
+        QCOMPARE(window.Check1[1]->checkState(), Qt::Checked);
+        QCOMPARE(window.textKey(0), QStringLiteral("DBPath"));
+        QCOMPARE(window.textKey(1), QStringLiteral("Maxrow"));
+        QCOMPARE(window.text(0), QString());
+        QCOMPARE(window.text(1), QStringLiteral("3"));
+        QCOMPARE(window.Text1[1]->maxLength(), 2);
+        QVERIFY(!window.Text1[1]->isEnabled());
+        QVERIFY(window.Text1[0]->isEnabled());
+        QCOMPARE(window.xpos(), QString());
+        QCOMPARE(window.ypos(), QString());
+        const QStringList buttons = {"保存", "中止", "参照", "作成"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(window.Command1[i]->text(), buttons[i]);
+    }
+
+    void captionsShowAsDesigned()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        // The doubled ampersand shows as one, with no access key.
+        QCOMPARE(window.Label2[1]->text(), QStringLiteral("[UserName] xxxx [SystemDate&Time] xxxx xx"));
+        QCOMPARE(window.Label2[0]->text(), QStringLiteral("右ボタン：書式設定"));
+        QCOMPARE(window.Label2[2]->text(), QStringLiteral("詳細サンプルデータ"));
+        QCOMPARE(window.Label1[15]->text(), QStringLiteral("  動作設定"));
+        QCOMPARE(window.Frame1[4]->title(), QStringLiteral("接続するデータベースのパス\\ファイル名"));
+        QVERIFY(window.Frame1[5] == nullptr);
+        for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10})
+            QVERIFY(window.Frame1[i] != nullptr);
+    }
+
+    void stackingOrder()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        QStringList backToFront;
+        for (QObject *child : window.children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+                backToFront.append(widget->objectName());
+        const QStringList frontToBack = {
+            "Frame2",    "Frame1(10)", "Command1(1)", "Command1(0)", "Frame1(4)", "Frame1(3)",
+            "Frame1(2)", "Frame1(1)",  "Frame1(0)",   "Spd",         "Label2(0)", "Label2(2)",
+            "Calender",  "Label1(2)",  "Line2",       "Label1(15)",  "Label2(1)"};
+        QStringList expected = frontToBack;
+        std::reverse(expected.begin(), expected.end());
+        QCOMPARE(backToFront, expected);
+        // The heading "色の設定" hides the stretch of the line it covers.
+        const QPoint onHeading = window.Label1[2]->geometry().center();
+        QCOMPARE(window.childAt(QPoint(onHeading.x(), window.Line2->y())), window.Label1[2]);
+    }
+
+    void tabWalksTheSettingsInOrder()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Check1[2]->setFocus();
+        QStringList visited = {QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        // Disabled boxes (Text1(1), Check1(1)) are passed over, and it goes round.
+        const QStringList expected = {"Check1(2)",   "Check1(4)",   "Check1(0)",   "Check1(3)",
+                                      "Text1(0)",    "Command1(2)", "Command1(3)", "Command1(0)",
+                                      "Command1(1)", "Check1(2)"};
+        QCOMPARE(visited, expected);
+    }
+
+    void enterAndEscapePressNoButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Enter on the save button") << int(Qt::Key_Return) << "Command1(0)";
+        QTest::newRow("keypad Enter on the save button") << int(Qt::Key_Enter) << "Command1(0)";
+        QTest::newRow("Enter in the path box") << int(Qt::Key_Return) << "Text1(0)";
+        QTest::newRow("Escape on the cancel button") << int(Qt::Key_Escape) << "Command1(1)";
+        QTest::newRow("Escape in an option box") << int(Qt::Key_Escape) << "Check1(2)";
+    }
+
+    void enterAndEscapePressNoButton()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *target = window.findChild<QWidget *>(focus);
+        target->setFocus();
+        // A pressed save would show the missing-path message, which the seam
+        // refuses; a pressed cancel would end the program.
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!window.hasEnded());
+        QVERIFY(window.isVisible());
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
+        QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "tst_layout.moc"
