@@ -620,10 +620,10 @@ void FlexGrid::paintEvent(QPaintEvent *)
 
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
+    event->accept();
+    // Only the left button moves the current cell; the others are reported on release.
+    if (event->button() != Qt::LeftButton)
         return;
-    }
     d->pressed = true;
     // The clicked cell is current before anyone hears of the click.
     const QPoint cell = cellAt(event->position().toPoint());
@@ -634,7 +634,6 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
     viewport()->update();
-    event->accept();
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
