@@ -1,0 +1,541 @@
+// The single-instance guard between real processes: this executable starts
+// copies of itself in helper roles (a running copy, a later start, a copy
+// that speaks the protocol wrongly) so that lock, socket and hand-off are
+// exercised across process boundaries as they are in use.
+
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- helper roles, run in child processes -------------------------------
+
+void say(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The running copy: takes the lock, listens, reports each activation.
+int runRunningCopy(const QString &key)
+{
+    SingleInstance instance(key);
+    if (instance.anotherCopyRuns()) {
+        say("busy");
+        return 3;
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
+    say(instance.isListening() ? "ready" : "deaf");
+    return QCoreApplication::exec();
+}
+
+// A later start: hands off and reports the outcome in its exit code.
+int runLaterStart(const QString &key, int waitLimit)
+{
+    SingleInstance instance(key);
+    instance.setWaitLimit(waitLimit);
+    if (!instance.anotherCopyRuns()) {
+        say("alone");
+        return 3;
+    }
+    QString error;
+    const bool ok = instance.handOff(&error);
+    std::fputs(error.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+// Holds the lock and the socket like a running copy but answers wrongly:
+// "close" hangs up after the message, "wrong" answers something else.
+int runFakeCopy(const QString &key, const QString &mode)
+{
+    const SingleInstance names(key);
+    QLockFile lock(names.lockFilePath());
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        say("busy");
+        return 3;
+    }
+    QLocalServer::removeServer(names.serverName());
+    QLocalServer server;
+    if (!server.listen(names.serverName())) {
+        say("deaf");
+        return 3;
+    }
+    QObject::connect(&server, &QLocalServer::newConnection, [&server, mode] {
+        QLocalSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, mode] {
+            socket->readAll();
+            if (mode == QLatin1String("close")) {
+                socket->abort();
+            } else {
+                socket->write("dravolin-config/1 nope\n");
+                socket->disconnectFromServer();
+            }
+        });
+    });
+    say("ready");
+    return QCoreApplication::exec();
+}
+
+// ---- the test's side ------------------------------------------------------
+
+// A helper role in a child process, ended and reaped on destruction so that
+// no test leaves a process (or a zombie holding a lock) behind.
+class Child
+{
+public:
+    explicit Child(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_process.processId()), SIGCONT);
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    /// Waits for the next line the child prints.
+    QByteArray nextLine(int timeoutMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_process.canReadLine() && clock.elapsed() < timeoutMs) {
+            if (!m_process.waitForReadyRead(int(timeoutMs - clock.elapsed())))
+                break;
+        }
+        return m_process.readLine().trimmed();
+    }
+
+    /// Everything printed so far and within a short while.
+    QByteArray drain()
+    {
+        m_process.waitForReadyRead(200);
+        return m_process.readAll();
+    }
+
+    QProcess &process() { return m_process; }
+    pid_t pid() { return pid_t(m_process.processId()); }
+
+private:
+    QProcess m_process;
+};
+
+// The running copy's activations as printed by it, one line each.
+int countActivations(const QByteArray &output)
+{
+    return int(output.count("activated\n"));
+}
+
+// Connects to a socket path with plain system calls, optionally as another
+// user, sends the hand-off and tells what came back: 0 the acknowledgement,
+// 2 the connection was closed without it, 3 no connection, 4 no answer.
+int handOffByHand(const QByteArray &path, uid_t asUser)
+{
+    if (asUser != ::geteuid() && (::setgid(asUser) != 0 || ::setuid(asUser) != 0))
+        return 5;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return 3;
+    const QByteArray message = SingleInstance::handOffMessage();
+    if (::write(fd, message.constData(), size_t(message.size())) != message.size())
+        return 2;
+    const QByteArray expected = SingleInstance::acknowledgement();
+    QByteArray answer;
+    while (answer.size() < expected.size()) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) <= 0)
+            return 4;
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return 2;
+        answer.append(buffer, int(n));
+    }
+    return answer == expected ? 0 : 2;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartRunsAndListens();
+    void laterStartHandsOff();
+    void runningCopyAnswersEachLaterStart();
+    void programFolderIsTheKey_data();
+    void programFolderIsTheKey();
+    void lockOfKilledCopyDoesNotBlock();
+    void badPeerIsDroppedAndServerGoesOn_data();
+    void badPeerIsDroppedAndServerGoesOn();
+    void onlyThisUserMayHandOff_data();
+    void onlyThisUserMayHandOff();
+    void unreachableCopyIsReported_data();
+    void unreachableCopyIsReported();
+
+private:
+    QString programFolder() const { return m_programFolder->path(); }
+
+    QTemporaryDir m_runtimeDir;
+    std::unique_ptr<QTemporaryDir> m_programFolder;
+};
+
+void TestSingleInstance::initTestCase()
+{
+    // A runtime directory of the test run's own, inherited by the helper
+    // processes, keeps the run apart from real copies and from other runs.
+    QVERIFY(m_runtimeDir.isValid());
+    QVERIFY(
+        QFile::setPermissions(m_runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir.path()));
+}
+
+void TestSingleInstance::init()
+{
+    m_programFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programFolder->isValid());
+}
+
+void TestSingleInstance::cleanup()
+{
+    m_programFolder.reset();
+}
+
+void TestSingleInstance::firstStartRunsAndListens()
+{
+    {
+        SingleInstance first(programFolder());
+        QVERIFY(!first.anotherCopyRuns());
+        QVERIFY(!first.anotherCopyRuns()); // asking again changes nothing
+        QVERIFY(first.isListening());
+
+        // Both live in the private runtime directory.
+        QCOMPARE(QFileInfo(first.lockFilePath()).absolutePath(), m_runtimeDir.path());
+        QCOMPARE(QFileInfo(first.serverName()).absolutePath(), m_runtimeDir.path());
+
+        // The lock names this process, so a later start can tell a live
+        // copy from a dead one.
+        QFile lock(first.lockFilePath());
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readLine().trimmed().toLongLong(), qint64(QCoreApplication::applicationPid()));
+
+        // The socket admits its owner only.
+        struct stat st {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(first.serverName()).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(st.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+        QCOMPARE(st.st_uid, ::geteuid());
+    }
+    // Ending releases the lock: the next start is the running copy again.
+    SingleInstance next(programFolder());
+    QVERIFY(!next.anotherCopyRuns());
+    QVERIFY(next.isListening());
+}
+
+void TestSingleInstance::laterStartHandsOff()
+{
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(later.process().readAll(), QByteArray()); // no failure described
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::runningCopyAnswersEachLaterStart()
+{
+    Child running({QStringLiteral("--running-copy"), programFolder()});
+    QCOMPARE(running.nextLine(), QByteArray("ready"));
+
+    for (int start = 1; start <= 3; ++start) {
+        SingleInstance later(programFolder());
+        QVERIFY(later.anotherCopyRuns());
+        QString error = QStringLiteral("not cleared");
+        QVERIFY(later.handOff(&error));
+        QVERIFY(error.isEmpty());
+        // The acknowledgement follows the activation, so its line is there.
+        QCOMPARE(running.nextLine(), QByteArray("activated"));
+    }
+    QCOMPARE(countActivations(running.drain()), 0);
+    QCOMPARE(running.process().state(), QProcess::Running);
+}
+
+void TestSingleInstance::programFolderIsTheKey_data()
+{
+    QTest::addColumn<QString>("otherKey");
+    QTest::addColumn<bool>("sameCopy");
+
+    // Keys are relative to the running copy's program folder; "@" stands for it.
+    QTest::newRow("same folder") << QStringLiteral("@") << true;
+    QTest::newRow("same folder, trailing slash") << QStringLiteral("@/") << true;
+    QTest::newRow("same folder, by a detour") << QStringLiteral("@/sub/..") << true;
+    QTest::newRow("same folder, through a link") << QStringLiteral("link") << true;
+    QTest::newRow("subfolder") << QStringLiteral("@/sub") << false;
+    QTest::newRow("sibling folder") << QStringLiteral("sibling") << false;
+}
+
+void TestSingleInstance::programFolderIsTheKey()
+{
+    QFETCH(QString, otherKey);
+    QFETCH(bool, sameCopy);
+
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("install"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(base.filePath(QStringLiteral("sibling"))));
+    QVERIFY(QFile::link(folder, base.filePath(QStringLiteral("link"))));
+    const QString key =
+        otherKey.startsWith(QLatin1Char('@')) ? folder + otherKey.mid(1) : base.filePath(otherKey);
+
+    SingleInstance running(folder);
+    QVERIFY(!running.anotherCopyRuns());
+    SingleInstance other(key);
+    QCOMPARE(other.anotherCopyRuns(), sameCopy);
+    QCOMPARE(other.isListening(), !sameCopy);
+    QCOMPARE(other.lockFilePath() == running.lockFilePath(), sameCopy);
+}
+
+void TestSingleInstance::lockOfKilledCopyDoesNotBlock()
+{
+    QString lockPath;
+    QString socketPath;
+    {
+        Child crashed({QStringLiteral("--running-copy"), programFolder()});
+        QCOMPARE(crashed.nextLine(), QByteArray("ready"));
+        const SingleInstance names(programFolder());
+        lockPath = names.lockFilePath();
+        socketPath = names.serverName();
+        crashed.process().kill(); // SIGKILL: nothing gets cleaned up
+        QVERIFY(crashed.process().waitForFinished(5000));
+        QCOMPARE(crashed.process().exitStatus(), QProcess::CrashExit);
+    }
+    // What the dead copy left behind is still there...
+    QVERIFY(QFileInfo::exists(lockPath));
+    QVERIFY(QFileInfo::exists(socketPath));
+
+    // ...and the next start takes both over.
+    SingleInstance next(programFolder());
+    QVERIFY(!next.anotherCopyRuns());
+    QVERIFY(next.isListening());
+    QSignalSpy activations(&next, &SingleInstance::activationRequested);
+
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::badPeerIsDroppedAndServerGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("hangUp");
+
+    const QByteArray message = SingleInstance::handOffMessage();
+    QTest::newRow("garbage") << QByteArray("\x00\xff\r\nGET / HTTP/1.1\r\n", 19) << false;
+    QTest::newRow("other keystrokes") << QByteArray("dravolin-config/1 keys:% X\n") << false;
+    QTest::newRow("other version") << QByteArray(message).replace("/1 ", "/2 ") << false;
+    QTest::newRow("message cut short, then silence") << message.left(message.size() - 1) << false;
+    QTest::newRow("message cut short, then hang-up") << message.left(message.size() - 1) << true;
+    QTest::newRow("nothing, then silence") << QByteArray() << false;
+    QTest::newRow("nothing, then hang-up") << QByteArray() << true;
+}
+
+void TestSingleInstance::badPeerIsDroppedAndServerGoesOn()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, hangUp);
+
+    SingleInstance running(programFolder());
+    running.setWaitLimit(500); // a silent peer is dropped after this
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    QLocalSocket peer;
+    peer.connectToServer(running.serverName());
+    QTRY_COMPARE(peer.state(), QLocalSocket::ConnectedState);
+    peer.write(sent);
+    peer.flush();
+    if (hangUp) {
+        peer.disconnectFromServer();
+    } else {
+        // The running copy ends the conversation, not the peer.
+        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(peer.readAll(), QByteArray()); // nothing acknowledged
+    }
+    QTest::qWait(100);
+    QCOMPARE(activations.count(), 0);
+
+    // A proper hand-off still gets through.
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::onlyThisUserMayHandOff_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::addColumn<int>("outcome"); // as handOffByHand() tells it
+    QTest::addColumn<int>("activated");
+
+    QTest::newRow("this user") << false << 0 << 1;
+    QTest::newRow("another user") << true << 2 << 0;
+}
+
+void TestSingleInstance::onlyThisUserMayHandOff()
+{
+    QFETCH(bool, otherUser);
+    QFETCH(int, outcome);
+    QFETCH(int, activated);
+
+    constexpr uid_t nobody = 65534;
+    // Getting a peer of another user past the socket's permissions needs
+    // root, and root is also the one the permissions would not stop.
+    if (otherUser && ::geteuid() != 0)
+        QSKIP("needs root to connect as another user");
+
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    const QByteArray runtimeDir = QFile::encodeName(m_runtimeDir.path());
+    const QByteArray socketPath = QFile::encodeName(running.serverName());
+    if (otherUser) {
+        // Open the way on purpose, as a careless setup might: only the
+        // credential check stands between the stranger and the window.
+        QCOMPARE(::chmod(runtimeDir.constData(), 0711), 0);
+        QCOMPARE(::chmod(socketPath.constData(), 0777), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(handOffByHand(socketPath, otherUser ? nobody : ::geteuid()));
+    QVERIFY(child > 0);
+    int status = -1;
+    bool reaped = false;
+    // The condition is evaluated more than once; waitpid() reaps only once.
+    QTRY_VERIFY_WITH_TIMEOUT(reaped || (reaped = ::waitpid(child, &status, WNOHANG) == child), 10000);
+    ::chmod(runtimeDir.constData(), 0700);
+    ::chmod(socketPath.constData(), 0700);
+
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), outcome);
+    QCOMPARE(activations.count(), activated);
+    QVERIFY(running.isListening());
+}
+
+void TestSingleInstance::unreachableCopyIsReported_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("lead");
+
+    // "lock only": a copy holds the lock but does not listen;
+    // "frozen": a running copy that has stopped;
+    // "close" and "wrong": a copy that hangs up or answers something else.
+    QTest::newRow("lock held, nobody listens")
+        << QStringLiteral("lock only") << QStringLiteral("起動中のプログラムに接続できませんでした。");
+    QTest::newRow("running copy frozen")
+        << QStringLiteral("frozen") << QStringLiteral("起動中のプログラムから応答がありませんでした。");
+    QTest::newRow("hangs up without answer")
+        << QStringLiteral("close") << QStringLiteral("起動中のプログラムから応答がありませんでした。");
+    QTest::newRow("answers something else")
+        << QStringLiteral("wrong") << QStringLiteral("起動中のプログラムから予期しない応答がありました。");
+}
+
+void TestSingleInstance::unreachableCopyIsReported()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, lead);
+
+    const SingleInstance names(programFolder());
+    QLockFile lockOnly(names.lockFilePath());
+    std::unique_ptr<Child> child;
+    if (copy == QLatin1String("lock only")) {
+        QVERIFY(lockOnly.tryLock(0));
+    } else if (copy == QLatin1String("frozen")) {
+        child = std::make_unique<Child>(QStringList{QStringLiteral("--running-copy"), programFolder()});
+        QCOMPARE(child->nextLine(), QByteArray("ready"));
+        QCOMPARE(::kill(child->pid(), SIGSTOP), 0);
+    } else {
+        child = std::make_unique<Child>(QStringList{QStringLiteral("--fake-copy"), programFolder(), copy});
+        QCOMPARE(child->nextLine(), QByteArray("ready"));
+    }
+
+    SingleInstance later(programFolder());
+    constexpr int limit = 1500;
+    later.setWaitLimit(limit);
+    QVERIFY(later.anotherCopyRuns());
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!later.handOff(&error));
+    // The wait is bounded: a stuck copy must not keep the later start forever.
+    QVERIFY2(clock.elapsed() < 3 * limit, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(error.startsWith(lead), qPrintable(error));
+    if (copy != QLatin1String("wrong")) {
+        // The system's own words follow the lead.
+        QVERIFY2(error.size() > lead.size() + 3, qPrintable(error));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString role = arguments.value(1);
+    if (role == QLatin1String("--running-copy"))
+        return runRunningCopy(arguments.value(2));
+    if (role == QLatin1String("--later-start"))
+        return runLaterStart(arguments.value(2), arguments.value(3).toInt());
+    if (role == QLatin1String("--fake-copy"))
+        return runFakeCopy(arguments.value(2), arguments.value(3));
+
+    TestSingleInstance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleinstance.moc"
