@@ -1,0 +1,309 @@
+// What the user does in the window apart from the buttons: colour picks,
+// option boxes, and clicks on the mock-up that point the marker.
+
+#include "platform/FlexGrid.h"
+#include "platform/MonthCalendar.h"
+#include "platform/Twips.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+void clickCentre(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void clickGridRow(FlexGrid *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 1).center());
+}
+
+} // namespace
+
+class EditingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each pointing event and where it puts the marker (window twips);
+    // (-1, -1) for "stays where it was".
+    void pointer_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QPoint>("marker");
+        QTest::newRow("window background") << "window" << QPoint(4660, 1140);
+        QTest::newRow("hint line") << "Label2(0)" << QPoint(6180, 1140);
+        QTest::newRow("title line") << "Label2(1)" << QPoint(6180, 1140);
+        QTest::newRow("detail pane") << "Label2(2)" << QPoint(7800, 1140);
+        QTest::newRow("grid row 1") << "row 1" << QPoint(4660, 1880);
+        QTest::newRow("grid row 2") << "row 2" << QPoint(6700, 1880);
+        QTest::newRow("grid row 3") << "row 3" << QPoint(5040, 2385);
+        QTest::newRow("grid row 4") << "row 4" << QPoint(-1, -1);
+        // A heading click leaves the current row where start-up left it (row 3).
+        QTest::newRow("grid heading") << "row 0" << QPoint(5040, 2385);
+        QTest::newRow("calendar") << "calendar" << QPoint(4950, 3045);
+        QTest::newRow("button released over the grid") << "release" << QPoint(-1, -1);
+        QTest::newRow("settings backdrop") << "Label1(15)" << QPoint(-1, -1);
+        QTest::newRow("caption label") << "Label1(4)" << QPoint(-1, -1);
+        QTest::newRow("group frame") << "Frame1(1)" << QPoint(-1, -1);
+    }
+
+    void pointer()
+    {
+        QFETCH(QString, event);
+        QFETCH(QPoint, marker);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QPoint designed = window.Frame2->pos();
+        FlexGrid *grid = window.Spd;
+
+        if (event == "window")
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(1, 150));
+        else if (event.startsWith("row "))
+            clickGridRow(grid, event.mid(4).toInt());
+        else if (event == "calendar")
+            clickCentre(window.Calender);
+        else if (event == "release") {
+            grid->setRow(1);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());
+        } else {
+            QWidget *target = window.findChild<QWidget *>(event);
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, target->height() - 3));
+        }
+
+        const QPoint expected = marker.x() < 0 ? designed : Twips::toPixels(marker);
+        QCOMPARE(window.Frame2->pos(), expected);
+        QCOMPARE(window.Frame2->size(), Twips::toPixels(QSize(120, 135)));
+        if (marker.x() >= 0)
+            QVERIFY(window.rect().contains(window.Frame2->geometry()));
+    }
+
+    void colourPick_data()
+    {
+        QTest::addColumn<int>("slot");
+        for (int slot = 0; slot < EnvSettings::ColourSlotCount; ++slot)
+            QTest::newRow(EnvSettings::colourSlots[slot].key) << slot;
+    }
+
+    // A chosen colour lands in the swatch and on its preview element, and the
+    // grid is painted anew, also for the slots that do not touch the grid.
+    void colourPick()
+    {
+        QFETCH(int, slot);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        PaintCounter paints(window.Spd->viewport());
+        QTest::qWait(1);
+        const int before = paints.count;
+        const QPoint markerBefore = window.Frame2->pos();
+
+        const QColor picked(0x12, 0x9A, 0xBC);
+        const OleColor::Value value = 0x00BC9A12;
+        CommonDialog::Seam::queue({true, picked, QString()});
+        clickCentre(window.Label5[slot]);
+
+        const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].action, qint16(3));
+        QCOMPARE(shown[0].initialColour, OleColor::toQColor(EnvSettings::colourSlots[slot].defaultColour));
+        QCOMPARE(window.CDL.Flags, quint32(1));
+        QCOMPARE(window.colour(slot), value);
+
+        FlexGrid &grid = *window.Spd;
+        MonthCalendar &calendar = *window.Calender;
+        switch (slot) {
+        case 0:
+            QCOMPARE(window.backColour(), value);
+            QCOMPARE(calendar.backColor(), value);
+            QCOMPARE(grid.backColor(), value);
+            QCOMPARE(grid.backColorBkg(), value);
+            break;
+        case 1:
+            QCOMPARE(grid.backColorFixed(), value);
+            break;
+        case 2:
+            QCOMPARE(grid.foreColorFixed(), value);
+            break;
+        case 3:
+            QCOMPARE(grid.shadowColor(), value);
+            break;
+        case 4:
+            QCOMPARE(grid.cellForeground(3, 0), picked);
+            break;
+        case 5:
+            QCOMPARE(grid.gridColor(), value);
+            break;
+        case 6:
+            QCOMPARE(calendar.gridLinesColor(), value);
+            break;
+        case 7:
+            QCOMPARE(calendar.dayFontColor(), value);
+            break;
+        case 8:
+            QCOMPARE(calendar.gridFontColor(), value);
+            break;
+        case 9:
+            QCOMPARE(window.Label2[2]->backColour(), value);
+            break;
+        case 10:
+            QCOMPARE(window.Label2[0]->foreColour(), value);
+            QCOMPARE(window.Label2[1]->foreColour(), value);
+            break;
+        case 11:
+            QCOMPARE(grid.cellForeground(2, 6), picked);
+            break;
+        case 12:
+            QCOMPARE(grid.cellBackground(1, 6), picked);
+            break;
+        case 13:
+            QCOMPARE(grid.cellForeground(1, 0), picked);
+            break;
+        }
+        if (slot == 4 || slot >= 11)
+            QCOMPARE(grid.row(), qint16(4));
+        QTRY_VERIFY(paints.count > before);
+        // Picking a colour does not move the marker.
+        QCOMPARE(window.Frame2->pos(), markerBefore);
+    }
+
+    void cancelledPickKeepsTheColour()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        CommonDialog::Seam::queue({false, QColor(1, 2, 3), QString()});
+        clickCentre(window.Label5[12]);
+        QCOMPARE(window.colour(12), OleColor::Value(0x00FF0000));
+        // The preview takes the same colour again, and the row goes back to 4.
+        QCOMPARE(window.Spd->cellBackground(1, 0), QColor(0, 0, 255));
+        QCOMPARE(window.Spd->row(), qint16(4));
+        QCOMPARE(CommonDialog::Seam::pending(), 0);
+    }
+
+    void systemColourSurvivesACancel()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv("Spd.GridColor=-2147483633\r\n");
+        frmConfig &window = fixture.load();
+        QCOMPARE(window.colour(5), OleColor::Value(0x8000000F));
+        CommonDialog::Seam::queue({false, QColor(), QString()});
+        clickCentre(window.Label5[5]);
+        // The dialog opened at what the system colour shows; the raw value stays.
+        const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].initialColour, OleColor::toQColor(0x8000000F, window.palette()));
+        QCOMPARE(window.colour(5), OleColor::Value(0x8000000F));
+        QCOMPARE(window.Spd->gridColor(), OleColor::Value(0x8000000F));
+    }
+
+    void boldMarksRowTwo()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QTest::mouseClick(window.Check1[0], Qt::LeftButton);
+        QCOMPARE(window.flag(0), qint16(1));
+        for (int c = 0; c <= 6; ++c)
+            QVERIFY(window.Spd->cellBold(2, c));
+        QVERIFY(!window.Spd->cellBold(2, 7));
+        QVERIFY(!window.Spd->cellBold(1, 0));
+        QCOMPARE(window.Spd->row(), qint16(4));
+        QTest::mouseClick(window.Check1[0], Qt::LeftButton);
+        QCOMPARE(window.flag(0), qint16(0));
+        QVERIFY(!window.Spd->cellBold(2, 0));
+    }
+
+    void threeDimensionalLines()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QTest::mouseClick(window.Check1[3], Qt::LeftButton);
+        QCOMPARE(window.Spd->gridLines(), qint16(2));
+        QCOMPARE(window.Spd->gridLinesFixed(), qint16(2));
+        QTest::mouseClick(window.Check1[3], Qt::LeftButton);
+        QCOMPARE(window.Spd->gridLines(), qint16(1));
+        QCOMPARE(window.Spd->gridLinesFixed(), qint16(1));
+    }
+
+    // Ticking removes sample row 3; unticking puts it back with its texts in
+    // the colour of slot 4; and again.
+    void onlyMyDataRemovesAndReinsertsRowThree()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        FlexGrid &grid = *window.Spd;
+        window.setColour(4, 0x000000C0);
+        window.setCarriedValue(2, QStringLiteral("carried"));
+        const QStringList sample = {"12/03", "9:21", "火", "他人のデータ", "2日後", "Guest"};
+        for (int round = 0; round < 2; ++round) {
+            QTest::mouseClick(window.Check1[2], Qt::LeftButton);
+            QCOMPARE(window.flag(2), qint16(1));
+            QCOMPARE(grid.rows(), 7);
+            QCOMPARE(grid.textMatrix(3, 3), QString());
+            QCOMPARE(window.carriedValue(2), QStringLiteral("carried"));
+
+            QTest::mouseClick(window.Check1[2], Qt::LeftButton);
+            QCOMPARE(window.flag(2), qint16(0));
+            QCOMPARE(grid.rows(), 8);
+            for (int c = 0; c < 6; ++c)
+                QCOMPARE(grid.textMatrix(3, c), sample[c]);
+            QCOMPARE(grid.foreColor(), OleColor::Value(0x000000C0));
+            QCOMPARE(grid.cellForeground(3, 0), QColor(0xC0, 0, 0));
+            QCOMPARE(grid.row(), qint16(4));
+            QCOMPARE(window.carriedValue(2), QStringLiteral("carried"));
+            QCOMPARE(grid.textMatrix(7, 2), QStringLiteral("carried"));
+        }
+    }
+
+    void autoCountEnablesTheRowCountBox_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("not ticked") << 0 << true;
+        QTest::newRow("grey") << 2 << true;
+        QTest::newRow("ticked") << 1 << false;
+    }
+
+    void autoCountEnablesTheRowCountBox()
+    {
+        QFETCH(int, value);
+        QFETCH(bool, enabled);
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        window.setFlag(EnvSettings::AutoCount, qint16(value == 1 ? 0 : value));
+        window.setFlag(EnvSettings::AutoCount, qint16(value));
+        QCOMPARE(window.Text1[1]->isEnabled(), enabled);
+    }
+
+    void noApiChangesNothingButItsValue()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QImage before = window.grab(QRect(0, 0, 245, 269)).toImage();
+        QTest::mouseClick(window.Check1[4], Qt::LeftButton);
+        QCOMPARE(window.flag(4), qint16(1));
+        QCOMPARE(window.grab(QRect(0, 0, 245, 269)).toImage(), before);
+    }
+};
+
+QTEST_MAIN(EditingTest)
+#include "tst_editing.moc"
