@@ -1,0 +1,87 @@
+// The load procedure: what the user finds when the window first shows.
+
+#include "platform/FlexGrid.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutEnvFile()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.hasEnded());
+        // Centred on the screen; the window system's frame is only known once
+        // the window shows, so allow for it.
+        const QRect screen = window.screen()->geometry();
+        const QPoint offset = window.frameGeometry().center() - screen.center();
+        const QSize frame = window.frameGeometry().size() - window.size();
+        QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
+        QVERIFY(!window.Text1[EnvSettings::Maxrow]->isEnabled());
+        QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
+        // Starting reads; it never writes.
+        QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+
+    // A file that says the row count is not automatic enables the row-count
+    // box while it is read; start-up then ticks the box again.
+    void autoCountFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("enabledWhileReading");
+        QTest::newRow("0") << QByteArray("AutoCount=0\r\n") << true;
+        QTest::newRow("grey") << QByteArray("AutoCount=2\r\n") << true;
+        QTest::newRow("1") << QByteArray("AutoCount=1\r\n") << false;
+    }
+
+    void autoCountFromTheFile()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, enabledWhileReading);
+        WindowFixture fixture;
+        fixture.writeEnv("Maxrow=7\r\n" + line);
+        frmConfig &window = fixture.create();
+        bool sawEnabled = false;
+        QObject::connect(window.Check1[EnvSettings::AutoCount], &OptionBox::valueChanged, &window,
+                         [&] { sawEnabled = sawEnabled || window.Text1[EnvSettings::Maxrow]->isEnabled(); });
+        QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
+        QCOMPARE(sawEnabled, enabledWhileReading);
+        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
+        QVERIFY(!window.Text1[EnvSettings::Maxrow]->isEnabled());
+        QCOMPARE(window.text(EnvSettings::Maxrow), QStringLiteral("7"));
+        QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
+    }
+
+    // env.ini is there but cannot be read: one message, then the window as created.
+    void envFileThatDoesNotOpen()
+    {
+        WindowFixture fixture;
+        QVERIFY(QDir(fixture.folder()).mkdir(QStringLiteral("env.ini")));
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        QCOMPARE(MessageBox::Seam::takeShown().size(), 1);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
+        QCOMPARE(window.colour(0), OleColor::Value(0));
+        // The sample rows are there; nothing was applied after them.
+        QCOMPARE(window.Spd->textMatrix(1, 3), QStringLiteral("当日データ"));
+        QCOMPARE(window.Spd->row(), qint16(3));
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "tst_startup.moc"
