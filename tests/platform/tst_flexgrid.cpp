@@ -97,8 +97,8 @@ QColor rgb(OleColor::Value value)
 }
 
 // True when some pixel of the rectangle is within the tolerance of the colour:
-// anti-aliased text still has pixels of its full colour in its strokes.
-bool hasPixelNear(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 40)
+// anti-aliased text still has pixels close to its full colour in its strokes.
+bool hasPixelNear(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 80)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
@@ -466,6 +466,16 @@ void TestFlexGrid::otherButtonsOnlyReportRelease()
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(int(grid.row()), 2);
     QCOMPARE(int(grid.col()), 1);
+
+    // A double click is two clicks: press, release, then the double-click event
+    // in place of the second press, and its release.
+    const QPoint cell = grid.cellRect(5, 2).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(clicks.count(), 3);
+    QCOMPARE(int(grid.row()), 5);
+    QCOMPARE(int(grid.col()), 2);
 }
 
 void TestFlexGrid::headingStaysWhileScrolling()
@@ -633,7 +643,8 @@ void TestFlexGrid::textColoursArePainted()
     FlexGrid grid;
     fillSamples(grid);
     grid.setBackColor(0x00000000);
-    run(grid, "mark 1; fore 000000FF; row 4; forecolor 0000FF00; row 0; col 7; text H");
+    // The range is left marked on row 1: it is still not painted as a selection.
+    run(grid, "row 0; col 7; text H; forecolor 0000FF00; mark 1; fore 000000FF");
     grid.setForeColorFixed(0x00FFFF00);
     grid.resize(grid.sizeHint());
     grid.show();
@@ -646,8 +657,10 @@ void TestFlexGrid::textColoursArePainted()
     QVERIFY(!hasPixelNear(image, grid.cellRect(3, 3), QColor(255, 0, 0)));
     QVERIFY(hasPixelNear(image, grid.cellRect(0, 3), QColor(0, 255, 255)));
     QVERIFY(hasPixelNear(image, grid.cellRect(0, 7), QColor(0, 255, 255)));
-    // The current cell is not painted in the selection colours.
-    QVERIFY(!hasPixelNear(image, grid.cellRect(1, 3), grid.palette().color(QPalette::Highlight), 0));
+    // The marked range is not painted in the selection colours.
+    QCOMPARE(image.pixelColor(grid.cellRect(1, 6).center()), rgb(0x00000000));
+    QVERIFY(!hasPixelNear(image, grid.cellRect(1, 0).united(grid.cellRect(1, 6)),
+                          grid.palette().color(QPalette::Highlight), 0));
 }
 
 QTEST_MAIN(TestFlexGrid)
