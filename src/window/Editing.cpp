@@ -1,4 +1,5 @@
 #include "platform/FlexGrid.h"
+#include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
 #include "window/Controls.h"
 #include "window/frmConfig.h"
@@ -31,7 +32,45 @@ constexpr PointerTarget gridTargets[] = {
     {5040, 2385, OtherUserText},
 };
 
+QString swatchName(int slot)
+{
+    const ColourSlot &entry = colourSlots[slot];
+    return QStringLiteral("%1 › %2").arg(QString::fromUtf8(entry.group), QString::fromUtf8(entry.label));
+}
+
+QString pointerHint(const PointerTarget &target)
+{
+    const QString swatch = target.swatch < 0 ? QStringLiteral("カレンダー部") : swatchName(target.swatch);
+    return QStringLiteral("クリックで設定箇所を表示: %1").arg(swatch);
+}
+
 } // namespace
+
+void frmConfig::DescribePointerTargets()
+{
+    Label2[0]->setToolTip(pointerHint(titleTarget));
+    Label2[1]->setToolTip(pointerHint(titleTarget));
+    Label2[2]->setToolTip(pointerHint(detailTarget));
+    Calender->setToolTip(pointerHint(calendarTarget));
+    Calender->setCursor(Qt::PointingHandCursor);
+    Spd->viewport()->setCursor(Qt::PointingHandCursor);
+    // The grid's hint depends on the row under the mouse.
+    Spd->viewport()->installEventFilter(this);
+}
+
+bool frmConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Spd->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = Spd->cellAt(help->pos()).y();
+        if (row >= 1 && row <= 3)
+            QToolTip::showText(help->globalPos(), pointerHint(gridTargets[row - 1]), Spd->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void frmConfig::Label5_Click(int index)
 {

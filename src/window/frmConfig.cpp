@@ -27,6 +27,7 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setFont(interfaceFont());
     buildControls();
     connectHandlers();
+    DescribePointerTargets();
 }
 
 frmConfig::~frmConfig() = default;

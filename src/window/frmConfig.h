@@ -129,6 +129,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +137,8 @@ protected:
 private:
     void buildControls(); // Layout.cpp
     void connectHandlers();
+    /// Tooltips and the pointing hand on the preview elements that move the marker (Editing.cpp).
+    void DescribePointerTargets();
     void End();
 
     // start-up steps (StartUp.cpp)
