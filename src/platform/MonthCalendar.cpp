@@ -185,6 +185,15 @@ void MonthCalendar::paintEvent(QPaintEvent *)
 
     painter.fillRect(g.days, OleColor::toQColor(m_dayBackColor, pal));
 
+    // Two-digit dates must stay apart even in a small calendar: the numbers
+    // take a smaller size of the font when the cells are narrow for it.
+    QFont numberFont = font();
+    const int cellWidth = g.days.width() / columns;
+    while (numberFont.pointSizeF() > 6.0 &&
+           QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("00")) + 4 > cellWidth)
+        numberFont.setPointSizeF(numberFont.pointSizeF() - 0.25);
+    painter.setFont(numberFont);
+
     const QVector<QDate> sheet = monthSheet(m_value.year(), m_value.month());
     const QColor numbers = OleColor::toQColor(m_gridFontColor, pal);
     for (int i = 0; i < sheet.size(); ++i) {
