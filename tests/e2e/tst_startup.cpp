@@ -1,0 +1,267 @@
+// The real program under a real X server: each test copies the binary into
+// a program folder of its own (the program folder is the binary's folder),
+// starts it there and watches its windows from outside, as the user sees
+// them. There is no window manager under Xvfb; the tests play its part
+// where one is needed (the close box) and read the X server's own state
+// (input focus, stacking order) to see a window brought forward.
+
+#include "XSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
+const QString kHandOffCaption = QStringLiteral("dummy");
+constexpr int kStartTimeoutMs = 20000;
+
+// One run of the program, ended and reaped when the test is done with it,
+// whatever state it was left in.
+class Program
+{
+public:
+    Program(const QString &binary, const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(binary, {});
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid(), SIGCONT);
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool started() { return m_process.waitForStarted(10000); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsItsWindow();
+    void closeBoxEndsProgram();
+    void secondStartHandsOff();
+    void killedCopyDoesNotBlockNextStart();
+    void unreachableCopyIsReported();
+
+private:
+    std::unique_ptr<Program> start();
+    /// Waits for the program's one window titled title and returns it.
+    XSession::WindowId windowOf(Program &program, const QString &title);
+
+    VirtualDisplay m_display;
+    std::unique_ptr<XSession> m_x;
+    QTemporaryDir m_runtimeDir;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_binary;
+};
+
+void TestStartUp::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_display.start(QStringLiteral(XVFB_EXECUTABLE), &error), qPrintable(error));
+    m_x = std::make_unique<XSession>(m_display.name());
+    QVERIFY2(m_x->isOpen(), qPrintable(m_display.name()));
+    // The program keeps its lock and socket in the user's runtime directory;
+    // one of the test run's own keeps it apart from anything else running.
+    QVERIFY(m_runtimeDir.isValid());
+    QVERIFY(
+        QFile::setPermissions(m_runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY2(QFileInfo(QStringLiteral(DRAVOLIN_CONFIG_BINARY)).isExecutable(), DRAVOLIN_CONFIG_BINARY);
+}
+
+void TestStartUp::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    // A copy, not a link: the program finds its folder through the file it
+    // was started from, and links get resolved on the way.
+    m_binary = m_folder->filePath(QStringLiteral("dravolin-config"));
+    QVERIFY(QFile::copy(QStringLiteral(DRAVOLIN_CONFIG_BINARY), m_binary));
+    QVERIFY(QFileInfo(m_binary).isExecutable());
+}
+
+void TestStartUp::cleanup()
+{
+    m_folder.reset();
+}
+
+std::unique_ptr<Program> TestStartUp::start()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return std::make_unique<Program>(m_binary, environment);
+}
+
+XSession::WindowId TestStartUp::windowOf(Program &program, const QString &title)
+{
+    XSession::WindowId found = XSession::NoWindow;
+    auto look = [&] {
+        for (XSession::WindowId window : m_x->windowsTitled(title)) {
+            if (m_x->processOf(window) == program.pid())
+                found = window;
+        }
+        return found != XSession::NoWindow;
+    };
+    (void)QTest::qWaitFor(look, kStartTimeoutMs);
+    return found;
+}
+
+void TestStartUp::showsItsWindow()
+{
+    auto program = start();
+    QVERIFY(program->started());
+    const XSession::WindowId window = windowOf(*program, kCaption);
+    QVERIFY2(window != XSession::NoWindow, "no window with the caption");
+
+    // One window, and it stays: the program waits for the user.
+    QTest::qWait(300);
+    QVERIFY(program->running());
+    QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
+    QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+}
+
+void TestStartUp::closeBoxEndsProgram()
+{
+    auto program = start();
+    QVERIFY(program->started());
+    const XSession::WindowId window = windowOf(*program, kCaption);
+    QVERIFY(window != XSession::NoWindow);
+
+    QVERIFY2(m_x->clickCloseBox(window), "the window has no close box");
+    QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
+    QCOMPARE(program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->process().exitCode(), 0);
+    QVERIFY(!m_x->exists(window));
+    // Closing is cancelling: nothing is written.
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("env.ini"))));
+}
+
+void TestStartUp::secondStartHandsOff()
+{
+    auto first = start();
+    QVERIFY(first->started());
+    const XSession::WindowId window = windowOf(*first, kCaption);
+    QVERIFY(window != XSession::NoWindow);
+
+    // Something else covers the window and it does not have the focus, so
+    // that being brought forward shows.
+    const XSession::WindowId cover = m_x->createWindow(0, 0, 1280, 1024);
+    QVERIFY(m_x->isAbove(cover, window));
+    QVERIFY(!m_x->focusIsIn(window));
+
+    m_x->watchMapping();
+    auto second = start();
+    QVERIFY(second->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
+    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->process().exitCode(), 0);
+
+    // The second start showed nothing at all...
+    QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{});
+    QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+    // ...and the first window came forward and took the focus.
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QVERIFY(m_x->isAbove(window, cover));
+    QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
+    QVERIFY(first->running());
+
+    m_x->destroyWindow(cover);
+}
+
+void TestStartUp::killedCopyDoesNotBlockNextStart()
+{
+    {
+        auto crashed = start();
+        QVERIFY(crashed->started());
+        QVERIFY(windowOf(*crashed, kCaption) != XSession::NoWindow);
+        crashed->process().kill(); // SIGKILL: the copy cleans up nothing
+        QVERIFY(crashed->process().waitForFinished(5000));
+        QCOMPARE(crashed->process().exitStatus(), QProcess::CrashExit);
+    }
+    // Its lock is still there...
+    QVERIFY(!QDir(m_runtimeDir.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
+
+    // ...and the next start runs all the same, with a window of its own.
+    auto next = start();
+    QVERIFY(next->started());
+    const XSession::WindowId window = windowOf(*next, kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the next start did not open its window");
+    QTest::qWait(300);
+    QVERIFY(next->running());
+
+    // And it is the running copy now: a later start hands off to it.
+    auto later = start();
+    QVERIFY(later->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!later->running(), 15000);
+    QCOMPARE(later->process().exitCode(), 0);
+    QVERIFY(next->running());
+}
+
+void TestStartUp::unreachableCopyIsReported()
+{
+    auto first = start();
+    QVERIFY(first->started());
+    const XSession::WindowId window = windowOf(*first, kCaption);
+    QVERIFY(window != XSession::NoWindow);
+    // A copy that has stopped answering: it holds the lock and its window
+    // stays, but nothing it owns can be brought forward.
+    QCOMPARE(::kill(pid_t(first->pid()), SIGSTOP), 0);
+
+    auto second = start();
+    QVERIFY(second->started());
+    // After its bounded wait the second start says so in a message box,
+    // under the title it took for the hand-off.
+    const XSession::WindowId box = windowOf(*second, kHandOffCaption);
+    QVERIFY2(box != XSession::NoWindow, "no message from the second start");
+    QVERIFY(second->running());
+    // The message is all it shows: its own window never opens.
+    QList<XSession::WindowId> shown;
+    for (XSession::WindowId each : m_x->topLevelWindows()) {
+        if (m_x->processOf(each) == second->pid())
+            shown.append(each);
+    }
+    QCOMPARE(shown, QList<XSession::WindowId>{box});
+
+    QVERIFY(m_x->clickCloseBox(box));
+    QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 10000);
+    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->process().exitCode(), 1);
+
+    QCOMPARE(::kill(pid_t(first->pid()), SIGCONT), 0);
+    QVERIFY(first->running());
+    QVERIFY(m_x->exists(window));
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+
+#include "tst_startup.moc"
