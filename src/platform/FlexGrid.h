@@ -32,13 +32,16 @@ public:
     int cols() const;
     int fixedRows() const;
 
-    /// 18: current row.
+    /// 18: current row; the marked range moves to it with its columns.
+    /// A row or column outside the grid is kept, but addresses no cell: texts
+    /// and formats sent while it is current are dropped.
     void setRow(qint16 row);
     qint16 row() const;
-    /// 19: current column; also the start of the marked range.
+    /// 19: current column; also the start of the marked range, which it resets
+    /// to just the current cell (so 18 and 19 alone mark one cell).
     void setCol(qint16 col);
     qint16 col() const;
-    /// 21: far column of the marked range.
+    /// 21: far column of the marked range (either side of the current column).
     void setColSel(qint16 col);
     qint16 colSel() const;
     /// 22: text of the current cell.
@@ -91,15 +94,18 @@ public:
     void setForeColorSel(OleColor::Value colour);
     OleColor::Value foreColorSel() const;
 
-    /// Format of one cell as painted: the cell's own colours, or the grid's.
+    /// Format of one cell as painted: the cell's own colours, or the grid's
+    /// (heading colours in the heading row); an invalid colour outside the grid.
     QColor cellBackground(int row, int col) const;
     QColor cellForeground(int row, int col) const;
     bool cellBold(int row, int col) const;
 
     /// 69: inserts a row at the position; the tab-separated texts fill
-    /// columns 0 onwards; rows below move down one.
+    /// columns 0 onwards; rows below move down one. The new row has no cell
+    /// formats. Positions from 1 to rows() (append); others are ignored.
     void addItem(const QString &tabSeparated, qint16 position);
-    /// 71: removes the row at the position; rows below move up one.
+    /// 71: removes the row at the position; rows below move up one. The
+    /// heading row and positions outside the grid are ignored.
     void removeItem(qint16 position);
     /// -550: repaints the grid.
     void Refresh();
