@@ -1,0 +1,170 @@
+#include "database/JapaneseCollation.h"
+
+// Built twice: into the program, where it calls SQLite directly, and into the
+// loadable extension, where every SQLite call goes through the routines the
+// host hands over when it loads the extension.
+#ifdef DRAVOLIN_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
+#include <sqlite3.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <unicode/ucol.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
+
+namespace JapaneseCollation {
+
+namespace {
+
+// Half-width katakana and their punctuation, U+FF61 to U+FF9F. ICU keeps a
+// half-width voiced mark as a sign of its own (ｸﾞ is ｸ followed by a mark),
+// and a half-width prolonged sound mark does not lengthen the kana before it,
+// so "ｸﾞﾙｰﾌﾟ" would not meet "グループ" at secondary strength. Each of these
+// characters has a one-character compatibility form (the full-width kana, or
+// the combining voiced and semi-voiced marks), all three bytes long in UTF-8
+// like the half-width form, so a text is brought to the full-width forms in
+// place before it is compared.
+constexpr char32_t FirstHalfWidth = 0xFF61;
+constexpr char32_t LastHalfWidth = 0xFF9F;
+constexpr std::size_t HalfWidthCount = LastHalfWidth - FirstHalfWidth + 1;
+
+struct Order {
+    UCollator *collator = nullptr;
+    std::array<std::array<char, 3>, HalfWidthCount> fullWidth{};
+};
+
+void destroyOrder(void *context)
+{
+    Order *order = static_cast<Order *>(context);
+    ucol_close(order->collator);
+    delete order;
+}
+
+// U+FF61..U+FF9F are EF BD A1..EF BD BF and EF BE 80..EF BE 9F.
+inline bool isHalfWidthAt(const unsigned char *p)
+{
+    return p[0] == 0xEF && ((p[1] == 0xBD && p[2] >= 0xA1) || (p[1] == 0xBE && p[2] <= 0x9F));
+}
+
+bool hasHalfWidth(const unsigned char *text, int length)
+{
+    for (int i = 0; i + 2 < length; ++i) {
+        if (text[i] == 0xEF && isHalfWidthAt(text + i))
+            return true;
+    }
+    return false;
+}
+
+void toFullWidth(const Order &order, std::string &text)
+{
+    unsigned char *p = reinterpret_cast<unsigned char *>(text.data());
+    const std::size_t length = text.size();
+    for (std::size_t i = 0; i + 2 < length;) {
+        if (isHalfWidthAt(p + i)) {
+            const char32_t c = ((p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F)) | 0xF000;
+            std::memcpy(p + i, order.fullWidth[c - FirstHalfWidth].data(), 3);
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+}
+
+int compare(void *context, int length1, const void *text1, int length2, const void *text2)
+{
+    const Order &order = *static_cast<const Order *>(context);
+    const char *a = static_cast<const char *>(text1);
+    const char *b = static_cast<const char *>(text2);
+    std::string wideA, wideB;
+    if (hasHalfWidth(static_cast<const unsigned char *>(text1), length1)) {
+        wideA.assign(a, std::size_t(length1));
+        toFullWidth(order, wideA);
+        a = wideA.data();
+    }
+    if (hasHalfWidth(static_cast<const unsigned char *>(text2), length2)) {
+        wideB.assign(b, std::size_t(length2));
+        toFullWidth(order, wideB);
+        b = wideB.data();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = ucol_strcollUTF8(order.collator, a, length1, b, length2, &status);
+    if (U_SUCCESS(status))
+        return int(result);
+    // ICU reads ill-formed UTF-8 as replacement characters and does not fail
+    // on it; should it fail all the same, the bytes decide, so that the order
+    // stays a total one and an index built on it stays sound.
+    const int common = std::memcmp(text1, text2, std::size_t(std::min(length1, length2)));
+    return common != 0 ? common : (length1 > length2) - (length1 < length2);
+}
+
+// The full-width form of each half-width character, from ICU's own
+// compatibility data rather than a table of ours.
+bool fillFullWidth(Order &order)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2 *nfkc = unorm2_getNFKCInstance(&status);
+    if (U_FAILURE(status))
+        return false;
+    for (char32_t c = FirstHalfWidth; c <= LastHalfWidth; ++c) {
+        UChar decomposition[4];
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_getRawDecomposition(nfkc, UChar32(c), decomposition, 4, &status);
+        if (U_FAILURE(status) || length != 1 || U8_LENGTH(decomposition[0]) != 3)
+            return false;
+        uint8_t bytes[3];
+        int32_t offset = 0;
+        UBool error = false;
+        U8_APPEND(bytes, offset, 3, decomposition[0], error);
+        if (error)
+            return false;
+        std::memcpy(order.fullWidth[c - FirstHalfWidth].data(), bytes, 3);
+    }
+    return true;
+}
+
+int fail(char **errorMessage, int code, const char *what, const char *detail)
+{
+    if (errorMessage)
+        *errorMessage = sqlite3_mprintf("%s: %s", what, detail);
+    return code;
+}
+
+} // namespace
+
+int registerWith(sqlite3 *db, char **errorMessage)
+{
+    Order *order = new Order;
+    UErrorCode status = U_ZERO_ERROR;
+    order->collator = ucol_open("ja", &status);
+    // A missing "ja" tailoring would quietly fall back to the root order.
+    if (U_SUCCESS(status) && status == U_USING_DEFAULT_WARNING)
+        status = U_MISSING_RESOURCE_ERROR;
+    if (U_SUCCESS(status)) {
+        ucol_setStrength(order->collator, UCOL_SECONDARY);
+        // Decomposed and composed kana (か + U+3099 and が) are one text.
+        ucol_setAttribute(order->collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    }
+    if (U_FAILURE(status)) {
+        destroyOrder(order);
+        return fail(errorMessage, SQLITE_ERROR, "cannot open the Japanese collator", u_errorName(status));
+    }
+    if (!fillFullWidth(*order)) {
+        destroyOrder(order);
+        return fail(errorMessage, SQLITE_ERROR, "cannot read the half-width kana forms", "ICU data");
+    }
+    const int rc = sqlite3_create_collation_v2(db, Name, SQLITE_UTF8, order, compare, destroyOrder);
+    if (rc != SQLITE_OK) {
+        // On failure SQLite does not call the destructor itself.
+        destroyOrder(order);
+        return fail(errorMessage, rc, "cannot register the Japanese collation", sqlite3_errmsg(db));
+    }
+    return SQLITE_OK;
+}
+
+} // namespace JapaneseCollation

@@ -1,0 +1,201 @@
+// Creating the schedule database at a path: what appears on disk, what is
+// left alone, and that a failure leaves nothing behind.
+
+#include "database/ScheduleDatabase.h"
+#include "database/SqliteFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ScheduleDatabase::Outcome;
+
+namespace {
+
+// Every entry of the folder, hidden ones included.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// Restores the working folder, which a relative path is resolved against.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString &folder) : m_saved(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+class CreateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsOneCompleteFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
+
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
+        QCOMPARE(int(result.outcome), int(Outcome::Created));
+        QVERIFY(result.description.isEmpty());
+
+        // The file and nothing else: no temporary file, no journal.
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("schedule.mdb")});
+        QVERIFY(bytes(path).startsWith(QByteArray("SQLite format 3\0", 16)));
+        // application_id is stored big-endian at offset 68 of the header.
+        QCOMPARE(bytes(path).mid(68, 4), QByteArray("DrvS"));
+
+        SqliteFile file(path);
+        QCOMPARE(file.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 1148352083);
+        QCOMPARE(file.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // An ordinary rollback-journal database for whoever opens it next.
+        QCOMPARE(file.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(file.value(QStringLiteral("SELECT count(*) FROM memo_tbl")).toInt(), 0);
+    }
+
+    void fileKeepsTheDefaultPermissions()
+    {
+        // Others who share the folder (and the schedules) must be able to
+        // read the file as they read any file made there.
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("plain.txt"));
+        write(made, "x");
+        const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(QFile::permissions(path), QFile::permissions(made));
+    }
+
+    void existingEntryIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("an empty file") << "empty";
+        QTest::newRow("a database made before") << "database";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to nowhere") << "dangling link";
+    }
+
+    void existingEntryIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
+        if (kind == "file")
+            write(path, "memo\r\n\x93\x96\x93\xfa");
+        else if (kind == "empty")
+            write(path, QByteArray());
+        else if (kind == "database")
+            QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("schedule.mdb")));
+        else
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.mdb")), path));
+        const QByteArray before = bytes(path);
+        const QStringList listing = entries(dir.path());
+
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
+        QCOMPARE(int(result.outcome), int(Outcome::AlreadyExists));
+        QCOMPARE(bytes(path), before);
+        QCOMPARE(entries(dir.path()), listing);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.mdb"))));
+    }
+
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("name"); // inside the temporary folder
+        QTest::newRow("folder that does not exist") << "missing/schedule.mdb";
+        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb";
+        QTest::newRow("name too long") << QString(300, u'あ') + ".mdb";
+        QTest::newRow("name just too long") << QString(252, u'a') + ".mdb";
+    }
+
+    void failureLeavesNothing()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("notes.txt")), "notes");
+        const QStringList listing = entries(dir.path());
+        const QString path = dir.filePath(name);
+
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
+        QCOMPARE(int(result.outcome), int(Outcome::Failed));
+        QVERIFY2(!result.description.trimmed().isEmpty(), "the failure says why");
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(entries(dir.path()), listing);
+        QCOMPARE(bytes(dir.filePath(QStringLiteral("notes.txt"))), QByteArray("notes"));
+    }
+
+    void theLongestNameIsFine()
+    {
+        // 255 bytes is the file systems' limit: the file itself is fine, and
+        // the temporary name does not grow with it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString(251, u'a') + ".mdb");
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(entries(dir.path()).size(), 1);
+    }
+
+    void twiceAtANewPath()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        const QByteArray first = bytes(path);
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::AlreadyExists));
+        QCOMPARE(bytes(path), first);
+        QCOMPARE(entries(dir.path()).size(), 1);
+    }
+
+    void blanksAreKept_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("around the name") << "  schedule.mdb  ";
+        QTest::newRow("inside the name") << "my schedule.mdb";
+        QTest::newRow("blanks only") << "   ";
+    }
+
+    void blanksAreKept()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir dir;
+        const CurrentFolder current(dir.path());
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(entries(dir.path()), QStringList{path});
+        SqliteFile file(dir.filePath(path));
+        QCOMPARE(file.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 1148352083);
+    }
+
+    void japaneseNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("予定表")));
+        const QString path = dir.filePath(QStringLiteral("予定表/スケジュール.MDB"));
+        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(entries(dir.filePath(QStringLiteral("予定表"))),
+                 QStringList{QStringLiteral("スケジュール.MDB")});
+    }
+};
+
+QTEST_GUILESS_MAIN(CreateTest)
+#include "tst_create.moc"
