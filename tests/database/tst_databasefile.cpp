@@ -1,0 +1,238 @@
+// "参照" and "作成" in the window: the file dialog fills the path box, the
+// create button makes the database at the box's path and says how it went.
+
+#include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CommonDialog::Answer chosen(const QString &fileName)
+{
+    return {true, QColor(), fileName};
+}
+
+CommonDialog::Answer cancelled()
+{
+    return {false, QColor(), QString()};
+}
+
+const QString Created = QStringLiteral("データベースを作成しました。");
+const QString Exists = QStringLiteral("指定したファイル名はすでに存在します。");
+const QString Failed = QStringLiteral("データベースを作成できませんでした。");
+
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString &folder) : m_saved(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~CurrentFolder() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+class DatabaseFileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QLineEdit *pathBox(frmConfig &window) { return window.Text1[EnvSettings::DBPath]; }
+
+    static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+private slots:
+    void browseShowsTheSaveDialog()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        CommonDialog::Seam::queue(cancelled());
+        click(window.Command1[2]);
+        const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].action, qint16(CommonDialog::ShowSave));
+        QCOMPARE(shown[0].title, QStringLiteral("スケジュールデータベースを指定"));
+        QCOMPARE(shown[0].nameFilters,
+                 (QStringList{QStringLiteral("MDB Files (*.mdb)"), QStringLiteral("All Files (*.*)")}));
+        QCOMPARE(shown[0].selectedFilter, QStringLiteral("MDB Files (*.mdb)"));
+        QCOMPARE(shown[0].defaultSuffix, QStringLiteral("MDB"));
+    }
+
+    // Each row: what the box holds before, the dialogs answered in turn
+    // (a name chosen, "" for a cancel, "type:" for typing into the box in
+    // between), and what the box shows at the end.
+    void browse_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // %1: the program folder
+
+        QTest::newRow("cancel at first use, empty box") << "" << QStringList{""} << "";
+        QTest::newRow("cancel at first use keeps a typed path")
+            << "D:\\data\\memo.mdb" << QStringList{""} << "D:\\data\\memo.mdb";
+        QTest::newRow("cancel after a choice") << "" << QStringList{"%1/a.mdb", ""} << "%1/a.mdb";
+        QTest::newRow("cancel after a choice and typing")
+            << "" << QStringList{"%1/a.mdb", "type:%1/typed.mdb", ""} << "%1/typed.mdb";
+        QTest::newRow("the same file chosen again after typing")
+            << "" << QStringList{"%1/a.mdb", "type:%1/typed.mdb", "%1/a.mdb"} << "%1/a.mdb";
+        QTest::newRow("a name without extension") << "" << QStringList{"%1/schedule"} << "%1/schedule.MDB";
+        QTest::newRow("a name with its extension")
+            << "" << QStringList{"%1/schedule.mdb"} << "%1/schedule.mdb";
+        QTest::newRow("another extension") << "" << QStringList{"%1/schedule.db"} << "%1/schedule.db";
+        QTest::newRow("a dot in a folder only")
+            << "" << QStringList{"%1/v1.2/schedule"} << "%1/v1.2/schedule.MDB";
+    }
+
+    void browse()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QString folder = fixture.folder();
+        const QStringList listing = entries(folder);
+        pathBox(window)->setText(before);
+
+        for (const QString &step : steps) {
+            if (step.startsWith(u"type:")) {
+                pathBox(window)->setText(step.mid(5).arg(folder));
+                continue;
+            }
+            CommonDialog::Seam::queue(step.isEmpty() ? cancelled() : chosen(step.arg(folder)));
+            click(window.Command1[2]);
+            QCOMPARE(CommonDialog::Seam::pending(), 0);
+        }
+        QCOMPARE(pathBox(window)->text(), after.contains(u"%1") ? after.arg(folder) : after);
+        // Browsing makes nothing and writes no setting.
+        QCOMPARE(entries(folder), listing);
+    }
+
+    void createFromTheButton()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QString path = fixture.folder() + QStringLiteral("/schedule.mdb");
+        pathBox(window)->setText(path);
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
+        QVERIFY(bytes(path).startsWith("SQLite format 3"));
+        QCOMPARE(pathBox(window)->text(), path);
+        QVERIFY(window.isVisible());
+        QVERIFY(!QFile::exists(fixture.envPath())); // the path is saved by "保存" only
+    }
+
+    void createWithAnEmptyBoxDoesNothing()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QStringList listing = entries(fixture.folder());
+        pathBox(window)->clear();
+        click(window.Command1[3]); // a message box here would stop the test
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
+        QCOMPARE(entries(fixture.folder()), listing);
+    }
+
+    void createTwiceAndOverAnExistingFile()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QString path = fixture.folder() + QStringLiteral("/schedule.mdb");
+        pathBox(window)->setText(path);
+        MessageBox::Seam::expect(2);
+        click(window.Command1[3]);
+        const QByteArray first = bytes(path);
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), (QStringList{Created, Exists}));
+        QCOMPARE(bytes(path), first);
+
+        const QString other = fixture.folder() + QStringLiteral("/notes.MDB");
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+        file.close();
+        pathBox(window)->setText(other);
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Exists});
+        QCOMPARE(bytes(other), QByteArray("not a database"));
+    }
+
+    void createFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("name"); // under the program folder
+        QTest::newRow("folder that does not exist") << "missing/schedule.mdb";
+        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb";
+        QTest::newRow("name too long") << QString(200, u'予') + ".mdb";
+    }
+
+    void createFailureSaysWhy()
+    {
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QFile notes(fixture.folder() + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        const QStringList listing = entries(fixture.folder());
+        const QString path = fixture.folder() + u'/' + name;
+        pathBox(window)->setText(path);
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown[0].split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], Failed);
+        QVERIFY2(!lines[1].trimmed().isEmpty(), "the message gives the reason");
+        QCOMPARE(entries(fixture.folder()), listing);
+        QCOMPARE(pathBox(window)->text(), path);
+        QVERIFY(window.isVisible());
+    }
+
+    void createKeepsTheBlanks()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const CurrentFolder current(fixture.folder());
+        pathBox(window)->setText(QStringLiteral("  schedule.mdb  "));
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
+        QVERIFY(entries(fixture.folder()).contains(QStringLiteral("  schedule.mdb  ")));
+        QVERIFY(!entries(fixture.folder()).contains(QStringLiteral("schedule.mdb")));
+    }
+
+    void browseThenCreate()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        CommonDialog::Seam::queue(chosen(fixture.folder() + QStringLiteral("/予定")));
+        click(window.Command1[2]);
+        QVERIFY(entries(fixture.folder()).isEmpty());
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
+        QCOMPARE(entries(fixture.folder()), QStringList{QStringLiteral("予定.MDB")});
+    }
+};
+
+QTEST_MAIN(DatabaseFileTest)
+#include "tst_databasefile.moc"
