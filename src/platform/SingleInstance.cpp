@@ -145,8 +145,8 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
 
 SingleInstance::~SingleInstance()
 {
-    if (d->server)
-        d->server->close();
+    // The server and the peers' sockets go first: their clean-up counts on d.
+    delete d->server;
     delete d;
 }
 

@@ -119,6 +119,14 @@ std::unique_ptr<Program> TestStartUp::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // A sanitizer build reports leaks in the exit code; those of system
+    // libraries are not the program's and would hide the code it chose.
+    QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    if (!leakOptions.isEmpty())
+        leakOptions += QLatin1Char(':');
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
+                           QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
     return std::make_unique<Program>(m_binary, environment);
 }
 

@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -444,6 +445,12 @@ void TestSingleInstance::onlyThisUserMayHandOff()
 
     const QByteArray runtimeDir = QFile::encodeName(m_runtimeDir.path());
     const QByteArray socketPath = QFile::encodeName(running.serverName());
+    // Put back whatever happens: with the directory open, later tests would
+    // be sent elsewhere.
+    const auto restore = qScopeGuard([&] {
+        ::chmod(runtimeDir.constData(), 0700);
+        ::chmod(socketPath.constData(), 0700);
+    });
     if (otherUser) {
         // Open the way on purpose, as a careless setup might: only the
         // credential check stands between the stranger and the window.
@@ -458,8 +465,6 @@ void TestSingleInstance::onlyThisUserMayHandOff()
     bool reaped = false;
     // The condition is evaluated more than once; waitpid() reaps only once.
     QTRY_VERIFY_WITH_TIMEOUT(reaped || (reaped = ::waitpid(child, &status, WNOHANG) == child), 10000);
-    ::chmod(runtimeDir.constData(), 0700);
-    ::chmod(socketPath.constData(), 0700);
 
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), outcome);
