@@ -1,0 +1,114 @@
+// Creating the schedule database, beside the same SQL run with plain
+// sqlite3_exec into a fresh file: what the engine layer (the temporary name,
+// the object model, the publication and the folder sync) costs on top of
+// SQLite's own work.
+
+#include "database/JapaneseCollation.h"
+#include "database/ScheduleDatabase.h"
+#include "platform/JetEngine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace {
+
+// Where the files are made: BENCH_DATABASE_DIR, or the system's temporary folder.
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir = [] {
+        const QByteArray where = qgetenv("BENCH_DATABASE_DIR");
+        return where.isEmpty() ? QTemporaryDir()
+                               : QTemporaryDir(QString::fromLocal8Bit(where) + "/bench-XXXXXX");
+    }();
+    return dir;
+}
+
+// The statements the engine ran, read back from a file it created, in their
+// order, inside the same transaction and with the same settings.
+QByteArray engineScript(bool memoryJournal)
+{
+    const QString path = folder().filePath(QStringLiteral("script.mdb"));
+    QFile::remove(path);
+    if (ScheduleDatabase::create(path).outcome != ScheduleDatabase::Outcome::Created)
+        std::abort();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite%' "
+                       "ORDER BY rowid",
+                       -1, &statement, nullptr);
+    QByteArray script = memoryJournal ? "PRAGMA journal_mode = MEMORY;\n" : "";
+    script += "BEGIN IMMEDIATE;\nPRAGMA application_id = " + QByteArray::number(Jet::ApplicationId) + ";\n";
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        script += QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) + ";\n";
+    script += "COMMIT;\n";
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QFile::remove(path);
+    return script;
+}
+
+void removeAfterwards(benchmark::State &state, const QString &path)
+{
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+}
+
+void BM_CreateScheduleDatabase(benchmark::State &state)
+{
+    const QString path = folder().filePath(QStringLiteral("created.mdb"));
+    for (auto _ : state) {
+        if (ScheduleDatabase::create(path).outcome != ScheduleDatabase::Outcome::Created) {
+            state.SkipWithError("create failed");
+            break;
+        }
+        removeAfterwards(state, path);
+    }
+}
+
+// The same SQL into a fresh file with plain sqlite3_exec; the collation must
+// be known to SQLite for the CREATE TABLE statements to pass.
+void runBaseline(benchmark::State &state, const QByteArray &script)
+{
+    const QString path = folder().filePath(QStringLiteral("baseline.mdb"));
+    const QByteArray name = QFile::encodeName(path);
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        JapaneseCollation::registerWith(db, nullptr);
+        if (sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            break;
+        }
+        sqlite3_close(db);
+        removeAfterwards(state, path);
+    }
+}
+
+void BM_Baseline_SameSql(benchmark::State &state)
+{
+    static const QByteArray script = engineScript(true);
+    runBaseline(state, script);
+}
+
+// For reference: the schema alone, with SQLite's default rollback journal on disk.
+void BM_Baseline_DefaultJournal(benchmark::State &state)
+{
+    static const QByteArray script = engineScript(false);
+    runBaseline(state, script);
+}
+
+} // namespace
+
+BENCHMARK(BM_CreateScheduleDatabase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_SameSql)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_DefaultJournal)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
