@@ -167,15 +167,18 @@ private slots:
         QCOMPARE(entries(dir.path()).size(), 1);
     }
 
-    void blanksAreKept_data()
+    // The path goes to the file system as it stands.
+    void pathIsTakenAsItStands_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("around the name") << "  schedule.mdb  ";
-        QTest::newRow("inside the name") << "my schedule.mdb";
+        QTest::newRow("blanks around the name") << "  schedule.mdb  ";
+        QTest::newRow("blanks inside the name") << "my schedule.mdb";
         QTest::newRow("blanks only") << "   ";
+        // Not an SQLite URI: no in-memory database, no other options.
+        QTest::newRow("a name like a URI") << "file:schedule.mdb?mode=memory";
     }
 
-    void blanksAreKept()
+    void pathIsTakenAsItStands()
     {
         QFETCH(QString, path);
         QTemporaryDir dir;
