@@ -1,1 +1,72 @@
 #pragma once
+
+#include "settings/EnvSlots.h"
+
+#include <QList>
+#include <QString>
+
+/// env.ini, the settings file handed to the main application: read once at
+/// start into the settings, written anew from them on save. Lines of
+/// "key=value" in code page 932 with CR LF.
+///
+/// Neither function shows anything: they say what happened and leave the
+/// messages to the window.
+namespace EnvFile {
+
+/// The program folder and "env.ini" joined by a separator, as they come: a
+/// folder given with a trailing separator gives two in a row.
+QString path(const QString &programFolder);
+
+/// Why a line was not taken.
+enum class Problem {
+    NotANumber,     ///< a colour or flag value that is not a whole decimal number
+    ColourTooLarge, ///< a colour number outside the signed 32-bit range
+    FlagTooLarge,   ///< a flag number outside the signed 16-bit range
+    FlagNotAllowed, ///< a flag number other than 0, 1 and 2
+    BadColumn,      ///< the two characters after the "W" of a carried key are no number
+    NotCodePage932, ///< the line's bytes are not code page 932
+};
+
+struct BadLine {
+    int number = 0; ///< counted from 1
+    QString key;    ///< empty for a line that is not code page 932
+    QString value;  ///< for a line that is not code page 932: the whole line, bad bytes as U+FFFD
+    Problem problem = Problem::NotANumber;
+    QString detail; ///< NotCodePage932: the bad bytes in hex and ICU's name for the failure
+};
+
+struct ReadResult {
+    enum class Status {
+        Absent,    ///< no env.ini: nothing read
+        Read,      ///< read to its end; badLines lists what was not taken
+        NotOpened, ///< env.ini exists but could not be opened or read
+    };
+    Status status = Status::Absent;
+    QString error; ///< NotOpened: the system's description of the failure
+    /// Lines whose value did not convert. Their settings keep the value they had.
+    QList<BadLine> badLines;
+};
+
+/// Reads env.ini from the program folder into the settings, line by line in
+/// file order. A later line for a key replaces an earlier one, and a flag
+/// that changes runs its effect before the next line is read.
+ReadResult read(const QString &programFolder, EnvSlots &settings);
+
+struct WriteResult {
+    enum class Status {
+        Written,     ///< env.ini holds the settings now
+        Unencodable, ///< a setting holds a character env.ini cannot hold; nothing written
+        NotWritten,  ///< the system refused; env.ini keeps its old content
+    };
+    Status status = Status::Written;
+    QString error;          ///< the description of the failure
+    QString key;            ///< Unencodable: the setting's key
+    char32_t character = 0; ///< Unencodable: the character
+};
+
+/// Writes env.ini anew from the settings, all or nothing: the colours, texts
+/// and flags with their keys, Xpos and Ypos trimmed, then the carried columns
+/// that are not blank.
+WriteResult write(const QString &programFolder, const EnvSlots &settings);
+
+} // namespace EnvFile
