@@ -20,40 +20,40 @@ constexpr bool ZeroLength = true;
 constexpr bool NoZeroLength = false;
 
 constexpr std::array memoFields{
-    FieldSpec{u"f_date", dbDate, 0, NoZeroLength, 0},
-    FieldSpec{u"f_time", dbText, 8, ZeroLength, 0},
-    FieldSpec{u"f_title", dbText, 128, ZeroLength, 0},
-    FieldSpec{u"f_user", dbText, 16, ZeroLength, 0},
-    FieldSpec{u"f_memo", dbMemo, 0, NoZeroLength, 0},
-    FieldSpec{u"f_public", dbInteger, 0, NoZeroLength, 0},
-    FieldSpec{u"f_public_user_flg", dbInteger, 0, NoZeroLength, 0},
-    FieldSpec{u"f_public_user", dbText, 16, ZeroLength, 0},
-    FieldSpec{u"f_public_group_flg", dbInteger, 0, NoZeroLength, 0},
-    FieldSpec{u"f_public_group", dbText, 20, ZeroLength, 0},
-    FieldSpec{u"f_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
-    FieldSpec{u"f_popup", dbInteger, 0, NoZeroLength, 0},
-    FieldSpec{u"f_popdate", dbDate, 0, NoZeroLength, 0},
-    FieldSpec{u"f_poptime", dbText, 5, ZeroLength, 0},
-    FieldSpec{u"f_free", dbInteger, 0, NoZeroLength, 0},
+    SchemaField{u"f_date", dbDate, 0, NoZeroLength, 0},
+    SchemaField{u"f_time", dbText, 8, ZeroLength, 0},
+    SchemaField{u"f_title", dbText, 128, ZeroLength, 0},
+    SchemaField{u"f_user", dbText, 16, ZeroLength, 0},
+    SchemaField{u"f_memo", dbMemo, 0, NoZeroLength, 0},
+    SchemaField{u"f_public", dbInteger, 0, NoZeroLength, 0},
+    SchemaField{u"f_public_user_flg", dbInteger, 0, NoZeroLength, 0},
+    SchemaField{u"f_public_user", dbText, 16, ZeroLength, 0},
+    SchemaField{u"f_public_group_flg", dbInteger, 0, NoZeroLength, 0},
+    SchemaField{u"f_public_group", dbText, 20, ZeroLength, 0},
+    SchemaField{u"f_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
+    SchemaField{u"f_popup", dbInteger, 0, NoZeroLength, 0},
+    SchemaField{u"f_popdate", dbDate, 0, NoZeroLength, 0},
+    SchemaField{u"f_poptime", dbText, 5, ZeroLength, 0},
+    SchemaField{u"f_free", dbInteger, 0, NoZeroLength, 0},
 };
 
 constexpr std::array groupMasterFields{
-    FieldSpec{u"gm_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
-    FieldSpec{u"gm_group", dbText, 20, NoZeroLength, 0},
-    FieldSpec{u"gm_comment", dbText, 50, ZeroLength, 0},
+    SchemaField{u"gm_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
+    SchemaField{u"gm_group", dbText, 20, NoZeroLength, 0},
+    SchemaField{u"gm_comment", dbText, 50, ZeroLength, 0},
 };
 
 constexpr std::array groupFields{
-    FieldSpec{u"g_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
-    FieldSpec{u"g_group", dbText, 20, ZeroLength, 0},
-    FieldSpec{u"g_user", dbText, 16, ZeroLength, 0},
+    SchemaField{u"g_no", dbLong, 0, NoZeroLength, dbAutoIncrField},
+    SchemaField{u"g_group", dbText, 20, ZeroLength, 0},
+    SchemaField{u"g_user", dbText, 16, ZeroLength, 0},
 };
 
 // The key of group_mst is the group's name; its counter gm_no is no part of it.
 constexpr std::array tables{
-    TableSpec{u"memo_tbl", memoFields, u"idx_no", u"f_no"},
-    TableSpec{u"group_mst", groupMasterFields, u"PrimaryKey", u"gm_group"},
-    TableSpec{u"group_tbl", groupFields, u"PrimaryKey", u"g_no"},
+    SchemaTable{u"memo_tbl", memoFields, u"idx_no", u"f_no"},
+    SchemaTable{u"group_mst", groupMasterFields, u"PrimaryKey", u"gm_group"},
+    SchemaTable{u"group_tbl", groupFields, u"PrimaryKey", u"g_no"},
 };
 
 QString text(const char16_t *utf16)
@@ -69,7 +69,7 @@ bool entryExists(const QString &path)
 
 } // namespace
 
-std::span<const TableSpec> schema()
+std::span<const SchemaTable> schema()
 {
     return tables;
 }
@@ -101,20 +101,20 @@ Result create(const QString &path)
         return {Outcome::AlreadyExists, QString()};
     try {
         const std::unique_ptr<Jet::Database> db = Jet::DBEngine::CreateDatabase(path, localeText());
-        for (const TableSpec &spec : schema()) {
-            Jet::TableDef table = db->CreateTableDef(text(spec.name));
-            for (const FieldSpec &fieldSpec : spec.fields) {
-                Jet::Field field = table.CreateField(text(fieldSpec.name), fieldSpec.type, fieldSpec.size);
-                if (fieldSpec.allowZeroLength)
+        for (const SchemaTable &entry : schema()) {
+            Jet::TableDef table = db->CreateTableDef(text(entry.name));
+            for (const SchemaField &column : entry.fields) {
+                Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
+                if (column.allowZeroLength)
                     field.AllowZeroLength = true;
-                else if (fieldSpec.attributes != 0)
-                    field.Attributes = fieldSpec.attributes;
+                else if (column.attributes != 0)
+                    field.Attributes = column.attributes;
                 table.Fields.Append(field);
             }
-            Jet::Index index = table.CreateIndex(text(spec.indexName));
+            Jet::Index index = table.CreateIndex(text(entry.indexName));
             index.Primary = true;
             // The key field by name only, through the table's field factory.
-            index.Fields.Append(table.CreateField(text(spec.keyField)));
+            index.Fields.Append(table.CreateField(text(entry.keyField)));
             table.Indexes.Append(index);
             db->TableDefs.Append(table);
         }

@@ -11,7 +11,7 @@
 namespace ScheduleDatabase {
 
 /// One field of a table, as it is created.
-struct FieldSpec {
+struct SchemaField {
     const char16_t *name;
     Jet::DataType type;
     qint32 size; ///< characters for a text field; 0 for the other types
@@ -20,15 +20,15 @@ struct FieldSpec {
 };
 
 /// One table: its fields in creation order and its primary index on one field.
-struct TableSpec {
+struct SchemaTable {
     const char16_t *name;
-    std::span<const FieldSpec> fields;
+    std::span<const SchemaField> fields;
     const char16_t *indexName;
     const char16_t *keyField;
 };
 
 /// The three tables, in creation order: memo_tbl, group_mst, group_tbl.
-std::span<const TableSpec> schema();
+std::span<const SchemaTable> schema();
 
 /// The locale text the database is created with: the Japanese collating order.
 QString localeText();
