@@ -16,11 +16,18 @@ constexpr int ListedBadLines = 20;
 // A line is quoted up to this many characters.
 constexpr int QuotedLength = 60;
 
+// A line as the message quotes it: control characters (a stray CR, a tab)
+// as their visible pictures, a long line shortened.
 QString quoted(const QString &text)
 {
-    if (text.size() <= QuotedLength)
-        return text;
-    return text.first(QuotedLength) + QStringLiteral("…");
+    QString shown = text.size() <= QuotedLength ? text : text.first(QuotedLength) + QStringLiteral("…");
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+    }
+    return shown;
 }
 
 QString describe(const EnvFile::BadLine &line)

@@ -1,0 +1,396 @@
+// Reading env.ini at start: bytes on disk in, the window's settings out, and
+// the one message about the lines that could not be taken.
+
+#include "EnvTestSupport.h"
+#include "platform/FlexGrid.h"
+#include "settings/EnvFile.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+
+#include <QDir>
+#include <QTest>
+
+using EnvTest::settingValue;
+
+class EnvReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each row: env.ini's bytes, then settings as the window holds them once
+    // it has started ("Key=value"). Nothing in these files is wrong, so no
+    // message may appear.
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("expected");
+
+        // The line grammar.
+        QTest::newRow("blank before the =")
+            << QByteArray("Spd.ShadowColor =255\r\n") << QStringList{"Spd.ShadowColor=8388736"};
+        QTest::newRow("blank at the start") << QByteArray(" DBPath=C:\\a.mdb\r\n") << QStringList{"DBPath="};
+        QTest::newRow("blanks after the = are kept")
+            << QByteArray("DBPath= C:\\a.mdb \r\n") << QStringList{"DBPath= C:\\a.mdb "};
+        QTest::newRow("= in the value") << QByteArray("DBPath=a=b==c\r\n") << QStringList{"DBPath=a=b==c"};
+        QTest::newRow("line starting with =") << QByteArray("=DBPath=x\r\n=\r\n") << QStringList{"DBPath="};
+        QTest::newRow("comments") << QByteArray("'DBPath=x\r\n'MyBold=1\r\n'W00=a\r\n")
+                                  << QStringList{"DBPath=", "MyBold=0", "W00="};
+        QTest::newRow("no =") << QByteArray("DBPath\r\nMyBold 1\r\n") << QStringList{"DBPath=", "MyBold=0"};
+        QTest::newRow("blank lines") << QByteArray("\r\n   \r\n\r\nMaxrow=5\r\n") << QStringList{"Maxrow=5"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{"DBPath=", "Maxrow=3", "MyData=16776960"};
+        QTest::newRow("empty value") << QByteArray("DBPath=x\r\nDBPath=\r\n") << QStringList{"DBPath="};
+        QTest::newRow("later line wins")
+            << QByteArray("Spd.ShadowColor=1\r\nDBPath=a\r\nSpd.ShadowColor=2\r\nDBPath=b\r\n")
+            << QStringList{"Spd.ShadowColor=2", "DBPath=b"};
+        QTest::newRow("other letter case") << QByteArray("dbpath=x\r\nDBPATH=y\r\nmybold=1\r\nxpos=3\r\n")
+                                           << QStringList{"DBPath=", "MyBold=0", "Xpos="};
+
+        // Line ends.
+        QTest::newRow("last line without a line end")
+            << QByteArray("Maxrow=5\r\nDBPath=x") << QStringList{"Maxrow=5", "DBPath=x"};
+        QTest::newRow("line feeds alone")
+            << QByteArray("Maxrow=5\nDBPath=x\n") << QStringList{"Maxrow=5", "DBPath=x"};
+        QTest::newRow("a lone CR is part of the line")
+            << QByteArray("DBPath=a\rb\r\nMaxrow=5\r\n") << QStringList{"DBPath=a\rb", "Maxrow=5"};
+
+        // Values.
+        QTest::newRow("system colour")
+            << QByteArray("Label3.BackColor=-2147483633\r\n") << QStringList{"Label3.BackColor=-2147483633"};
+        QTest::newRow("colour limits") << QByteArray("MyData=-2147483648\r\nCurBackColor=2147483647\r\n")
+                                       << QStringList{"MyData=-2147483648", "CurBackColor=2147483647"};
+        QTest::newRow("blanks around numbers")
+            << QByteArray("MyData= 255 \r\nMyBold=  1\r\n") << QStringList{"MyData=255", "MyBold=1"};
+        QTest::newRow("leading zeros") << QByteArray("MyData=000000000000000000000255\r\nGrid3D=-0\r\n")
+                                       << QStringList{"MyData=255", "Grid3D=0"};
+        QTest::newRow("flags") << QByteArray("MyBold=1\r\nGrid3D=1\r\nNoAPI=2\r\n")
+                               << QStringList{"MyBold=1", "Grid3D=1", "NoAPI=2"};
+        QTest::newRow("Xpos and Ypos as they stand")
+            << QByteArray("Xpos= 120 \r\nYpos=80\r\n") << QStringList{"Xpos= 120 ", "Ypos=80"};
+
+        // Code page 932: trail bytes that are "\" and the tilde of Windows.
+        QTest::newRow("trail byte 0x5C") << QByteArray("DBPath=C:\\\x95\x5c\\\x97\x5c\x92\xe8.mdb\r\n")
+                                         << QStringList{"DBPath=C:\\表\\予定.mdb"};
+        QTest::newRow("0x8160 is the full-width tilde")
+            << QByteArray("DBPath=\x81\x60.MDB\r\n") << QStringList{QStringLiteral("DBPath=\uFF5E.MDB")};
+        QTest::newRow("NEC and IBM extensions")
+            << QByteArray("W00=\x87\x40\xed\x40\xfa\x40\r\n") << QStringList{"W00=①纊ⅰ"};
+
+        // The carried values.
+        QTest::newRow("W00 to W10") << QByteArray("W00=a\r\nW10=b\r\nW07=c\r\n")
+                                    << QStringList{"W00=a", "W10=b", "W07=c", "W01="};
+        QTest::newRow("blank and digit")
+            << QByteArray("W 5=c\r\nW1 =d\r\nW0 =e\r\n") << QStringList{"W05=c", "W01=d", "W00=e"};
+        QTest::newRow("keys that name no column")
+            << QByteArray("W11=x\r\nw05=x\r\nW5=x\r\nW005=x\r\nWab=x\r\nW99=x\r\nW-1=x\r\n W05=x\r\n")
+            << QStringList{"W00=", "W01=", "W05=", "W09=", "W10="};
+        QTest::newRow("spaces only") << QByteArray("W03=   \r\n") << QStringList{"W03=   "};
+        QTest::newRow("OnlyMyData 1, then W lines") << QByteArray("OnlyMyData=1\r\nW00=a\r\nW10=b\r\n")
+                                                    << QStringList{"OnlyMyData=1", "W00=a", "W10=b"};
+        QTest::newRow("W lines, then OnlyMyData 1") << QByteArray("W00=a\r\nOnlyMyData=1\r\nW10=b\r\n")
+                                                    << QStringList{"OnlyMyData=1", "W00=a", "W10=b"};
+        QTest::newRow("OnlyMyData grey, then W lines") << QByteArray("W00=a\r\nOnlyMyData=2\r\nW10=b\r\n")
+                                                       << QStringList{"OnlyMyData=2", "W00=a", "W10=b"};
+    }
+
+    void lines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        WindowFixture fixture;
+        fixture.writeEnv(file);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        for (const QString &setting : expected) {
+            const qsizetype equals = setting.indexOf(QLatin1Char('='));
+            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
+        }
+        // Starting reads and never writes.
+        QCOMPARE(fixture.readEnv(), file);
+    }
+
+    // The carried values stay in the last row of the grid, wherever the
+    // option "自分のデータだけ表" has moved it while the file was read.
+    void carriedRowWhereItStands_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("carriedRow");
+        QTest::newRow("all rows") << QByteArray("W00=a\r\nW10=b\r\n") << 7;
+        QTest::newRow("own data only") << QByteArray("W00=a\r\nOnlyMyData=1\r\nW10=b\r\n") << 6;
+        QTest::newRow("ticked and unticked")
+            << QByteArray("OnlyMyData=1\r\nW00=a\r\nOnlyMyData=0\r\nW10=b\r\n") << 7;
+        QTest::newRow("grey") << QByteArray("W00=a\r\nOnlyMyData=2\r\nW10=b\r\n") << 8;
+    }
+
+    void carriedRowWhereItStands()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, carriedRow);
+        WindowFixture fixture;
+        fixture.writeEnv(file);
+        frmConfig &window = fixture.load();
+        QCOMPARE(window.Spd->rows(), carriedRow + 1);
+        QCOMPARE(window.Spd->textMatrix(carriedRow, 0), QStringLiteral("a"));
+        QCOMPARE(window.Spd->textMatrix(carriedRow, 10), QStringLiteral("b"));
+        // No sample row took a carried value.
+        for (int row = 0; row < carriedRow; ++row)
+            QVERIFY(window.Spd->textMatrix(row, 10) != QStringLiteral("b"));
+    }
+
+    // A flag that changes runs its effect while the file is read, between
+    // its neighbours: the effect finds every earlier line in the controls and
+    // none of the later ones, and "自分のデータだけ表" removes sample row 3
+    // there and then.
+    void flagTakesEffectBetweenLines()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv("Spd.ForeColor=255\r\nDBPath=first\r\nW00=a\r\n"
+                         "OnlyMyData=1\r\n"
+                         "Spd.ForeColor=65280\r\nDBPath=second\r\nW00=b\r\n");
+        frmConfig &window = fixture.create();
+        window.FillSampleRows();
+        const int rowsBefore = window.Spd->rows();
+        QStringList seen;
+        QObject::connect(window.Check1[EnvSettings::OnlyMyData], &OptionBox::valueChanged, &window, [&] {
+            seen << QString::number(window.Spd->rows()) << EnvSettings::colourText(window.colour(4))
+                 << window.text(EnvSettings::DBPath) << window.Spd->textMatrix(window.Spd->rows() - 1, 0);
+        });
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
+        QCOMPARE(seen, (QStringList{QString::number(rowsBefore - 1), "255", "first", "a"}));
+        QCOMPARE(settingValue(window, "Spd.ForeColor"), QStringLiteral("65280"));
+        QCOMPARE(settingValue(window, "DBPath"), QStringLiteral("second"));
+        QCOMPARE(settingValue(window, "W00"), QStringLiteral("b"));
+    }
+
+    // Reading a flag with the value its box holds runs no effect.
+    void unchangedFlagRunsNoEffect()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv("OnlyMyData=0\r\nAutoCount=1\r\n");
+        frmConfig &window = fixture.create();
+        window.FillSampleRows();
+        int changes = 0;
+        for (OptionBox *box : window.Check1)
+            QObject::connect(box, &OptionBox::valueChanged, &window, [&] { ++changes; });
+        EnvFile::read(fixture.folder(), window);
+        QCOMPARE(changes, 0);
+    }
+
+    // Each kind of value that does not convert: the line is reported, its
+    // setting keeps the value an earlier line gave it, the window opens.
+    void badValues_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("kept");
+
+        const QString notANumber = QStringLiteral("値が整数ではありません。");
+        const auto colour = [&](const char *name, const QByteArray &value, const QString &problem) {
+            QTest::newRow(name)
+                << "MyData=255\r\nMyData=" + value + "\r\n"
+                << QStringLiteral("2 行目「MyData=%1」: %2").arg(QString::fromUtf8(value), problem)
+                << QStringLiteral("MyData=255");
+        };
+        colour("colour: empty", "", notANumber);
+        colour("colour: letters", "abc", notANumber);
+        colour("colour: plus sign", "+5", notANumber);
+        colour("colour: hexadecimal", "&HFF", notANumber);
+        colour("colour: fraction", "1.5", notANumber);
+        colour("colour: blank after the minus", "- 5", notANumber);
+        colour("colour: digit then letter", "12a", notANumber);
+        colour("colour: blank inside", "1 2", notANumber);
+        colour("colour: minus only", "-", notANumber);
+        colour("colour: above 32 bits", "2147483648",
+               QStringLiteral("色の値が範囲（-2147483648～2147483647）を超えています。"));
+        colour("colour: below 32 bits", "-2147483649",
+               QStringLiteral("色の値が範囲（-2147483648～2147483647）を超えています。"));
+        colour("colour: far too long", "99999999999999999999999999",
+               QStringLiteral("色の値が範囲（-2147483648～2147483647）を超えています。"));
+        QTest::newRow("colour: full-width digits")
+            << QByteArray("MyData=255\r\nMyData=\x82\x50\x82\x51\r\n")
+            << QStringLiteral("2 行目「MyData=１２」: %1").arg(notANumber) << QStringLiteral("MyData=255");
+
+        const auto flag = [&](const char *name, const QByteArray &value, const QString &problem) {
+            QTest::newRow(name)
+                << "MyBold=1\r\nMyBold=" + value + "\r\n"
+                << QStringLiteral("2 行目「MyBold=%1」: %2").arg(QString::fromUtf8(value), problem)
+                << QStringLiteral("MyBold=1");
+        };
+        const QString notAllowed = QStringLiteral("値は 0、1、2 のいずれかでなければなりません。");
+        const QString beyond16 =
+            QStringLiteral("値が範囲（-32768～32767）を超えています。0、1、2 のいずれかを指定します。");
+        flag("flag: 3", "3", notAllowed);
+        flag("flag: -1", "-1", notAllowed);
+        flag("flag: 32767", "32767", notAllowed);
+        flag("flag: 32768", "32768", beyond16);
+        flag("flag: -32769", "-32769", beyond16);
+        flag("flag: letters", "yes", notANumber);
+        flag("flag: empty", "", notANumber);
+
+        const QString badColumn = QStringLiteral("キーの「W」に続く 2 文字が列の番号になっていません。");
+        const auto column = [&](const char *name, const QByteArray &key) {
+            QTest::newRow(name) << "W00=a\r\n" + key + "=b\r\n"
+                                << QStringLiteral("2 行目「%1=b」: %2").arg(QString::fromUtf8(key), badColumn)
+                                << QStringLiteral("W00=a");
+        };
+        column("W/0", "W/0");
+        column("W and two blanks", "W  ");
+        column("W-", "W--");
+        column("W1!", "W1!");
+        column("W0A", "W0A");
+
+        const auto bytes = [&](const char *name, const QByteArray &line, const QString &shown,
+                               const QString &detail) {
+            QTest::newRow(name)
+                << "DBPath=x\r\n" + line + "\r\n"
+                << QStringLiteral(
+                       "2 行目「%1」: シフト JIS（コードページ 932）として読めないバイトがあります（%2）。")
+                       .arg(shown, detail)
+                << QStringLiteral("DBPath=x");
+        };
+        bytes("lead byte at the end of the line", "DBPath=\x93", QStringLiteral("DBPath=\uFFFD"),
+              QStringLiteral("0x93, U_TRUNCATED_CHAR_FOUND"));
+        bytes("byte 0x80", "DBPath=a\x80z", QStringLiteral("DBPath=a\uFFFDz"),
+              QStringLiteral("0x80, U_INVALID_CHAR_FOUND"));
+        bytes("unassigned pair", "DBPath=\x85\x40", QStringLiteral("DBPath=\uFFFD"),
+              QStringLiteral("0x85 0x40, U_INVALID_CHAR_FOUND"));
+        // The CR that is no trail byte stays in the line, and shows as such.
+        bytes("lead byte before a CR", "W00=\x93\r", QStringLiteral("W00=\uFFFD\u240D"),
+              QStringLiteral("0x93, U_ILLEGAL_CHAR_FOUND"));
+    }
+
+    void badValues()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reported);
+        QFETCH(QString, kept);
+        WindowFixture fixture;
+        fixture.writeEnv(file);
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.hasEnded());
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().split(QLatin1Char('\n')).last(), reported);
+        const qsizetype equals = kept.indexOf(QLatin1Char('='));
+        QCOMPARE(settingValue(window, kept.first(equals)), kept.sliced(equals + 1));
+        // The file is left for the user's save to put right.
+        QCOMPARE(fixture.readEnv(), file);
+        // Start-up went on to its end.
+        QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
+    }
+
+    // Several bad lines: one message that names each, in file order, and the
+    // good lines around them are all taken.
+    void severalBadLines()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv("' settings\r\n"
+                         "MyData=abc\r\n"
+                         "CurBackColor=255\r\n"
+                         "MyBold=7\r\n"
+                         "DBPath=C:\\\x97\x5c\x92\xe8.mdb\r\n"
+                         "W/1=x\r\n"
+                         "Grid3D=1");
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(MessageBox::Seam::takeShown(),
+                 QStringList{QStringLiteral(
+                     "設定ファイル env.ini に読み込めない行があります。\n"
+                     "これらの行は読み飛ばし、その設定はそれまでの値のままにしました。\n"
+                     "保存すると、画面の設定で env.ini が書き直されます。\n"
+                     "\n"
+                     "2 行目「MyData=abc」: 値が整数ではありません。\n"
+                     "4 行目「MyBold=7」: 値は 0、1、2 のいずれかでなければなりません。\n"
+                     "6 行目「W/1=x」: キーの「W」に続く 2 文字が列の番号になっていません。")});
+        QCOMPARE(settingValue(window, "MyData"), QStringLiteral("16776960"));
+        QCOMPARE(settingValue(window, "CurBackColor"), QStringLiteral("255"));
+        QCOMPARE(settingValue(window, "MyBold"), QStringLiteral("0"));
+        QCOMPARE(settingValue(window, "DBPath"), QStringLiteral("C:\\予定.mdb"));
+        QCOMPARE(settingValue(window, "Grid3D"), QStringLiteral("1"));
+    }
+
+    // A file full of bad lines: the message stays readable, and says how
+    // many more there are.
+    void manyBadLines()
+    {
+        WindowFixture fixture;
+        QByteArray file;
+        for (int i = 0; i < 25; ++i)
+            file += "MyBold=x" + QByteArray::number(i) + "\r\n";
+        fixture.writeEnv(file);
+        MessageBox::Seam::expect(1);
+        fixture.load();
+        const QStringList lines = MessageBox::Seam::takeShown().value(0).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4 + 20 + 1);
+        QCOMPARE(lines.at(4), QStringLiteral("1 行目「MyBold=x0」: 値が整数ではありません。"));
+        QCOMPARE(lines.at(23), QStringLiteral("20 行目「MyBold=x19」: 値が整数ではありません。"));
+        QCOMPARE(lines.last(), QStringLiteral("ほかに 5 行あります。"));
+    }
+
+    // A long value is quoted shortened, not in full.
+    void longBadValue()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv("MyData=" + QByteArray(5000, '9') + "\r\n");
+        MessageBox::Seam::expect(1);
+        fixture.load();
+        const QString line = MessageBox::Seam::takeShown().value(0).split(QLatin1Char('\n')).last();
+        QCOMPARE(line, QStringLiteral(
+                           "1 行目「MyData=%1…」: 色の値が範囲（-2147483648～2147483647）を超えています。")
+                           .arg(QString(53, QLatin1Char('9'))));
+    }
+
+    // env.ini is there but is no file that opens: its path and the system's
+    // description, then start-up ends early with the window as created.
+    void fileThatDoesNotOpen()
+    {
+        WindowFixture fixture;
+        QVERIFY(QDir(fixture.folder()).mkdir(QStringLiteral("env.ini")));
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        QVERIFY(window.isVisible());
+        const QString message = MessageBox::Seam::takeShown().value(0);
+        QVERIFY2(message.startsWith(QStringLiteral("設定ファイルを読み込めませんでした。\n%1\n\n")
+                                        .arg(QDir::toNativeSeparators(fixture.envPath()))),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("directory")), qPrintable(message));
+    }
+
+    // No env.ini: nothing read, nothing said.
+    void absentFile()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        window.FillSampleRows();
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Absent);
+        QVERIFY(result.badLines.isEmpty());
+        QCOMPARE(settingValue(window, "Maxrow"), QStringLiteral("3"));
+    }
+
+    // The path is the folder, a separator and "env.ini", as they come.
+    void path_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        const QString separator = QDir::separator();
+        QTest::newRow("folder") << "/opt/dravolin"
+                                << "/opt/dravolin" + separator + "env.ini";
+        QTest::newRow("trailing separator")
+            << "/opt/dravolin" + separator << "/opt/dravolin" + separator + separator + "env.ini";
+    }
+
+    void path()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QCOMPARE(EnvFile::path(folder), path);
+    }
+};
+
+QTEST_MAIN(EnvReaderTest)
+#include "tst_envreader.moc"
