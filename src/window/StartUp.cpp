@@ -1,10 +1,10 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/Twips.h"
+#include "settings/EnvFile.h"
 #include "window/Controls.h"
 #include "window/frmConfig.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,7 +25,7 @@ frmConfig::LoadOutcome frmConfig::Load()
     FillSampleRows();
 
     // 4. Settings from env.ini, then onto the preview.
-    if (QFileInfo::exists(m_programFolder + QDir::separator() + QStringLiteral("env.ini"))) {
+    if (QFileInfo::exists(EnvFile::path(m_programFolder))) {
         if (!ReadEnvFile()) {
             // The file is there but would not open: the window opens as created.
             show();
