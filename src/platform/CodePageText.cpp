@@ -347,14 +347,23 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
         result.description = description;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every write reaches the system here and its
+    // failure is seen: a failure while commit() flushes a buffer would go
+    // unnoticed, and the short file would be renamed into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return systemFailure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString description = file.errorString();
-        file.cancelWriting();
-        return systemFailure(description);
+    // A full disk first takes what fits and fails only on the next write,
+    // which then says why.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString description = file.errorString();
+            file.cancelWriting();
+            return systemFailure(description);
+        }
+        done += written;
     }
-    // commit() flushes, syncs and renames; a full disk shows here at the latest.
+    // commit() syncs and renames the file into place.
     if (!file.commit())
         return systemFailure(file.errorString());
     return true;
