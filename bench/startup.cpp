@@ -68,9 +68,12 @@ void BM_StartUpWithSettings(benchmark::State &state)
 }
 BENCHMARK(BM_StartUpWithSettings)->Unit(benchmark::kMillisecond);
 
-// The same number and kinds of children as the window, from Qt's own widgets.
+// The same number and kinds of children as the window, from Qt's own
+// widgets. Argument 1: Qt's table and calendar stand in for the grid and the
+// calendar; 0: two more plain labels do, the cheapest reading of the baseline.
 void BM_PlainWidgetBaseline(benchmark::State &state)
 {
+    const bool withTableAndCalendar = state.range(0) == 1;
     for (auto _ : state) {
         QWidget window;
         window.setFixedSize(542, 269);
@@ -86,18 +89,23 @@ void BM_PlainWidgetBaseline(benchmark::State &state)
             new QPushButton(QStringLiteral("保存"), &window);
         for (int i = 0; i < 3; ++i)
             new QFrame(&window);
-        auto *table = new QTableWidget(8, 11, &window);
-        for (int r = 1; r <= 3; ++r)
-            for (int c = 0; c < 6; ++c)
-                table->setItem(r, c, new QTableWidgetItem(QStringLiteral("当日データ")));
-        new QCalendarWidget(&window);
+        if (withTableAndCalendar) {
+            auto *table = new QTableWidget(8, 11, &window);
+            for (int r = 1; r <= 3; ++r)
+                for (int c = 0; c < 6; ++c)
+                    table->setItem(r, c, new QTableWidgetItem(QStringLiteral("当日データ")));
+            new QCalendarWidget(&window);
+        } else {
+            new QLabel(QStringLiteral("Date"), &window);
+            new QLabel(QStringLiteral("1996年11月"), &window);
+        }
         window.show();
         QPixmap painted = window.grab();
         benchmark::DoNotOptimize(painted);
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_PlainWidgetBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWidgetBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One swatch change: the colour dialog answers at once, the preview takes the
 // colour and the grid paints anew.
