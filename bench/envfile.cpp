@@ -1,7 +1,8 @@
 // Reading and writing env.ini: a typical file read into the window and
 // written back, and large files of mixed lines read into the window; beside
 // them, over the same bytes, a baseline that only reads and decodes them with
-// ICU and does nothing else.
+// ICU and does nothing else, and the reader alone, into slots that do not
+// update any control, to tell the reader's own cost from the controls'.
 
 #include "settings/EnvFile.h"
 

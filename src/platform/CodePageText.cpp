@@ -124,10 +124,12 @@ qsizetype Converter::decode(QByteArrayView bytes, char16_t *out, DecodeFailure *
     if (done == size)
         return size;
 
+    // ICU goes on from the first byte the table could not do: the code page
+    // has no shift states, so nothing before it changes how it reads.
     UChar *const targetStart = reinterpret_cast<UChar *>(out);
-    UChar *target = targetStart;
+    UChar *target = targetStart + done;
     const char *const sourceStart = bytes.data();
-    const char *source = sourceStart;
+    const char *source = sourceStart + done;
     UErrorCode code = U_ZERO_ERROR;
     ucnv_toUnicode(m_converter, &target, targetStart + size, &source, sourceStart + size, nullptr, true,
                    &code);

@@ -17,7 +17,8 @@ namespace EnvFile {
 
 namespace {
 
-// Blank means spaces: the main application trims nothing else either.
+// Blank means the space character only: a tab or a full-width space is
+// part of a value, kept and written back.
 QStringView trimmedOfSpaces(QStringView text)
 {
     qsizetype begin = 0;
@@ -240,6 +241,11 @@ private:
     quint64 m_order = 0;
 };
 
+QString kept(QStringView text)
+{
+    return text.first(std::min<qsizetype>(text.size(), BadLine::KeptLength)).toString();
+}
+
 QString hexBytes(const QByteArray &bytes)
 {
     QStringList parts;
@@ -278,9 +284,10 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
     while (reader.readLine(line)) {
         ++number;
         if (!line.valid) {
-            result.badLines.append(
-                {number, QString(), line.text.toString(), Problem::NotCodePage932,
-                 QStringLiteral("%1, %2").arg(hexBytes(line.failure.bytes), line.failure.description)});
+            if (++result.badLineCount <= ReadResult::KeptBadLines)
+                result.badLines.append(
+                    {number, QString(), kept(line.text), Problem::NotCodePage932,
+                     QStringLiteral("%1, %2").arg(hexBytes(line.failure.bytes), line.failure.description)});
             continue;
         }
         const QStringView text = line.text;
@@ -300,7 +307,8 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         const QStringView key = text.first(equals);
         const QStringView value = text.sliced(equals + 1);
         const auto bad = [&](Problem problem) {
-            result.badLines.append({number, key.toString(), value.toString(), problem, QString()});
+            if (++result.badLineCount <= ReadResult::KeptBadLines)
+                result.badLines.append({number, kept(key), kept(value), problem, QString()});
         };
 
         if (const Targets *targets = keys.find(key)) {

@@ -28,6 +28,10 @@ enum class Problem {
 };
 
 struct BadLine {
+    /// Key and value are kept up to this many characters: enough to show,
+    /// and a file of huge bad lines costs no more memory than a small one.
+    static constexpr int KeptLength = 256;
+
     int number = 0; ///< counted from 1
     QString key;    ///< empty for a line that is not code page 932
     QString value;  ///< for a line that is not code page 932: the whole line, bad bytes as U+FFFD
@@ -43,8 +47,12 @@ struct ReadResult {
     };
     Status status = Status::Absent;
     QString error; ///< NotOpened: the system's description of the failure
-    /// Lines whose value did not convert. Their settings keep the value they had.
+    /// The first lines whose value did not convert, in file order. Their
+    /// settings keep the value they had.
+    static constexpr int KeptBadLines = 1000;
     QList<BadLine> badLines;
+    /// All such lines, also those past KeptBadLines.
+    int badLineCount = 0;
 };
 
 /// Reads env.ini from the program folder into the settings, line by line in

@@ -51,8 +51,9 @@ QString describe(const EnvFile::BadLine &line)
     return QString();
 }
 
-QString badLinesMessage(const QList<EnvFile::BadLine> &lines)
+QString badLinesMessage(const EnvFile::ReadResult &result)
 {
+    const QList<EnvFile::BadLine> &lines = result.badLines;
     QStringList text;
     text << QStringLiteral("設定ファイル env.ini に読み込めない行があります。")
          << QStringLiteral("これらの行は読み飛ばし、その設定はそれまでの値のままにしました。")
@@ -64,8 +65,8 @@ QString badLinesMessage(const QList<EnvFile::BadLine> &lines)
                                     : line.key + QLatin1Char('=') + line.value;
         text << QStringLiteral("%1 行目「%2」: %3").arg(line.number).arg(quoted(content), describe(line));
     }
-    if (lines.size() > ListedBadLines)
-        text << QStringLiteral("ほかに %1 行あります。").arg(lines.size() - ListedBadLines);
+    if (result.badLineCount > ListedBadLines)
+        text << QStringLiteral("ほかに %1 行あります。").arg(result.badLineCount - ListedBadLines);
     return text.join(QLatin1Char('\n'));
 }
 
@@ -105,8 +106,8 @@ bool frmConfig::ReadEnvFile()
         break;
     }
     // The window opens as usual; env.ini is left alone until the user saves.
-    if (!result.badLines.isEmpty())
-        MessageBox::show(this, badLinesMessage(result.badLines), MessageBox::Icon::Warning);
+    if (result.badLineCount > 0)
+        MessageBox::show(this, badLinesMessage(result), MessageBox::Icon::Warning);
     return true;
 }
 

@@ -312,22 +312,29 @@ private slots:
         QCOMPARE(settingValue(window, "Grid3D"), QStringLiteral("1"));
     }
 
-    // A file full of bad lines: the message stays readable, and says how
-    // many more there are.
+    // A file full of bad lines: the message stays readable and says how
+    // many more there are; the reader keeps the first ones only, and of a
+    // huge line only its start.
     void manyBadLines()
     {
         WindowFixture fixture;
         QByteArray file;
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 1500; ++i)
             file += "MyBold=x" + QByteArray::number(i) + "\r\n";
+        file += "MyData=" + QByteArray(1 << 20, 'y') + "\r\n";
         fixture.writeEnv(file);
         MessageBox::Seam::expect(1);
-        fixture.load();
+        frmConfig &window = fixture.load();
         const QStringList lines = MessageBox::Seam::takeShown().value(0).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 4 + 20 + 1);
         QCOMPARE(lines.at(4), QStringLiteral("1 行目「MyBold=x0」: 値が整数ではありません。"));
         QCOMPARE(lines.at(23), QStringLiteral("20 行目「MyBold=x19」: 値が整数ではありません。"));
-        QCOMPARE(lines.last(), QStringLiteral("ほかに 5 行あります。"));
+        QCOMPARE(lines.last(), QStringLiteral("ほかに 1481 行あります。"));
+
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        QCOMPARE(result.badLineCount, 1501);
+        QCOMPARE(result.badLines.size(), qsizetype(EnvFile::ReadResult::KeptBadLines));
+        QCOMPARE(result.badLines.last().number, EnvFile::ReadResult::KeptBadLines);
     }
 
     // A long value is quoted shortened, not in full.
