@@ -90,7 +90,7 @@ QString describe(Value value)
         const QString name = entry ? QString::fromUtf8(entry->name) : QStringLiteral("%1").arg(value & 0xFFu);
         return QStringLiteral("システムカラー: %1").arg(name);
     }
-    return toQColor(value).name(QColor::HexRgb).toUpper();
+    return QString::asprintf("#%02X%02X%02X", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
 }
 
 } // namespace OleColor

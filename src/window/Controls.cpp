@@ -18,19 +18,27 @@ Swatch::Swatch(QWidget *parent) : QLabel(parent)
 
 void Swatch::setColour(OleColor::Value colour)
 {
+    // A settings file may set the same swatch many times over; only a new
+    // colour needs a new description and a repaint.
+    if (colour == m_colour && !toolTip().isEmpty())
+        return;
     m_colour = colour;
     describe();
     update();
 }
 
+void Swatch::setDescription(const QString &description)
+{
+    m_description = description;
+    describe();
+}
+
 void Swatch::describe()
 {
-    // The tooltip and the accessible name say what the swatch colours: the
-    // window sets them up with its group and label; here only the colour part
-    // changes, kept after the last "：".
-    const QString base = property("describedAs").toString();
-    const QString text = base.isEmpty() ? OleColor::describe(m_colour)
-                                        : QStringLiteral("%1：%2").arg(base, OleColor::describe(m_colour));
+    // The tooltip and the accessible name say what the swatch colours and
+    // with which colour.
+    const QString colour = OleColor::describe(m_colour);
+    const QString text = m_description.isEmpty() ? colour : m_description + u'：' + colour;
     setToolTip(text);
     setAccessibleName(text);
 }
@@ -57,13 +65,6 @@ void Swatch::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-}
-
-void Swatch::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::DynamicPropertyChange)
-        describe();
 }
 
 // ---------------------------------------------------------------- PreviewLabel

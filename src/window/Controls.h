@@ -17,17 +17,20 @@ public:
     OleColor::Value colour() const { return m_colour; }
     void setColour(OleColor::Value colour);
 
+    /// What the swatch colours ("全体 › 背景"), for its tooltip and accessible name.
+    void setDescription(const QString &description);
+
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void describe();
     OleColor::Value m_colour = 0;
+    QString m_description;
 };
 
 /// A caption label of the preview that reports clicks; its text colour and

@@ -199,8 +199,8 @@ void frmConfig::buildControls()
             auto *swatch = new Swatch(container);
             const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
             swatch->setProperty("tag", QString::fromUtf8(slot.key));
-            swatch->setProperty("describedAs", QStringLiteral("%1 › %2").arg(QString::fromUtf8(slot.group),
-                                                                             QString::fromUtf8(slot.label)));
+            swatch->setDescription(
+                QStringLiteral("%1 › %2").arg(QString::fromUtf8(slot.group), QString::fromUtf8(slot.label)));
             swatch->setColour(slot.defaultColour);
             Label5.at(row.index) = swatch;
             widget = swatch;

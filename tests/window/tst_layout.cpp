@@ -140,9 +140,27 @@ private slots:
         frmConfig &window = fixture.create();
         QCOMPARE(window.colourKey(slot), tag);
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
+        // Its tooltip and accessible name give its group, its label and its colour.
+        const EnvSettings::ColourSlot &entry = EnvSettings::colourSlots[slot];
+        const QString described = QStringLiteral("%1 › %2：%3")
+                                      .arg(QString::fromUtf8(entry.group), QString::fromUtf8(entry.label),
+                                           shown.name(QColor::HexRgb).toUpper());
+        QCOMPARE(window.Label5[slot]->toolTip(), described);
+        QCOMPARE(window.Label5[slot]->accessibleName(), described);
         // What the user sees in the middle of the swatch.
         const QImage image = window.Label5[slot]->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), shown);
+    }
+
+    void systemColourIsNamed()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.create();
+        window.setColour(5, 0x8000000F);
+        QCOMPARE(window.Label5[5]->toolTip(),
+                 QStringLiteral("スケジュール部 › グリッド：システムカラー: ボタン表面"));
+        window.setColour(5, 0x00123456);
+        QCOMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部 › グリッド：#563412"));
     }
 
     void boxesAndTexts()
