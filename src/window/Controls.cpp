@@ -18,13 +18,22 @@ Swatch::Swatch(QWidget *parent) : QLabel(parent)
 
 void Swatch::setColour(OleColor::Value colour)
 {
-    // A settings file may set the same swatch many times over; only a new
-    // colour needs a new description and a repaint.
-    if (colour == m_colour && !toolTip().isEmpty())
+    if (colour == m_colour)
         return;
     m_colour = colour;
-    describe();
     update();
+    // A settings file may set a swatch many times over while it is read; the
+    // description follows once, when the program is back in its event loop.
+    if (!m_describePending) {
+        m_describePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_describePending = false;
+                describe();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Swatch::setDescription(const QString &description)

@@ -31,6 +31,7 @@ private:
     void describe();
     OleColor::Value m_colour = 0;
     QString m_description;
+    bool m_describePending = false;
 };
 
 /// A caption label of the preview that reports clicks; its text colour and

@@ -199,9 +199,9 @@ void frmConfig::buildControls()
             auto *swatch = new Swatch(container);
             const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
             swatch->setProperty("tag", QString::fromUtf8(slot.key));
+            swatch->setColour(slot.defaultColour);
             swatch->setDescription(
                 QStringLiteral("%1 › %2").arg(QString::fromUtf8(slot.group), QString::fromUtf8(slot.label)));
-            swatch->setColour(slot.defaultColour);
             Label5.at(row.index) = swatch;
             widget = swatch;
             break;

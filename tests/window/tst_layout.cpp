@@ -157,10 +157,11 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         window.setColour(5, 0x8000000F);
-        QCOMPARE(window.Label5[5]->toolTip(),
-                 QStringLiteral("スケジュール部 › グリッド：システムカラー: ボタン表面"));
+        QTRY_COMPARE(window.Label5[5]->toolTip(),
+                     QStringLiteral("スケジュール部 › グリッド：システムカラー: ボタン表面"));
         window.setColour(5, 0x00123456);
-        QCOMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部 › グリッド：#563412"));
+        QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部 › グリッド：#563412"));
+        QCOMPARE(window.Label5[5]->accessibleName(), window.Label5[5]->toolTip());
     }
 
     void boxesAndTexts()
