@@ -1,4 +1,5 @@
 #include "platform/FlexGrid.h"
+#include "support/Pixels.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -77,10 +78,10 @@ void run(FlexGrid &grid, const QString &script)
 }
 
 // "r:c" for one cell, "r:c1-c2" for a span of one row; "" for none.
-QSet<QPair<int, int>> cellsOf(const QString &spec)
+QSet<QPair<int, int>> cellsOf(const QString &list)
 {
     QSet<QPair<int, int>> cells;
-    for (const QString &part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int row = part.section(':', 0, 0).toInt();
         const QString cols = part.section(':', 1);
         const int first = cols.section('-', 0, 0).toInt();
@@ -96,19 +97,10 @@ QColor rgb(OleColor::Value value)
     return OleColor::toQColor(value);
 }
 
-// True when some pixel of the rectangle is within the tolerance of the colour:
-// anti-aliased text still has pixels close to its full colour in its strokes.
+// Anti-aliased text still has pixels close to its full colour in its strokes.
 bool hasPixelNear(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 80)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (qAbs(p.red() - colour.red()) + qAbs(p.green() - colour.green()) +
-                    qAbs(p.blue() - colour.blue()) <=
-                tolerance)
-                return true;
-        }
-    return false;
+    return Pixels::contains(image, rect, colour, tolerance);
 }
 
 } // namespace

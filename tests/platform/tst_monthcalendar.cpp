@@ -1,4 +1,5 @@
 #include "platform/MonthCalendar.h"
+#include "support/Pixels.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -10,19 +11,10 @@ QColor rgb(OleColor::Value value)
     return OleColor::toQColor(value);
 }
 
-// True when some pixel of the rectangle is within the tolerance of the colour:
-// anti-aliased text still has pixels close to its full colour in its strokes.
+// Anti-aliased text still has pixels close to its full colour in its strokes.
 bool hasPixelNear(const QImage &image, const QRect &rect, const QColor &colour, int tolerance = 80)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            if (qAbs(p.red() - colour.red()) + qAbs(p.green() - colour.green()) +
-                    qAbs(p.blue() - colour.blue()) <=
-                tolerance)
-                return true;
-        }
-    return false;
+    return Pixels::contains(image, rect, colour, tolerance);
 }
 
 // The size the settings window gives the calendar.
