@@ -3,6 +3,7 @@
 
 #include "database/ScheduleDatabase.h"
 #include "database/SqliteFile.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,10 @@
 
 using ScheduleDatabase::Outcome;
 
+using Files::bytes;
+using Files::entries;
+
 namespace {
-
-// Every entry of the folder, hidden ones included.
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void write(const QString &path, const QByteArray &content)
 {

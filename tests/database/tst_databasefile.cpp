@@ -1,6 +1,7 @@
 // "参照" and "作成" in the window: the file dialog fills the path box, the
 // create button makes the database at the box's path and says how it went.
 
+#include "support/Files.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -8,19 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
+using Files::bytes;
+using Files::entries;
+
 namespace {
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray bytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 CommonDialog::Answer chosen(const QString &fileName)
 {

@@ -6,6 +6,7 @@
 
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
+#include "support/Files.h"
 #include "window/frmConfig.h"
 
 #include <QByteArray>
@@ -43,13 +44,7 @@ public:
         QCOMPARE(file.write(bytes), bytes.size());
     }
 
-    QByteArray readEnv() const
-    {
-        QFile file(envPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        return file.readAll();
-    }
+    QByteArray readEnv() const { return Files::bytes(envPath()); }
 
     /// The window in its design state, not yet loaded.
     frmConfig &create()
