@@ -6,9 +6,18 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+// ---------------------------------------------------------------- ClickableLabel
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
 // ---------------------------------------------------------------- Swatch
 
-Swatch::Swatch(QWidget *parent) : QLabel(parent)
+Swatch::Swatch(QWidget *parent) : ClickableLabel(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -69,16 +78,9 @@ void Swatch::paintEvent(QPaintEvent *)
     painter.drawRect(outer.adjusted(1, 1, -1, -1));
 }
 
-void Swatch::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 // ---------------------------------------------------------------- PreviewLabel
 
-PreviewLabel::PreviewLabel(QWidget *parent) : QLabel(parent)
+PreviewLabel::PreviewLabel(QWidget *parent) : ClickableLabel(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -113,13 +115,6 @@ void PreviewLabel::paintEvent(QPaintEvent *)
     // at word breaks like a multi-line caption label.
     const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
     painter.drawText(contentsRect(), flags, text());
-}
-
-void PreviewLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 // ---------------------------------------------------------------- OptionBox

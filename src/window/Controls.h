@@ -5,9 +5,24 @@
 #include <QCheckBox>
 #include <QLabel>
 
+/// A label that reports a click: a left button pressed and released on it.
+class ClickableLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
 /// A colour swatch: a bordered label whose background is its colour slot's
 /// raw value (system colours included, painted in the palette's colour).
-class Swatch : public QLabel
+class Swatch : public ClickableLabel
 {
     Q_OBJECT
 
@@ -20,12 +35,8 @@ public:
     /// What the swatch colours ("全体 › 背景"), for its tooltip and accessible name.
     void setDescription(const QString &description);
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void describe();
@@ -36,7 +47,7 @@ private:
 
 /// A caption label of the preview that reports clicks; its text colour and
 /// background are raw colour values.
-class PreviewLabel : public QLabel
+class PreviewLabel : public ClickableLabel
 {
     Q_OBJECT
 
@@ -51,12 +62,8 @@ public:
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     OleColor::Value m_fore = 0;

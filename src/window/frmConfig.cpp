@@ -53,13 +53,13 @@ QString frmConfig::designCaption()
 void frmConfig::connectHandlers()
 {
     for (int i = 0; i < int(Label5.size()); ++i)
-        connect(Label5[i], &Swatch::clicked, this, [this, i] { Label5_Click(i); });
+        connect(Label5[i], &ClickableLabel::clicked, this, [this, i] { Label5_Click(i); });
     for (int i = 0; i < int(Check1.size()); ++i)
         connect(Check1[i], &OptionBox::valueChanged, this, [this, i] { Check1_Change(i); });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     for (int i = 0; i < int(Label2.size()); ++i)
-        connect(Label2[i], &PreviewLabel::clicked, this, [this, i] { Label2_Click(i); });
+        connect(Label2[i], &ClickableLabel::clicked, this, [this, i] { Label2_Click(i); });
     connect(Spd, &FlexGrid::Click, this, &frmConfig::Spd_Click);
     connect(Spd, &FlexGrid::MouseUp, this, &frmConfig::Spd_MouseUp);
     connect(Calender, &MonthCalendar::Click, this, &frmConfig::Calender_Click);
