@@ -1,5 +1,7 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/JapaneseFont.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -33,15 +35,7 @@ constexpr OleColor::Value highlightText = 0x8000000E;
 
 QFont designFont()
 {
-    QFont font;
-    // The first family is what the settings were designed with; the others are
-    // Japanese fonts found on systems without it, so that the sample texts render.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
-    font.setPointSizeF(9.0);
-    font.setWeight(QFont::Normal);
-    return font;
+    return JapaneseFont::font(QString::fromUtf8(JapaneseFont::designFamily), 9.0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/MonthCalendar.h"
 
+#include "platform/JapaneseFont.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,14 +21,7 @@ constexpr int margin = 2;
 
 QFont designFont()
 {
-    QFont font;
-    // The first family is what the settings were designed with; the others are
-    // Japanese fonts found on systems without it, so that the names render.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Droid Sans Fallback")});
-    font.setPointSizeF(9.75);
-    return font;
+    return JapaneseFont::font(QString::fromUtf8(JapaneseFont::designFamily), 9.75);
 }
 
 // Column c of n equal parts of a span, with the rounding spread so that the

@@ -1,6 +1,7 @@
 #include "window/frmConfig.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/JapaneseFont.h"
 #include "platform/MonthCalendar.h"
 #include "platform/SingleInstance.h"
 #include "window/AppIcon.h"
@@ -36,12 +37,8 @@ QFont frmConfig::interfaceFont()
 {
     // The layout is measured for the 9-point proportional interface font of
     // Japanese desktops; a larger default font would clip its captions.
-    QFont font = QApplication::font();
-    QStringList families = {QStringLiteral("MS UI Gothic"), QStringLiteral("Meiryo UI"),
-                            QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
-    families.append(font.families());
-    font.setFamilies(families);
-    font.setPointSizeF(9);
+    QFont font = JapaneseFont::font(QStringLiteral("MS UI Gothic"), 9);
+    font.setFamilies(font.families() + QApplication::font().families());
     return font;
 }
 
