@@ -13,6 +13,7 @@
 using ScheduleDatabase::Outcome;
 
 using Files::bytes;
+using Files::CurrentFolder;
 using Files::entries;
 
 namespace {
@@ -23,17 +24,6 @@ void write(const QString &path, const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), content.size());
 }
-
-// Restores the working folder, which a relative path is resolved against.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const QString &folder) : m_saved(QDir::currentPath()) { QDir::setCurrent(folder); }
-    ~CurrentFolder() { QDir::setCurrent(m_saved); }
-
-private:
-    QString m_saved;
-};
 
 } // namespace
 

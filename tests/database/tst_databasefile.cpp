@@ -10,6 +10,7 @@
 #include <QTest>
 
 using Files::bytes;
+using Files::CurrentFolder;
 using Files::entries;
 
 namespace {
@@ -27,16 +28,6 @@ CommonDialog::Answer cancelled()
 const QString Created = QStringLiteral("データベースを作成しました。");
 const QString Exists = QStringLiteral("指定したファイル名はすでに存在します。");
 const QString Failed = QStringLiteral("データベースを作成できませんでした。");
-
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const QString &folder) : m_saved(QDir::currentPath()) { QDir::setCurrent(folder); }
-    ~CurrentFolder() { QDir::setCurrent(m_saved); }
-
-private:
-    QString m_saved;
-};
 
 } // namespace
 
