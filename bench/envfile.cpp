@@ -6,6 +6,7 @@
 
 #include "settings/EnvFile.h"
 
+#include "WindowBenchmarkMain.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "settings/EnvSettings.h"
@@ -229,14 +230,4 @@ BENCHMARK(BM_DecodeOnlyBaseline)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::Seam::enable();
-    CommonDialog::Seam::enable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DRAVOLIN_WINDOW_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // paint it once, offscreen; beside it a plain widget holding the same number
 // of standard child widgets, built and painted the same way.
 
+#include "WindowBenchmarkMain.h"
 #include "platform/CommonDialog.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
@@ -130,14 +131,4 @@ BENCHMARK(BM_SwatchChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::Seam::enable();
-    CommonDialog::Seam::enable();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DRAVOLIN_WINDOW_BENCHMARK_MAIN()
