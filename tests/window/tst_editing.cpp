@@ -214,6 +214,12 @@ private slots:
         QCOMPARE(shown[0].initialColour, OleColor::toQColor(0x8000000F, window.palette()));
         QCOMPARE(window.colour(5), OleColor::Value(0x8000000F));
         QCOMPARE(window.Spd->gridColor(), OleColor::Value(0x8000000F));
+        // And a save writes it back as it came.
+        window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("schedule.MDB"));
+        MessageBox::Seam::expect(1);
+        window.Command1_Click(0);
+        QVERIFY(window.hasEnded());
+        QVERIFY(fixture.readEnv().contains("\r\nSpd.GridColor=-2147483633\r\n"));
     }
 
     void boldMarksRowTwo()
