@@ -24,10 +24,9 @@ void frmConfig::BrowseDatabaseFile()
 
 void frmConfig::CreateScheduleDatabase()
 {
-    // The path as it stands, blanks included.
+    // The path as it stands, blanks included; the click handler has seen
+    // that it is not empty.
     const QString path = Text1[EnvSettings::DBPath]->text();
-    if (path.isEmpty())
-        return;
     const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
     switch (result.outcome) {
     case ScheduleDatabase::Outcome::Created:

@@ -1,6 +1,5 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
-#include "platform/Twips.h"
 #include "settings/EnvFile.h"
 #include "window/Controls.h"
 #include "window/frmConfig.h"
