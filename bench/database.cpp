@@ -3,9 +3,8 @@
 // the object model, the publication and the folder sync) costs on top of
 // SQLite's own work.
 
-#include "database/JapaneseCollation.h"
 #include "database/ScheduleDatabase.h"
-#include "platform/JetEngine.h"
+#include "platform/JapaneseCollation.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -33,7 +32,7 @@ QByteArray engineScript(bool memoryJournal)
 {
     const QString path = folder().filePath(QStringLiteral("script.mdb"));
     QFile::remove(path);
-    if (ScheduleDatabase::create(path).outcome != ScheduleDatabase::Outcome::Created)
+    if (ScheduleDatabase::create(path).failure != Jet::Failure::None)
         std::abort();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -43,7 +42,9 @@ QByteArray engineScript(bool memoryJournal)
                        "ORDER BY rowid",
                        -1, &statement, nullptr);
     QByteArray script = memoryJournal ? "PRAGMA journal_mode = MEMORY;\n" : "";
-    script += "BEGIN IMMEDIATE;\nPRAGMA application_id = " + QByteArray::number(Jet::ApplicationId) + ";\n";
+    script +=
+        "BEGIN IMMEDIATE;\nPRAGMA application_id = " + QByteArray::number(ScheduleDatabase::ApplicationId) +
+        ";\n";
     while (sqlite3_step(statement) == SQLITE_ROW)
         script += QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) + ";\n";
     script += "COMMIT;\n";
@@ -64,7 +65,7 @@ void BM_CreateScheduleDatabase(benchmark::State &state)
 {
     const QString path = folder().filePath(QStringLiteral("created.mdb"));
     for (auto _ : state) {
-        if (ScheduleDatabase::create(path).outcome != ScheduleDatabase::Outcome::Created) {
+        if (ScheduleDatabase::create(path).failure != Jet::Failure::None) {
             state.SkipWithError("create failed");
             break;
         }

@@ -1,6 +1,5 @@
 #include "database/ScheduleDatabase.h"
 
-#include <QFileInfo>
 #include <array>
 
 namespace ScheduleDatabase {
@@ -61,10 +60,33 @@ QString text(const char16_t *utf16)
     return QString::fromUtf16(utf16);
 }
 
-bool entryExists(const QString &path)
+// The engine for the place the path box names, with a new, empty database
+// there. Every text is a file's path for now; a form that names a database
+// server is to be told apart here, before the text reaches the file system.
+std::unique_ptr<Jet::Database> createDatabase(const QString &where)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return Jet::DBEngine::CreateDatabase(where, localeText(), ApplicationId);
+}
+
+void appendSchema(Jet::Database &db)
+{
+    for (const SchemaTable &entry : schema()) {
+        Jet::TableDef table = db.CreateTableDef(text(entry.name));
+        for (const SchemaField &column : entry.fields) {
+            Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
+            if (column.allowZeroLength)
+                field.AllowZeroLength = true;
+            else if (column.attributes != 0)
+                field.Attributes = column.attributes;
+            table.Fields.Append(field);
+        }
+        Jet::Index index = table.CreateIndex(text(entry.indexName));
+        index.Primary = true;
+        // The key field by name only, through the table's field factory.
+        index.Fields.Append(table.CreateField(text(entry.keyField)));
+        table.Indexes.Append(index);
+        db.TableDefs.Append(table);
+    }
 }
 
 } // namespace
@@ -79,50 +101,16 @@ QString localeText()
     return text(Jet::dbLangJapanese);
 }
 
-QString dialogTitle()
+Result create(const QString &where)
 {
-    return QStringLiteral("スケジュールデータベースを指定");
-}
-
-QString dialogFilter()
-{
-    return QStringLiteral("MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*");
-}
-
-QString defaultExtension()
-{
-    return QStringLiteral(".MDB");
-}
-
-Result create(const QString &path)
-{
-    // Folders and links count as well: the new file would not get the name.
-    if (entryExists(path))
-        return {Outcome::AlreadyExists, QString()};
     try {
-        const std::unique_ptr<Jet::Database> db = Jet::DBEngine::CreateDatabase(path, localeText());
-        for (const SchemaTable &entry : schema()) {
-            Jet::TableDef table = db->CreateTableDef(text(entry.name));
-            for (const SchemaField &column : entry.fields) {
-                Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
-                if (column.allowZeroLength)
-                    field.AllowZeroLength = true;
-                else if (column.attributes != 0)
-                    field.Attributes = column.attributes;
-                table.Fields.Append(field);
-            }
-            Jet::Index index = table.CreateIndex(text(entry.indexName));
-            index.Primary = true;
-            // The key field by name only, through the table's field factory.
-            index.Fields.Append(table.CreateField(text(entry.keyField)));
-            table.Indexes.Append(index);
-            db->TableDefs.Append(table);
-        }
+        const std::unique_ptr<Jet::Database> db = createDatabase(where);
+        appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
-        return {Outcome::Failed, error.description()};
+        return {error.failure(), error.description()};
     }
-    return {Outcome::Created, QString()};
+    return {};
 }
 
 } // namespace ScheduleDatabase

@@ -6,9 +6,13 @@
 #include <QtGlobal>
 #include <span>
 
-/// The schedule database that the main program works on: its schema, and
-/// the creation of a new, empty database file with its three tables.
+/// The schedule database that the main program works on: its identity, its
+/// schema, and the creation of a new, empty database with its three tables.
 namespace ScheduleDatabase {
+
+/// The application id that marks every schedule database, "DrvS"
+/// (PRAGMA application_id of the file).
+inline constexpr qint32 ApplicationId = 0x44727653;
 
 /// One field of a table, as it is created.
 struct SchemaField {
@@ -33,24 +37,18 @@ std::span<const SchemaTable> schema();
 /// The locale text the database is created with: the Japanese collating order.
 QString localeText();
 
-/// The save-file dialog in which the user picks the database file.
-QString dialogTitle();
-QString dialogFilter();
-QString defaultExtension();
-
-enum class Outcome {
-    Created,       ///< the database file is at the path, complete
-    AlreadyExists, ///< an entry of that name exists; nothing was touched
-    Failed,        ///< nothing was made; the description says why
-};
-
+/// How a create went.
 struct Result {
-    Outcome outcome = Outcome::Failed;
-    QString description; ///< for Failed: SQLite's or the system's description
+    /// None: the database is there, complete. AlreadyExists: an entry of that
+    /// name exists and was not touched. Any other: nothing was made.
+    Jet::Failure failure = Jet::Failure::None;
+    QString description; ///< SQLite's or the system's description of a failure
 };
 
-/// Creates the empty schedule database at the path, taken as it stands
-/// (blanks included). The file appears at the path complete or not at all.
-Result create(const QString &path);
+/// Creates the empty schedule database where the text of the path box says.
+/// The text is taken as it stands (blanks included) and must not be empty;
+/// its form chooses the engine (today every text names a file). The database
+/// appears complete or not at all.
+Result create(const QString &where);
 
 } // namespace ScheduleDatabase

@@ -6,21 +6,23 @@
 #include <memory>
 #include <stdexcept>
 
-/// The desktop database engine's object model for creating a database, over
-/// SQLite: a database made with a locale text, table definitions with their
-/// fields and indexes, appended one by one, and a close that completes the
-/// file. Each appended table definition becomes one STRICT table whose
-/// constraints refuse what the engine's own format refuses (texts longer than
-/// their size, empty texts where they are not allowed, integers out of range,
-/// dates that are not dates).
+/// The desktop database engine's object model for creating a database: a
+/// database made with a locale text, table definitions with their fields and
+/// indexes, appended one by one, and a close that completes the database.
+/// The model checks each table definition against what the engine's format
+/// allows; where the database is built (today a new SQLite file) is a Target,
+/// which writes the checked definitions out in its own SQL dialect, with
+/// constraints that refuse what the format refuses (texts longer than their
+/// size, empty texts where they are not allowed, integers out of range, dates
+/// that are not dates).
 ///
-/// A new database is built under a temporary name beside its path, in one
-/// transaction, and takes its name only when it is closed, without ever
-/// replacing a file that appeared there meanwhile. A database that is
-/// destroyed without Close(), or whose Close() fails, leaves nothing behind.
+/// A new database is complete or absent: what a Target builds becomes visible
+/// only when the database is closed, and a database that is destroyed without
+/// Close(), or whose Close() fails, leaves nothing behind.
 ///
-/// Every operation either succeeds or throws Jet::Error with a description:
-/// SQLite's own, or the system's.
+/// Every operation either succeeds or throws Jet::Error with the kind of the
+/// failure and a description: SQLite's own, the system's, or what the
+/// definition breaks.
 namespace Jet {
 
 /// Field types, by the engine's type constants.
@@ -40,22 +42,34 @@ enum FieldAttribute : qint32 {
 /// The locale text of the Japanese collating order (code page 932).
 inline constexpr char16_t dbLangJapanese[] = u";LANGID=0x0411;CP=932;COUNTRY=0";
 
-/// PRAGMA application_id of every database this engine creates, "DrvS".
-inline constexpr qint32 ApplicationId = 0x44727653;
-
 /// The longest text field the format allows, and the size of a text field
 /// created without one.
 inline constexpr qint32 MaxTextSize = 255;
+
+/// What kind of operation failed. The caller tells the user; the
+/// description gives the detail.
+enum class Failure {
+    None,              ///< nothing failed
+    AlreadyExists,     ///< an entry of the database's name exists; nothing was touched
+    CannotCreate,      ///< the new database cannot be made where it is to go (the system's description)
+    CannotPublish,     ///< the finished database cannot take its name (the system's description)
+    Engine,            ///< the database engine refused or failed (its own description)
+    InvalidDefinition, ///< a table definition or a collating order the format does not allow
+    Closed,            ///< the database was closed already
+};
 
 /// A failed engine operation.
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &description);
-    /// SQLite's or the system's description of the failure.
+    Error(Failure failure, const QString &description);
+    Failure failure() const { return m_failure; }
+    /// SQLite's or the system's description of the failure, or what the
+    /// refused definition breaks.
     QString description() const { return m_description; }
 
 private:
+    Failure m_failure;
     QString m_description;
 };
 
@@ -129,14 +143,48 @@ public:
     Index CreateIndex(const QString &name) const;
 };
 
+/// A table definition as the engine has checked it, with what a dialect
+/// needs to write it out found by name. Points into the definition, which
+/// must outlive it.
+struct CheckedTable {
+    const TableDef *table = nullptr;
+    const Field *counter = nullptr; ///< the table's one dbAutoIncrField field, if any
+    const Index *primary = nullptr; ///< the primary index, if any
+    QList<const Field *> keyFields; ///< the primary index's fields, as the table's own fields
+    /// Whether the counter is the whole primary key.
+    bool counterIsKey() const { return counter && keyFields.size() == 1 && keyFields.front() == counter; }
+};
+
+/// Checks what the field lists cannot check on their own: a named table with
+/// fields, each of a known type, size and attributes, at most one counter,
+/// and a primary index on fields the table has. Throws Error
+/// (InvalidDefinition) naming what is wrong.
+CheckedTable checkTable(const TableDef &table);
+
+/// Where a database is built: a connection to a new SQLite file or to a
+/// server, which writes checked table definitions out in its own dialect
+/// inside one transaction, and makes the whole database visible at close.
+class Target
+{
+public:
+    /// Whatever was not published goes: a target destroyed before close(),
+    /// or after a failed one, leaves nothing behind.
+    virtual ~Target() = default;
+    /// Creates the table. Throws Error.
+    virtual void createTable(const CheckedTable &table) = 0;
+    /// Commits, releases the connection and publishes the database. Throws
+    /// Error; the target is not used again either way.
+    virtual void close() = 0;
+};
+
 class Database;
 
 /// The tables of a database.
 class TableDefList
 {
 public:
-    /// Creates the table in the file, with its fields and primary key, as one
-    /// CREATE TABLE ... STRICT statement.
+    /// Checks the table definition and creates the table, with its fields and
+    /// primary key, in the database.
     void Append(const TableDef &table);
 
 private:
@@ -145,7 +193,7 @@ private:
     Database &m_database;
 };
 
-/// A database being created. Not copyable; its file is open until Close().
+/// A database being created. Not copyable; its target is open until Close().
 class Database
 {
 public:
@@ -158,28 +206,30 @@ public:
 
     TableDefList TableDefs;
 
-    /// Commits the tables, closes the file and gives it its name. On failure
-    /// nothing is left at the path, nor under the temporary name.
+    /// Commits the tables, closes the database and publishes it under its
+    /// name. On failure nothing is left behind.
     void Close();
 
 private:
     friend class DBEngine;
     friend class TableDefList;
-    struct Impl;
-    explicit Database(std::unique_ptr<Impl> impl);
+    explicit Database(std::unique_ptr<Target> target);
     void appendTable(const TableDef &table);
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<Target> m_target; // null once closed
 };
 
 /// The engine.
 class DBEngine
 {
 public:
-    /// A new, empty database for the path, open. The locale text selects the
-    /// collating order of every text field; only the Japanese one,
-    /// dbLangJapanese, is known. Fails when the path names an existing entry,
-    /// or when the file cannot be made in its folder.
-    static std::unique_ptr<Database> CreateDatabase(const QString &name, const QString &locale);
+    /// A new, empty database file for the path, open. The locale text selects
+    /// the collating order of every text field; only the Japanese one,
+    /// dbLangJapanese, is known. The application id, when not 0, marks the
+    /// file as the caller's kind of database (SQLite's PRAGMA application_id).
+    /// Fails (AlreadyExists) when the path names an existing entry of any
+    /// kind, or (CannotCreate) when the file cannot be made in its folder.
+    static std::unique_ptr<Database> CreateDatabase(const QString &name, const QString &locale,
+                                                    qint32 applicationId = 0);
 };
 
 } // namespace Jet

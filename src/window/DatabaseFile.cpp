@@ -1,4 +1,5 @@
-// "参照" and "作成": choosing the schedule database's file and creating it.
+// "参照" and "作成": choosing the schedule database's file and creating it,
+// and every text the user reads about either.
 
 #include "database/ScheduleDatabase.h"
 #include "platform/MessageBox.h"
@@ -9,9 +10,9 @@
 void frmConfig::BrowseDatabaseFile()
 {
     QLineEdit *path = Text1[EnvSettings::DBPath];
-    CDL.DefaultExt = ScheduleDatabase::defaultExtension();
-    CDL.DialogTitle = ScheduleDatabase::dialogTitle();
-    CDL.Filter = ScheduleDatabase::dialogFilter();
+    CDL.DefaultExt = QStringLiteral(".MDB");
+    CDL.DialogTitle = tr("スケジュールデータベースを指定");
+    CDL.Filter = tr("MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*");
     CDL.FilterIndex = 0; // the first filter
     // The dialog opens at the path in the box. A cancelled dialog leaves
     // FileName as it was, so the box keeps what the user typed; only a
@@ -28,17 +29,20 @@ void frmConfig::CreateScheduleDatabase()
     // that it is not empty.
     const QString path = Text1[EnvSettings::DBPath]->text();
     const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-    switch (result.outcome) {
-    case ScheduleDatabase::Outcome::Created:
-        MessageBox::show(this, QStringLiteral("データベースを作成しました。"));
+    switch (result.failure) {
+    case Jet::Failure::None:
+        MessageBox::show(this, tr("データベースを作成しました。"));
         break;
-    case ScheduleDatabase::Outcome::AlreadyExists:
-        MessageBox::show(this, QStringLiteral("指定したファイル名はすでに存在します。"),
-                         MessageBox::Icon::Warning);
+    case Jet::Failure::AlreadyExists:
+        MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
         break;
-    case ScheduleDatabase::Outcome::Failed:
-        MessageBox::show(this,
-                         QStringLiteral("データベースを作成できませんでした。\n%1").arg(result.description),
+    // Each of these names the engine's or the system's reason on the second line.
+    case Jet::Failure::CannotCreate:
+    case Jet::Failure::CannotPublish:
+    case Jet::Failure::Engine:
+    case Jet::Failure::InvalidDefinition:
+    case Jet::Failure::Closed:
+        MessageBox::show(this, tr("データベースを作成できませんでした。\n%1").arg(result.description),
                          MessageBox::Icon::Critical);
         break;
     }

@@ -3,7 +3,7 @@
 // sizes, empty texts, integer ranges and dates.
 
 #include "database/ScheduleDatabase.h"
-#include "database/SqliteFile.h"
+#include "support/SqliteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ private slots:
     void initTestCase()
     {
         m_template = m_dir.filePath(QStringLiteral("template.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(m_template).outcome), int(ScheduleDatabase::Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(m_template).failure), int(Jet::Failure::None));
     }
 
     // Each case on a fresh copy of the created file.

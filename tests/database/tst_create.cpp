@@ -2,15 +2,15 @@
 // left alone, and that a failure leaves nothing behind.
 
 #include "database/ScheduleDatabase.h"
-#include "database/SqliteFile.h"
 #include "support/Files.h"
+#include "support/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using ScheduleDatabase::Outcome;
+using Jet::Failure;
 
 using Files::bytes;
 using Files::CurrentFolder;
@@ -38,7 +38,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-        QCOMPARE(int(result.outcome), int(Outcome::Created));
+        QCOMPARE(int(result.failure), int(Failure::None));
         QVERIFY(result.description.isEmpty());
 
         // The file and nothing else: no temporary file, no journal.
@@ -63,7 +63,7 @@ private slots:
         const QString made = dir.filePath(QStringLiteral("plain.txt"));
         write(made, "x");
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         QCOMPARE(QFile::permissions(path), QFile::permissions(made));
     }
 
@@ -87,7 +87,7 @@ private slots:
         else if (kind == "empty")
             write(path, QByteArray());
         else if (kind == "database")
-            QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+            QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         else if (kind == "folder")
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("schedule.mdb")));
         else
@@ -96,7 +96,7 @@ private slots:
         const QStringList listing = entries(dir.path());
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-        QCOMPARE(int(result.outcome), int(Outcome::AlreadyExists));
+        QCOMPARE(int(result.failure), int(Failure::AlreadyExists));
         QCOMPARE(bytes(path), before);
         QCOMPARE(entries(dir.path()), listing);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.mdb"))));
@@ -105,22 +105,26 @@ private slots:
     void failureLeavesNothing_data()
     {
         QTest::addColumn<QString>("name"); // inside the temporary folder
-        QTest::newRow("folder that does not exist") << "missing/schedule.mdb";
-        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb";
-        QTest::newRow("name too long") << QString(300, u'あ') + ".mdb";
-        QTest::newRow("name just too long") << QString(252, u'a') + ".mdb";
+        QTest::addColumn<Failure>("failure");
+        // The folder refuses the file being built...
+        QTest::newRow("folder that does not exist") << "missing/schedule.mdb" << Failure::CannotCreate;
+        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb" << Failure::CannotCreate;
+        // ...or the finished file cannot take its name.
+        QTest::newRow("name too long") << QString(300, u'あ') + ".mdb" << Failure::CannotPublish;
+        QTest::newRow("name just too long") << QString(252, u'a') + ".mdb" << Failure::CannotPublish;
     }
 
     void failureLeavesNothing()
     {
         QFETCH(QString, name);
+        QFETCH(Failure, failure);
         QTemporaryDir dir;
         write(dir.filePath(QStringLiteral("notes.txt")), "notes");
         const QStringList listing = entries(dir.path());
         const QString path = dir.filePath(name);
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-        QCOMPARE(int(result.outcome), int(Outcome::Failed));
+        QCOMPARE(int(result.failure), int(failure));
         QVERIFY2(!result.description.trimmed().isEmpty(), "the failure says why");
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(entries(dir.path()), listing);
@@ -133,7 +137,7 @@ private slots:
         // the temporary name does not grow with it.
         QTemporaryDir dir;
         const QString path = dir.filePath(QString(251, u'a') + ".mdb");
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         QCOMPARE(entries(dir.path()).size(), 1);
     }
 
@@ -141,9 +145,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         const QByteArray first = bytes(path);
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::AlreadyExists));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::AlreadyExists));
         QCOMPARE(bytes(path), first);
         QCOMPARE(entries(dir.path()).size(), 1);
     }
@@ -164,7 +168,7 @@ private slots:
         QFETCH(QString, path);
         QTemporaryDir dir;
         const CurrentFolder current(dir.path());
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         QCOMPARE(entries(dir.path()), QStringList{path});
         SqliteFile file(dir.filePath(path));
         QCOMPARE(file.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 1148352083);
@@ -175,7 +179,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("予定表")));
         const QString path = dir.filePath(QStringLiteral("予定表/スケジュール.MDB"));
-        QCOMPARE(int(ScheduleDatabase::create(path).outcome), int(Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         QCOMPARE(entries(dir.filePath(QStringLiteral("予定表"))),
                  QStringList{QStringLiteral("スケジュール.MDB")});
     }

@@ -57,7 +57,7 @@ class ExtensionTest : public QObject
     QString createdDatabase(const QString &name)
     {
         const QString path = m_dir.filePath(name);
-        if (ScheduleDatabase::create(path).outcome != ScheduleDatabase::Outcome::Created)
+        if (ScheduleDatabase::create(path).failure != Jet::Failure::None)
             qWarning("cannot create %s", qPrintable(path));
         return path;
     }

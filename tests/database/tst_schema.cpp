@@ -2,7 +2,7 @@
 // its tables, their columns in order, types, collations and primary keys.
 
 #include "database/ScheduleDatabase.h"
-#include "database/SqliteFile.h"
+#include "support/SqliteFile.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,7 +106,7 @@ private slots:
     void initTestCase()
     {
         m_path = m_dir.filePath(QStringLiteral("schedule.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(m_path).outcome), int(ScheduleDatabase::Outcome::Created));
+        QCOMPARE(int(ScheduleDatabase::create(m_path).failure), int(Jet::Failure::None));
         m_file = std::make_unique<SqliteFile>(m_path);
     }
 

@@ -13,7 +13,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
-#include "database/JapaneseCollation.h"
+#include "platform/JapaneseCollation.h"
 
 #if defined(_WIN32)
 #define DRAVOLIN_EXPORT __declspec(dllexport)

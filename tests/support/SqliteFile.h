@@ -3,7 +3,7 @@
 // A created schedule database opened the way another program opens it:
 // through SQLite itself, with the Japanese collation registered.
 
-#include "database/JapaneseCollation.h"
+#include "platform/JapaneseCollation.h"
 
 #include <QList>
 #include <QString>

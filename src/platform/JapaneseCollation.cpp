@@ -1,4 +1,4 @@
-#include "database/JapaneseCollation.h"
+#include "platform/JapaneseCollation.h"
 
 // Built twice: into the program, where it calls SQLite directly, and into the
 // loadable extension, where every SQLite call goes through the routines the

@@ -2,8 +2,8 @@
 // is closed complete, never over an entry that appeared meanwhile, and any
 // failure on the way leaves nothing behind.
 
-#include "database/SqliteFile.h"
 #include "platform/JetEngine.h"
+#include "support/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,12 +105,15 @@ private slots:
         const QStringList listing = entries(dir.path());
 
         QString description;
+        Jet::Failure failure = Jet::Failure::None;
         try {
             db->Close();
         } catch (const Jet::Error &error) {
             description = error.description();
+            failure = error.failure();
         }
         QVERIFY2(!description.isEmpty(), "closing must fail");
+        QCOMPARE(int(failure), int(Jet::Failure::CannotPublish));
         QCOMPARE(entries(dir.path()).size(), listing.size() - 1); // the file being built is gone
         QVERIFY(entries(dir.path()).contains(QStringLiteral("new.mdb")));
         if (kind != "folder") {
@@ -124,43 +127,46 @@ private slots:
     {
         QTest::addColumn<Step>("step");
         QTest::addColumn<QString>("says"); // part of the description
+        QTest::addColumn<Jet::Failure>("failure");
+        const Jet::Failure sqlite = Jet::Failure::Engine;
+        const Jet::Failure invalid = Jet::Failure::InvalidDefinition;
 
         QTest::newRow("a table twice") << Step([](Jet::Database &db) {
             db.TableDefs.Append(simpleTable(db, QStringLiteral("t")));
             db.TableDefs.Append(simpleTable(db, QStringLiteral("T")));
-        }) << "already exists";
+        }) << "already exists" << sqlite;
         QTest::newRow("a name SQLite keeps for itself") << Step([](Jet::Database &db) {
             db.TableDefs.Append(simpleTable(db, QStringLiteral("sqlite_t")));
-        }) << "reserved";
+        }) << "reserved" << sqlite;
         QTest::newRow("a field twice") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             table.Fields.Append(table.CreateField(QStringLiteral("a"), Jet::dbText, 5));
             table.Fields.Append(table.CreateField(QStringLiteral("A"), Jet::dbInteger));
-        }) << "more than once";
+        }) << "more than once" << invalid;
         QTest::newRow("a text of 256") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             table.Fields.Append(table.CreateField(QStringLiteral("a"), Jet::dbText, 256));
             db.TableDefs.Append(table);
-        }) << "255";
+        }) << "255" << invalid;
         QTest::newRow("an unknown type") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             table.Fields.Append(table.CreateField(QStringLiteral("a"), 99));
             db.TableDefs.Append(table);
-        }) << "type";
+        }) << "type" << invalid;
         QTest::newRow("a counter on a text") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             Jet::Field field = table.CreateField(QStringLiteral("a"), Jet::dbText, 5);
             field.Attributes = Jet::dbAutoIncrField;
             table.Fields.Append(field);
             db.TableDefs.Append(table);
-        }) << "counter";
+        }) << "counter" << invalid;
         QTest::newRow("zero length allowed on an integer") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             Jet::Field field = table.CreateField(QStringLiteral("a"), Jet::dbInteger);
             field.AllowZeroLength = true;
             table.Fields.Append(field);
             db.TableDefs.Append(table);
-        }) << "zero-length";
+        }) << "zero-length" << invalid;
         QTest::newRow("a key on a field the table lacks") << Step([](Jet::Database &db) {
             Jet::TableDef table = db.CreateTableDef(QStringLiteral("t"));
             table.Fields.Append(table.CreateField(QStringLiteral("a"), Jet::dbLong));
@@ -169,37 +175,41 @@ private slots:
             key.Fields.Append(table.CreateField(QStringLiteral("b")));
             table.Indexes.Append(key);
             db.TableDefs.Append(table);
-        }) << "no field b";
+        }) << "no field b" << invalid;
         QTest::newRow("two primary indexes") << Step([](Jet::Database &db) {
             Jet::TableDef table = simpleTable(db, QStringLiteral("t"));
             Jet::Index key = table.CreateIndex(QStringLiteral("Second"));
             key.Primary = true;
             key.Fields.Append(table.CreateField(QStringLiteral("name")));
             table.Indexes.Append(key);
-        }) << "already has a primary";
+        }) << "already has a primary" << invalid;
         QTest::newRow("appended after close") << Step([](Jet::Database &db) {
             db.Close();
             db.TableDefs.Append(simpleTable(db, QStringLiteral("t")));
-        }) << "closed";
+        }) << "closed" << Jet::Failure::Closed;
     }
 
     void refusedDefinitionsLeaveNothing()
     {
         QFETCH(Step, step);
         QFETCH(QString, says);
+        QFETCH(Jet::Failure, failure);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("new.mdb"));
         const bool closes = QString::fromUtf8(QTest::currentDataTag()).contains(u"close");
         QString description;
+        Jet::Failure thrown = Jet::Failure::None;
         {
             auto db = Jet::DBEngine::CreateDatabase(path, Japanese);
             try {
                 step(*db);
             } catch (const Jet::Error &error) {
                 description = error.description();
+                thrown = error.failure();
             }
         }
         QVERIFY2(description.contains(says, Qt::CaseInsensitive), qPrintable(description));
+        QCOMPARE(int(thrown), int(failure));
         QCOMPARE(entries(dir.path()), closes ? QStringList{QStringLiteral("new.mdb")} : QStringList());
     }
 
@@ -242,4 +252,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(EngineTest)
-#include "tst_engine.moc"
+#include "tst_jetengine.moc"
