@@ -18,6 +18,8 @@ const QByteArray JapaneseCollation =
 
 enum class Who { Admin, WithPassword, NoCreate };
 enum class Password { None, Own, Wrong };
+// How a user may name a database in a connection string.
+enum class Form { SocketUri, LoopbackUri, ShortScheme, Service };
 
 const PgServer::Role &role(Who who)
 {
@@ -41,6 +43,7 @@ QByteArray value(const PGresult *result, int column = 0)
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Who)
 Q_DECLARE_METATYPE(Password)
+Q_DECLARE_METATYPE(Form)
 
 class tst_server : public QObject
 {
@@ -53,12 +56,12 @@ private slots:
     void eachTestHasAFreshDatabase();
     void logins_data();
     void logins();
+    void connectionStrings_data();
+    void connectionStrings();
     void creatingDatabases_data();
     void creatingDatabases();
     void japaneseEquality_data();
     void japaneseEquality();
-    void primaryKeyRefusesEqualTexts_data();
-    void primaryKeyRefusesEqualTexts();
     void constraintNamesArePerSchema();
     void patternsRefusedOnJapaneseText_data();
     void patternsRefusedOnJapaneseText();
@@ -169,6 +172,55 @@ void tst_server::logins()
                  PQerrorMessage(connection.get()));
 }
 
+void tst_server::connectionStrings_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<bool>("needsPassword");
+
+    QTest::newRow("URI through the socket") << Form::SocketUri << true << false;
+    QTest::newRow("URI over TCP asks for the password") << Form::LoopbackUri << false << true;
+    QTest::newRow("postgres:// as well") << Form::ShortScheme << true << false;
+    QTest::newRow("a service of the suite's service file") << Form::Service << true << false;
+}
+
+void tst_server::connectionStrings()
+{
+    QFETCH(Form, form);
+    QFETCH(bool, connects);
+    QFETCH(bool, needsPassword);
+
+    const QByteArray name = m_database->name();
+    QString text;
+    switch (form) {
+    case Form::SocketUri:
+        text = PgServer::uri(role(Who::Admin), name, Route::Socket);
+        break;
+    case Form::LoopbackUri:
+        text = PgServer::uri(role(Who::WithPassword), name, Route::Loopback);
+        break;
+    case Form::ShortScheme:
+        text = PgServer::uri(role(Who::Admin), name, Route::Socket)
+                   .replace(u"postgresql://"_qs, u"postgres://"_qs);
+        break;
+    case Form::Service:
+        text = u"service=dravolin_admin dbname="_qs + QString::fromUtf8(name);
+        break;
+    }
+
+    // As the string goes to libpq: whole, as the database name to expand.
+    const QByteArray conninfo = text.toUtf8();
+    const char *keys[] = {"dbname", nullptr};
+    const char *values[] = {conninfo.constData(), nullptr};
+    PgServer::Connection connection(PQconnectdbParams(keys, values, 1), &PQfinish);
+
+    QVERIFY2((PQstatus(connection.get()) == CONNECTION_OK) == connects,
+             qPrintable(text + u": "_qs + QString::fromUtf8(PQerrorMessage(connection.get()))));
+    QCOMPARE(bool(PQconnectionNeedsPassword(connection.get())), needsPassword);
+    if (connects)
+        QCOMPARE(QByteArray(PQdb(connection.get())), name);
+}
+
 void tst_server::creatingDatabases_data()
 {
     QTest::addColumn<Who>("who");
@@ -244,38 +296,19 @@ void tst_server::japaneseEquality()
     QCOMPARE(value(result.get()), equal ? "t" : "f");
     // The database's own collation is byte-wise: the pairs differ there.
     QCOMPARE(value(result.get(), 1), "f");
-}
 
-void tst_server::primaryKeyRefusesEqualTexts_data()
-{
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("refused");
-
-    QTest::newRow("the same text") << u"予定"_qs << u"予定"_qs << true;
-    QTest::newRow("case") << u"Memo"_qs << u"MEMO"_qs << true;
-    QTest::newRow("hiragana and half-width katakana") << u"めも"_qs << u"ﾒﾓ"_qs << true;
-    QTest::newRow("voiced mark") << u"はな"_qs << u"ばな"_qs << false;
-    QTest::newRow("half-width prolonged mark") << u"ｶｰ"_qs << u"カー"_qs << false;
-}
-
-void tst_server::primaryKeyRefusesEqualTexts()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    QFETCH(bool, refused);
-
+    // A primary key on such a column takes the second text only when it differs.
     QVERIFY(run("CREATE TABLE keyed (name text COLLATE japanese PRIMARY KEY)"));
-    PgServer::Result inserted =
-        PgServer::exec(m_connection.get(), "INSERT INTO keyed VALUES ($1)", {first.toUtf8()});
-    QVERIFY2(PQresultStatus(inserted.get()) == PGRES_COMMAND_OK, message(inserted.get()));
-    PgServer::Result result =
-        PgServer::exec(m_connection.get(), "INSERT INTO keyed VALUES ($1)", {second.toUtf8()});
-    if (refused) {
-        QCOMPARE(PQresultStatus(result.get()), PGRES_FATAL_ERROR);
-        QCOMPARE(PgServer::sqlState(result.get()), "23505"); // unique_violation
+    PgServer::Result first =
+        PgServer::exec(m_connection.get(), "INSERT INTO keyed VALUES ($1)", {a.toUtf8()});
+    QVERIFY2(PQresultStatus(first.get()) == PGRES_COMMAND_OK, message(first.get()));
+    PgServer::Result second =
+        PgServer::exec(m_connection.get(), "INSERT INTO keyed VALUES ($1)", {b.toUtf8()});
+    if (equal) {
+        QCOMPARE(PQresultStatus(second.get()), PGRES_FATAL_ERROR);
+        QCOMPARE(PgServer::sqlState(second.get()), "23505"); // unique_violation
     } else {
-        QVERIFY2(PQresultStatus(result.get()) == PGRES_COMMAND_OK, message(result.get()));
+        QVERIFY2(PQresultStatus(second.get()) == PGRES_COMMAND_OK, message(second.get()));
     }
 }
 
