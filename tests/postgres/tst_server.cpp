@@ -373,11 +373,11 @@ void tst_server::dates_data()
         << QByteArray("23514");
     // Hour 24, second 60 and a date alone become ordinary values on the way
     // in: no CHECK on the column can tell them apart.
-    QTest::newRow("hour 24") << QByteArray("timestamp") << QByteArray("2024-01-01 24:00:00")
+    QTest::newRow("hour 24") << QByteArray("timestamp(0)") << QByteArray("2024-01-01 24:00:00")
                              << QByteArray("2024-01-02 00:00:00") << QByteArray();
     QTest::newRow("second 60") << QByteArray("timestamp(0)") << QByteArray("2024-01-01 12:00:60")
                                << QByteArray("2024-01-01 12:01:00") << QByteArray();
-    QTest::newRow("a date without time") << QByteArray("timestamp") << QByteArray("2024-01-01")
+    QTest::newRow("a date without time") << QByteArray("timestamp(0)") << QByteArray("2024-01-01")
                                          << QByteArray("2024-01-01 00:00:00") << QByteArray();
     // What the server refuses itself.
     QTest::newRow("30 February") << QByteArray("timestamp(0)") << QByteArray("2024-02-30 00:00:00")
