@@ -1,0 +1,228 @@
+#pragma once
+
+// The suite's throw-away PostgreSQL server as a test sees it: how to reach it
+// (the facts its start wrote into the build folder) and a fresh database of
+// the test's own, created before the test and dropped after it.
+//
+// A test that uses it is registered with dravolin_use_pgserver() in CMake,
+// which starts the server before it and stops it at the end of the run.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace PgServer {
+
+/// A login role and the password it proves itself with over TCP ("" for none).
+struct Role {
+    QByteArray name;
+    QByteArray password;
+};
+
+/// How the test reaches the server.
+enum class Route {
+    Socket,   ///< the Unix socket in the server's private folder: every role is trusted
+    Loopback, ///< 127.0.0.1 and the server's port: every role needs its password
+};
+
+/// What the server's start wrote down.
+struct Facts {
+    QString error; ///< why the facts could not be read; empty when they were
+    QByteArray socketFolder;
+    QByteArray host;
+    QByteArray port;
+    Role admin;    ///< superuser, without a password
+    Role password; ///< may create databases
+    Role noCreate; ///< may not create databases
+    QString serviceFile;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+inline Facts readFacts()
+{
+    Facts facts;
+    const QString path = qEnvironmentVariable("DRAVOLIN_PGSERVER_FACTS");
+    if (path.isEmpty()) {
+        facts.error = QStringLiteral("DRAVOLIN_PGSERVER_FACTS is not set: run this test through ctest, "
+                                     "which starts the suite's server first");
+        return facts;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        facts.error =
+            QStringLiteral("%1: %2 (did the pgserver_start test pass?)").arg(path, file.errorString());
+        return facts;
+    }
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (key == "PGSERVER_SOCKET")
+            facts.socketFolder = value;
+        else if (key == "PGSERVER_HOST")
+            facts.host = value;
+        else if (key == "PGSERVER_PORT")
+            facts.port = value;
+        else if (key == "PGSERVER_ADMIN")
+            facts.admin.name = value;
+        else if (key == "PGSERVER_PASSWORD_ROLE")
+            facts.password.name = value;
+        else if (key == "PGSERVER_PASSWORD")
+            facts.password.password = value;
+        else if (key == "PGSERVER_NOCREATE_ROLE")
+            facts.noCreate.name = value;
+        else if (key == "PGSERVER_NOCREATE_PASSWORD")
+            facts.noCreate.password = value;
+        else if (key == "PGSERVER_SERVICE_FILE")
+            facts.serviceFile = QString::fromLocal8Bit(value);
+    }
+    if (facts.socketFolder.isEmpty() || facts.port.isEmpty() || facts.admin.name.isEmpty())
+        facts.error = QStringLiteral("%1 is incomplete").arg(path);
+    return facts;
+}
+
+/// The facts, read once per test program.
+inline const Facts &facts()
+{
+    static const Facts read = readFacts();
+    return read;
+}
+
+using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+/// Connects ROLE to DATABASE; PASSWORD is sent as given, nullptr sends none.
+/// The connection may have failed: check PQstatus().
+inline Connection connect(const Role &role, const QByteArray &database, Route route,
+                          const char *password = nullptr)
+{
+    const Facts &f = facts();
+    const QByteArray host = route == Route::Socket ? f.socketFolder : f.host;
+    std::vector<const char *> keys{"host", "port", "user", "dbname", "connect_timeout"};
+    std::vector<const char *> values{host.constData(), f.port.constData(), role.name.constData(),
+                                     database.constData(), "10"};
+    if (password) {
+        keys.push_back("password");
+        values.push_back(password);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return Connection(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
+}
+
+/// The connection string a user would type for ROLE and DATABASE, without a
+/// password: a URI whose host is the socket's folder or the loopback address.
+inline QString uri(const Role &role, const QByteArray &database, Route route)
+{
+    const Facts &f = facts();
+    // The socket's folder goes in the host part percent-encoded, as libpq reads it.
+    const QByteArray host =
+        route == Route::Socket ? QUrl::toPercentEncoding(QString::fromLocal8Bit(f.socketFolder)) : f.host;
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(QString::fromUtf8(role.name), QString::fromLatin1(host), QString::fromLatin1(f.port),
+             QString::fromUtf8(QUrl::toPercentEncoding(QString::fromUtf8(database))));
+}
+
+/// Runs SQL with text parameters ($1, $2...) and returns the result, whatever
+/// its status.
+inline Result exec(PGconn *connection, const QByteArray &sql, const QList<QByteArray> &parameters = {})
+{
+    std::vector<const char *> values;
+    for (const QByteArray &p : parameters)
+        values.push_back(p.constData());
+    return Result(PQexecParams(connection, sql.constData(), int(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0),
+                  &PQclear);
+}
+
+/// The SQLSTATE of a failed result ("" when it succeeded).
+inline QByteArray sqlState(const PGresult *result)
+{
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state ? QByteArray(state) : QByteArray();
+}
+
+/// A database of its own for one test, created from template0 in UTF-8 and
+/// dropped again, with whatever the test left in it, when it goes.
+class Database
+{
+public:
+    Database()
+    {
+        if (!facts().ok()) {
+            m_error = facts().error;
+            return;
+        }
+        // Unique across the test programs that run side by side.
+        static std::atomic<int> counter{0};
+        const QByteArray name = "dravolin_test_" + QByteArray::number(QCoreApplication::applicationPid()) +
+                                '_' + QByteArray::number(++counter);
+        Connection admin = maintenance();
+        if (PQstatus(admin.get()) != CONNECTION_OK) {
+            m_error = QString::fromUtf8(PQerrorMessage(admin.get()));
+            return;
+        }
+        Result created = exec(admin.get(), "CREATE DATABASE " + quoted(admin.get(), name) +
+                                               " TEMPLATE template0 ENCODING 'UTF8'");
+        if (PQresultStatus(created.get()) != PGRES_COMMAND_OK) {
+            m_error = QString::fromUtf8(PQresultErrorMessage(created.get()));
+            return;
+        }
+        m_name = name;
+    }
+
+    ~Database()
+    {
+        if (m_name.isEmpty())
+            return;
+        Connection admin = maintenance();
+        // FORCE ends the connections a failed test left open.
+        Result dropped =
+            exec(admin.get(), "DROP DATABASE IF EXISTS " + quoted(admin.get(), m_name) + " WITH (FORCE)");
+        if (PQresultStatus(dropped.get()) != PGRES_COMMAND_OK)
+            qWarning("Could not drop the test database %s: %s", m_name.constData(),
+                     PQresultErrorMessage(dropped.get()));
+    }
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool ok() const { return !m_name.isEmpty(); }
+    /// Why the database could not be created.
+    QString error() const { return m_error; }
+    QByteArray name() const { return m_name; }
+
+    /// A connection to this database, as the superuser over the socket by default.
+    Connection connect(const Role &role = facts().admin, Route route = Route::Socket,
+                       const char *password = nullptr) const
+    {
+        return PgServer::connect(role, m_name, route, password);
+    }
+
+private:
+    static Connection maintenance() { return PgServer::connect(facts().admin, "postgres", Route::Socket); }
+
+    static QByteArray quoted(PGconn *connection, const QByteArray &identifier)
+    {
+        char *escaped = PQescapeIdentifier(connection, identifier.constData(), size_t(identifier.size()));
+        const QByteArray result(escaped);
+        PQfreemem(escaped);
+        return result;
+    }
+
+    QByteArray m_name;
+    QString m_error;
+};
+
+} // namespace PgServer
