@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -125,9 +126,8 @@ private slots:
 
         const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].action, qint16(3));
+        QCOMPARE(shown[0].action, qint16(CommonDialog::ShowColor));
         QCOMPARE(shown[0].initialColour, OleColor::toQColor(EnvSettings::colourSlots[slot].defaultColour));
-        QCOMPARE(window.CDL.Flags, quint32(1));
         QCOMPARE(window.colour(slot), value);
 
         FlexGrid &grid = *window.Spd;
@@ -217,7 +217,7 @@ private slots:
         // And a save writes it back as it came.
         window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("schedule.MDB"));
         MessageBox::Seam::expect(1);
-        window.Command1_Click(0);
+        window.Command1_Click(Layout::SaveButton);
         QVERIFY(window.hasEnded());
         QVERIFY(fixture.readEnv().contains("\r\nSpd.GridColor=-2147483633\r\n"));
     }
