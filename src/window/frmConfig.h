@@ -95,7 +95,7 @@ public:
     /// True once the program has been asked to end (save done, cancel, close box).
     bool hasEnded() const { return m_ended; }
 
-    // ---- EnvSlots, over the controls
+    // ---- EnvSlots, over the controls (frmConfig.cpp)
     QString colourKey(int slot) const override;
     OleColor::Value colour(int slot) const override;
     void setColour(int slot, OleColor::Value colour) override;
@@ -139,9 +139,12 @@ signals:
     void ended();
 
 protected:
+    // the hints on the preview (Pointer.cpp)
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // the window's background (frmConfig.cpp)
     void paintEvent(QPaintEvent *event) override;
+    // a click on the background, the close box (Handlers.cpp)
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -150,21 +153,23 @@ private:
     void connectHandlers(); // Handlers.cpp
     /// Tooltips and the pointing hand on the preview elements that move the marker (Pointer.cpp).
     void DescribePointerTargets();
-    /// The hint on a part of the preview: which swatch a click points at.
+    /// The hint on a part of the preview: which swatch a click points at (Pointer.cpp).
     QString pointerHint(PreviewPart part) const;
-    void End();
+    void End(); // frmConfig.cpp
 
     // start-up steps (StartUp.cpp)
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
-    /// Reads env.ini into the controls. False when the file exists but could
-    /// not be opened (after its message); start-up then ends early.
-    bool ReadEnvFile();
     /// A later start handed off to this copy: restore and activate the window.
     void BringForward();
 
-    // what the buttons do (SettingsFile.cpp, DatabaseFile.cpp)
+    // the settings file (SettingsFile.cpp)
+    /// Reads env.ini into the controls. False when the file exists but could
+    /// not be opened (after its message); start-up then ends early.
+    bool ReadEnvFile();
     void Save();
+
+    // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
     void CreateScheduleDatabase();
 
