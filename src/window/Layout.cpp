@@ -23,9 +23,9 @@ constexpr unsigned TR = Transparent;
 
 // clang-format off
 constexpr Control table[] = {
-    // Columns: name, index, kind, container, container index; left, top,
-    // width, height (twips); caption; slot; colour, back; options; maxLength.
-    //name       index         kind          container    cidx  left   top  width height
+    // One control a row; container and cidx name the frame it stands in
+    // ("frmConfig", -1 for the window); left, top, w(idth), h(eight) in twips.
+    // name      index         kind          container cidx   left   top     w     h  caption, slot, colour, back, options, maxLength
     // The window's children, front to back.
     {"Frame2",   -1,           Marker,       "frmConfig", -1, 8790, 1935,  120,  135, "", -1, 0x000000FF, 0, None, 0},
     {"Frame1",   10,           Frame,        "frmConfig", -1, 3780,  210, 3690,  450, QT_TRANSLATE_NOOP("Layout", "データ表示方法"), -1, 0, 0, None, 0},
