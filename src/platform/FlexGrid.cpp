@@ -27,11 +27,11 @@ constexpr int maxRows = 32767;
 constexpr int textPadding = 3;
 
 // The system colours the grid is designed with.
-constexpr OleColor::Value windowBackground = 0x80000005;
-constexpr OleColor::Value applicationWorkspace = 0x8000000C;
-constexpr OleColor::Value windowText = 0x80000008;
-constexpr OleColor::Value highlight = 0x8000000D;
-constexpr OleColor::Value highlightText = 0x8000000E;
+constexpr OleColor::Value windowBackground = OleColor::systemColour(OleColor::WindowBackground);
+constexpr OleColor::Value applicationWorkspace = OleColor::systemColour(OleColor::ApplicationWorkspace);
+constexpr OleColor::Value windowText = OleColor::systemColour(OleColor::WindowText);
+constexpr OleColor::Value highlight = OleColor::systemColour(OleColor::Highlight);
+constexpr OleColor::Value highlightText = OleColor::systemColour(OleColor::HighlightText);
 
 QFont designFont()
 {
@@ -69,8 +69,6 @@ struct FlexGrid::Private {
     OleColor::Value foreColorFixed = 0x00FFFFFF;
     OleColor::Value shadowColor = 0x00000000;
     OleColor::Value gridColor = 0x00808080;
-    OleColor::Value backColorSel = highlight;
-    OleColor::Value foreColorSel = highlightText;
     qint16 gridLines = FlexGrid::LinesFlat;
     qint16 gridLinesFixed = FlexGrid::LinesFlat;
 
@@ -301,24 +299,14 @@ qint16 FlexGrid::gridLinesFixed() const
     return d->gridLinesFixed;
 }
 
-void FlexGrid::setBackColorSel(OleColor::Value colour)
-{
-    d->backColorSel = colour;
-}
-
 OleColor::Value FlexGrid::backColorSel() const
 {
-    return d->backColorSel;
-}
-
-void FlexGrid::setForeColorSel(OleColor::Value colour)
-{
-    d->foreColorSel = colour;
+    return highlight;
 }
 
 OleColor::Value FlexGrid::foreColorSel() const
 {
-    return d->foreColorSel;
+    return highlightText;
 }
 
 void FlexGrid::setCellBackColor(OleColor::Value colour)

@@ -86,12 +86,10 @@ public:
     /// 57: bold text in the marked range at 1, normal at 0.
     void setCellFontBold(qint16 bold);
 
-    /// Selection colours (design: highlight and highlight text). Kept with the
-    /// grid's design, but the marked range is not painted in them: the preview
-    /// shows the formats given to the marked cells instead.
-    void setBackColorSel(OleColor::Value colour);
+    /// Selection colours, fixed at the design's highlight and highlight text.
+    /// The marked range is not painted in them: the preview shows the formats
+    /// given to the marked cells instead.
     OleColor::Value backColorSel() const;
-    void setForeColorSel(OleColor::Value colour);
     OleColor::Value foreColorSel() const;
 
     /// Format of one cell as painted: the cell's own colours, or the grid's

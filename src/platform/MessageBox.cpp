@@ -9,7 +9,8 @@ namespace {
 
 QString &titleStore()
 {
-    static QString title = QStringLiteral("Dravolin 設定");
+    // The window gives the title as it starts; until then boxes have none.
+    static QString title;
     return title;
 }
 

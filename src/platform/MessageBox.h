@@ -14,7 +14,8 @@ namespace MessageBox {
 
 enum class Icon { Information, Warning, Critical };
 
-/// The program's title, shown in every box's title bar.
+/// The program's title, shown in every box's title bar; the window sets it
+/// as it is created (empty until then).
 QString programTitle();
 void setProgramTitle(const QString &title);
 

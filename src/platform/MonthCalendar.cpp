@@ -11,9 +11,9 @@ namespace {
 
 // Design colours: a calendar in the colours of a button face with dark text,
 // until the program gives it the settings' colours.
-constexpr OleColor::Value buttonFace = 0x8000000F;
-constexpr OleColor::Value buttonShadow = 0x80000010;
-constexpr OleColor::Value buttonText = 0x80000012;
+constexpr OleColor::Value buttonFace = OleColor::systemColour(OleColor::ButtonFace);
+constexpr OleColor::Value buttonShadow = OleColor::systemColour(OleColor::ButtonShadow);
+constexpr OleColor::Value buttonText = OleColor::systemColour(OleColor::ButtonText);
 
 constexpr int columns = 7;
 constexpr int weeks = 6;

@@ -7,60 +7,41 @@ namespace OleColor {
 
 namespace {
 
-struct SystemEntry {
-    quint32 index;
-    QPalette::ColorRole role;
-    const char *name;
+// The palette role that stands for each system colour of the desktop, by
+// index. Indices without a sensible role fall back to window text.
+constexpr QPalette::ColorRole systemRoles[LastSystemIndex + 1] = {
+    QPalette::Window,          // 0 scroll bar
+    QPalette::Window,          // 1 desktop
+    QPalette::Highlight,       // 2 active title
+    QPalette::Mid,             // 3 inactive title
+    QPalette::Window,          // 4 menu
+    QPalette::Base,            // 5 window background
+    QPalette::Shadow,          // 6 window frame
+    QPalette::WindowText,      // 7 menu text
+    QPalette::Text,            // 8 window text
+    QPalette::HighlightedText, // 9 title text
+    QPalette::Mid,             // 10 active border
+    QPalette::Mid,             // 11 inactive border
+    QPalette::Dark,            // 12 application workspace
+    QPalette::Highlight,       // 13 highlight
+    QPalette::HighlightedText, // 14 highlight text
+    QPalette::Button,          // 15 button face
+    QPalette::Dark,            // 16 button shadow
+    QPalette::PlaceholderText, // 17 grey text
+    QPalette::ButtonText,      // 18 button text
+    QPalette::WindowText,      // 19 inactive title text
+    QPalette::Light,           // 20 button highlight
+    QPalette::Shadow,          // 21 button dark shadow
+    QPalette::Midlight,        // 22 button light
+    QPalette::ToolTipText,     // 23 tooltip text
+    QPalette::ToolTipBase,     // 24 tooltip background
 };
-
-// The system colours of the desktop, by index, on the nearest palette role.
-// Indices without a sensible role fall back to window text.
-constexpr SystemEntry systemEntries[] = {
-    {0, QPalette::Window, "スクロールバー"},
-    {1, QPalette::Window, "デスクトップ"},
-    {2, QPalette::Highlight, "アクティブタイトル"},
-    {3, QPalette::Mid, "非アクティブタイトル"},
-    {4, QPalette::Window, "メニュー"},
-    {5, QPalette::Base, "ウィンドウ背景"},
-    {6, QPalette::Shadow, "ウィンドウ枠"},
-    {7, QPalette::WindowText, "メニュー文字"},
-    {8, QPalette::Text, "ウィンドウ文字"},
-    {9, QPalette::HighlightedText, "タイトル文字"},
-    {10, QPalette::Mid, "アクティブ境界"},
-    {11, QPalette::Mid, "非アクティブ境界"},
-    {12, QPalette::Dark, "アプリケーション作業域"},
-    {13, QPalette::Highlight, "強調表示"},
-    {14, QPalette::HighlightedText, "強調表示文字"},
-    {15, QPalette::Button, "ボタン表面"},
-    {16, QPalette::Dark, "ボタン影"},
-    {17, QPalette::PlaceholderText, "淡色文字"},
-    {18, QPalette::ButtonText, "ボタン文字"},
-    {19, QPalette::WindowText, "非アクティブタイトル文字"},
-    {20, QPalette::Light, "ボタン強調"},
-    {21, QPalette::Shadow, "ボタン濃い影"},
-    {22, QPalette::Midlight, "ボタン明るい面"},
-    {23, QPalette::ToolTipText, "ヒント文字"},
-    {24, QPalette::ToolTipBase, "ヒント背景"},
-};
-
-const SystemEntry *findSystem(quint32 index)
-{
-    for (const auto &entry : systemEntries)
-        if (entry.index == index)
-            return &entry;
-    return nullptr;
-}
 
 } // namespace
 
 bool isSystemColour(Value value)
 {
     return (value & 0xFF000000u) == 0x80000000u;
-}
-
-Value systemColour(quint32 index)
-{
-    return 0x80000000u | (index & 0xFFu);
 }
 
 QColor toQColor(Value value)
@@ -71,8 +52,9 @@ QColor toQColor(Value value)
 QColor toQColor(Value value, const QPalette &palette)
 {
     if (isSystemColour(value)) {
-        const SystemEntry *entry = findSystem(value & 0xFFu);
-        return palette.color(QPalette::Active, entry ? entry->role : QPalette::WindowText);
+        const quint32 index = systemIndex(value);
+        return palette.color(QPalette::Active,
+                             index <= LastSystemIndex ? systemRoles[index] : QPalette::WindowText);
     }
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
@@ -83,13 +65,8 @@ Value fromQColor(const QColor &colour)
     return Value(rgb.red()) | (Value(rgb.green()) << 8) | (Value(rgb.blue()) << 16);
 }
 
-QString describe(Value value)
+QString hexName(Value value)
 {
-    if (isSystemColour(value)) {
-        const SystemEntry *entry = findSystem(value & 0xFFu);
-        const QString name = entry ? QString::fromUtf8(entry->name) : QStringLiteral("%1").arg(value & 0xFFu);
-        return QStringLiteral("システムカラー: %1").arg(name);
-    }
     return QString::asprintf("#%02X%02X%02X", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
 }
 

@@ -104,13 +104,6 @@ bool peerIsThisUser(qintptr descriptor)
 #endif
 }
 
-QString withSystemText(const QString &lead, const QString &systemText)
-{
-    if (systemText.isEmpty())
-        return lead;
-    return lead + QStringLiteral(" (") + systemText + QLatin1Char(')');
-}
-
 } // namespace
 
 struct SingleInstance::Private {
@@ -279,17 +272,17 @@ void SingleInstance::acceptConnections()
     }
 }
 
-bool SingleInstance::handOff(QString *errorDescription)
+bool SingleInstance::handOff(HandOffError *error)
 {
-    auto fail = [errorDescription](const QString &description) {
-        if (errorDescription)
-            *errorDescription = description;
+    auto fail = [error](Failure failure, const QString &detail = QString()) {
+        if (error)
+            *error = {failure, detail};
         return false;
     };
-    if (errorDescription)
-        errorDescription->clear();
+    if (error)
+        *error = {};
     if (!d->otherRuns)
-        return fail(QStringLiteral("起動中のプログラムが見つかりません。"));
+        return fail(Failure::NoRunningCopy);
 
     const QDeadlineTimer deadline(d->waitLimitMs);
     QLocalSocket socket;
@@ -304,20 +297,17 @@ bool SingleInstance::handOff(QString *errorDescription)
         const bool mayAppear =
             error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
         if (!mayAppear || deadline.remainingTime() <= kConnectRetryMs)
-            return fail(withSystemText(QStringLiteral("起動中のプログラムに接続できませんでした。"),
-                                       socket.errorString()));
+            return fail(Failure::NotConnected, socket.errorString());
         socket.abort();
         QThread::msleep(kConnectRetryMs);
     }
 
     const QByteArray message = handOffMessage();
     if (socket.write(message) != message.size())
-        return fail(withSystemText(QStringLiteral("起動中のプログラムに送信できませんでした。"),
-                                   socket.errorString()));
+        return fail(Failure::NotSent, socket.errorString());
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
-            return fail(withSystemText(QStringLiteral("起動中のプログラムに送信できませんでした。"),
-                                       socket.errorString()));
+            return fail(Failure::NotSent, socket.errorString());
     }
 
     const QByteArray expected = acknowledgement();
@@ -326,15 +316,14 @@ bool SingleInstance::handOff(QString *errorDescription)
         if (socket.bytesAvailable() == 0 &&
             !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (socket.bytesAvailable() == 0)
-                return fail(withSystemText(QStringLiteral("起動中のプログラムから応答がありませんでした。"),
-                                           socket.errorString()));
+                return fail(Failure::NoAnswer, socket.errorString());
         }
         answer.append(socket.read(expected.size() - answer.size()));
         if (!expected.startsWith(answer))
             break;
     }
     if (answer != expected)
-        return fail(QStringLiteral("起動中のプログラムから予期しない応答がありました。"));
+        return fail(Failure::UnexpectedAnswer);
     socket.disconnectFromServer();
     return true;
 }

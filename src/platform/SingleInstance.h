@@ -26,10 +26,24 @@ public:
     /// Asked again, it gives the same answer without looking again.
     bool anotherCopyRuns();
 
+    /// What kept a hand-off from getting through.
+    enum class Failure {
+        None,
+        NoRunningCopy,    ///< anotherCopyRuns() did not find one
+        NotConnected,     ///< the running copy's socket could not be reached
+        NotSent,          ///< the message could not be sent
+        NoAnswer,         ///< the running copy did not answer in time
+        UnexpectedAnswer, ///< it answered something other than the acknowledgement
+    };
+    struct HandOffError {
+        Failure failure = Failure::None;
+        QString detail; ///< the system's own words, when it gave any
+    };
+
     /// Sends the hand-off ("% R") to the running copy and waits until it has
-    /// been processed. False with a description of the failure when the
-    /// running copy cannot be reached.
-    bool handOff(QString *errorDescription);
+    /// been processed. False with the kind of failure and the system's detail
+    /// when the running copy cannot be reached.
+    bool handOff(HandOffError *error);
 
     /// How long handOff() waits for the running copy in all (connecting,
     /// sending, the answer), and how long the running copy gives a peer to

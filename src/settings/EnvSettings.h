@@ -10,7 +10,7 @@
 /// the colour, text and flag slots with their keys and defaults, and the
 /// carried values. The values themselves live in the window's controls (each
 /// control's tag is its slot's key); this is only the description the window
-/// is built from.
+/// is built from. What the user reads (captions, names) is the window's.
 namespace EnvSettings {
 
 constexpr int ColourSlotCount = 14;
@@ -25,8 +25,6 @@ enum FlagValue : qint16 { Unticked = 0, Ticked = 1, Grey = 2 };
 struct ColourSlot {
     const char *key;
     OleColor::Value defaultColour;
-    const char *group; ///< enclosing frame first, " › " between nested frames
-    const char *label;
 };
 
 struct TextSlot {
@@ -37,7 +35,6 @@ struct TextSlot {
 struct FlagSlot {
     const char *key;
     qint16 defaultValue;
-    const char *caption;
 };
 
 /// Colour slots in index order (the order they are written in).

@@ -1,5 +1,7 @@
 #include "window/Controls.h"
 
+#include "window/Texts.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,8 +57,8 @@ void Swatch::describe()
 {
     // The tooltip and the accessible name say what the swatch colours and
     // with which colour.
-    const QString colour = OleColor::describe(m_colour);
-    const QString text = m_description.isEmpty() ? colour : m_description + u'：' + colour;
+    const QString colour = Texts::colourName(m_colour);
+    const QString text = m_description.isEmpty() ? colour : tr("%1：%2").arg(m_description, colour);
     setToolTip(text);
     setAccessibleName(text);
 }

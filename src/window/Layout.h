@@ -7,8 +7,21 @@
 
 /// The window's controls as data: one row per control, in twips, in
 /// stacking order (front first) within each container. frmConfig builds
-/// itself from these tables, and tests walk them.
+/// itself from these tables, and tests walk them. The captions here are the
+/// only copy of the window's captions; they are source texts for tr() in the
+/// "Layout" context, translated where a control is built.
 namespace Layout {
+
+/// The buttons, Command1(i). The save and cancel buttons also carry the
+/// window position the settings file stores (Xpos and Ypos in their tags).
+enum ButtonIndex : int { SaveButton = 0, CancelButton = 1, BrowseButton = 2, CreateButton = 3 };
+
+/// The preview's caption labels, Label2(i).
+enum PreviewLabelIndex : int {
+    HintLabel = 0,   ///< "右ボタン：書式設定" under the grid
+    TitleLabel = 1,  ///< the title line over the grid
+    DetailLabel = 2, ///< the detail pane
+};
 
 enum class Kind {
     Frame,
@@ -42,7 +55,7 @@ struct Control {
     const char *container; ///< "frmConfig" or the frame array "Frame1"
     int containerIndex;    ///< index of the containing frame, -1 for the window
     int left, top, width, height;
-    const char *caption;    ///< as designed; "&&" shows one "&"
+    const char *caption;    ///< as designed, untranslated; "&&" shows one "&"
     int slot;               ///< swatch, option box, text box: the slot it holds; -1 otherwise
     OleColor::Value colour; ///< preview labels: text colour; marker: background
     OleColor::Value back;   ///< preview labels: background
@@ -65,6 +78,14 @@ std::span<const char *const> focusOrder();
 QString qualifiedName(const char *name, int index);
 
 /// A caption as shown: "&&" is one "&"; a single "&" (an access-key mark) is dropped.
-QString shownCaption(const char *caption);
+QString shownCaption(const QString &caption);
+
+/// A row's caption in the user's language, as designed (access-key marks kept).
+QString translatedCaption(const Control &row);
+
+/// What a colour slot's swatch colours, as the user reads it on screen: the
+/// captions of its frames, outermost first, then the caption of its label,
+/// joined by " › " ("スケジュール部 › 見出し › 背景").
+QString swatchName(int slot);
 
 } // namespace Layout

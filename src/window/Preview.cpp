@@ -1,7 +1,10 @@
 #include "platform/FlexGrid.h"
 #include "platform/MonthCalendar.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
 #include "window/frmConfig.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -10,11 +13,22 @@ using namespace EnvSettings;
 constexpr int sampleColumns = 6;
 
 // Today's data, the user's own data, other users' data: rows 1 to 3.
+// The words among them are source texts for tr() in the "Preview" context.
+// clang-format off
 constexpr const char *sampleRows[3][sampleColumns] = {
-    {"12/01", "9:21", "日", "当日データ", "5分後", "Admin"},
-    {"12/02", "9:21", "月", "自分のデータ", "1日後", "Admin"},
-    {"12/03", "9:21", "火", "他人のデータ", "2日後", "Guest"},
+    {"12/01", "9:21", QT_TRANSLATE_NOOP("Preview", "日"), QT_TRANSLATE_NOOP("Preview", "当日データ"),
+     QT_TRANSLATE_NOOP("Preview", "5分後"), "Admin"},
+    {"12/02", "9:21", QT_TRANSLATE_NOOP("Preview", "月"), QT_TRANSLATE_NOOP("Preview", "自分のデータ"),
+     QT_TRANSLATE_NOOP("Preview", "1日後"), "Admin"},
+    {"12/03", "9:21", QT_TRANSLATE_NOOP("Preview", "火"), QT_TRANSLATE_NOOP("Preview", "他人のデータ"),
+     QT_TRANSLATE_NOOP("Preview", "2日後"), "Guest"},
 };
+// clang-format on
+
+QString sampleText(int row, int col)
+{
+    return QCoreApplication::translate("Preview", sampleRows[row - 1][col]);
+}
 
 constexpr qint16 todayRow = 1;
 constexpr qint16 ownRow = 2;
@@ -31,8 +45,8 @@ bool ticked(qint16 value)
 QString otherRowLine()
 {
     QStringList cells;
-    for (const char *text : sampleRows[otherRow - 1])
-        cells.append(QString::fromUtf8(text));
+    for (int col = 0; col < sampleColumns; ++col)
+        cells.append(sampleText(otherRow, col));
     return cells.join(u'\t');
 }
 
@@ -44,7 +58,7 @@ void frmConfig::FillSampleRows()
         Spd->setRow(row);
         for (qint16 col = 0; col < sampleColumns; ++col) {
             Spd->setCol(col);
-            Spd->setText(QString::fromUtf8(sampleRows[row - 1][col]));
+            Spd->setText(sampleText(row, col));
         }
     }
 }
@@ -61,9 +75,9 @@ void frmConfig::ApplySettingsToPreview()
     Calender->setGridLinesColor(colour(CalendarGridLines));
     Calender->setDayFontColor(colour(CalendarDayFont));
     Calender->setGridFontColor(colour(CalendarGridFont));
-    Label2[0]->setForeColour(colour(TitleForeColor));
-    Label2[1]->setForeColour(colour(TitleForeColor));
-    Label2[2]->setBackColour(colour(DetailBackColor));
+    Label2[Layout::HintLabel]->setForeColour(colour(TitleForeColor));
+    Label2[Layout::TitleLabel]->setForeColour(colour(TitleForeColor));
+    Label2[Layout::DetailLabel]->setBackColour(colour(DetailBackColor));
     Spd->setBackColorFixed(colour(ShadowColor));
     Spd->setForeColorFixed(colour(ShadowText));
     Spd->setShadowColor(colour(ShadowDark));
@@ -125,11 +139,11 @@ void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value value)
         Calender->setGridFontColor(value);
         break;
     case DetailBackColor:
-        Label2[2]->setBackColour(value);
+        Label2[Layout::DetailLabel]->setBackColour(value);
         break;
     case TitleForeColor:
-        Label2[0]->setForeColour(value);
-        Label2[1]->setForeColour(value);
+        Label2[Layout::HintLabel]->setForeColour(value);
+        Label2[Layout::TitleLabel]->setForeColour(value);
         break;
     case MyDataText:
         MarkSampleRow(ownRow);

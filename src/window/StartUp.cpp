@@ -2,6 +2,7 @@
 #include "platform/SingleInstance.h"
 #include "settings/EnvFile.h"
 #include "window/Controls.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QFileInfo>
@@ -50,11 +51,9 @@ frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
     setWindowTitle(QStringLiteral("dummy"));
     MessageBox::setProgramTitle(QStringLiteral("dummy"));
 
-    QString error;
+    SingleInstance::HandOffError error;
     if (!m_instance->handOff(&error)) {
-        MessageBox::show(
-            this, QStringLiteral("起動中の設定ウィンドウを前面に表示できませんでした。\n%1").arg(error),
-            MessageBox::Icon::Critical);
+        MessageBox::show(this, Texts::handOffFailure(error), MessageBox::Icon::Critical);
         End();
         return LoadOutcome::Ended;
     }

@@ -2,15 +2,16 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/JapaneseFont.h"
+#include "platform/MessageBox.h"
 #include "platform/MonthCalendar.h"
 #include "platform/SingleInstance.h"
 #include "window/AppIcon.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
+#include "window/Texts.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -23,6 +24,7 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
       CDL(this), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("frmConfig"));
+    MessageBox::setProgramTitle(Texts::programTitle());
     setWindowTitle(designCaption());
     setWindowIcon(AppIcon::icon());
     setFont(interfaceFont());
@@ -47,21 +49,6 @@ QString frmConfig::designCaption()
     return QStringLiteral("<Dravolin> Configration Window");
 }
 
-void frmConfig::connectHandlers()
-{
-    for (int i = 0; i < int(Label5.size()); ++i)
-        connect(Label5[i], &ClickableLabel::clicked, this, [this, i] { Label5_Click(i); });
-    for (int i = 0; i < int(Check1.size()); ++i)
-        connect(Check1[i], &OptionBox::valueChanged, this, [this, i] { Check1_Change(i); });
-    for (int i = 0; i < int(Command1.size()); ++i)
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    for (int i = 0; i < int(Label2.size()); ++i)
-        connect(Label2[i], &ClickableLabel::clicked, this, [this, i] { Label2_Click(i); });
-    connect(Spd, &FlexGrid::Click, this, &frmConfig::Spd_Click);
-    connect(Spd, &FlexGrid::MouseUp, this, &frmConfig::Spd_MouseUp);
-    connect(Calender, &MonthCalendar::Click, this, &frmConfig::Calender_Click);
-}
-
 void frmConfig::End()
 {
     if (m_ended)
@@ -81,24 +68,6 @@ void frmConfig::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), OleColor::toQColor(m_backColour, palette()));
-}
-
-void frmConfig::mouseReleaseEvent(QMouseEvent *event)
-{
-    // Clicks on controls without a handler of their own (caption labels,
-    // frames, the settings backdrop) reach the window too; only a click on
-    // the window's own background counts.
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && rect().contains(pos) && !childAt(pos))
-        Form_Click();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void frmConfig::closeEvent(QCloseEvent *event)
-{
-    // The close box ends the program like cancel: nothing is written or asked.
-    event->accept();
-    End();
 }
 
 // ---------------------------------------------------------------- settings slots
@@ -150,22 +119,22 @@ void frmConfig::setFlag(int slot, qint16 value)
 
 QString frmConfig::xpos() const
 {
-    return Command1[0]->property("tag").toString();
+    return Command1[Layout::SaveButton]->property("tag").toString();
 }
 
 void frmConfig::setXpos(const QString &value)
 {
-    Command1[0]->setProperty("tag", value);
+    Command1[Layout::SaveButton]->setProperty("tag", value);
 }
 
 QString frmConfig::ypos() const
 {
-    return Command1[1]->property("tag").toString();
+    return Command1[Layout::CancelButton]->property("tag").toString();
 }
 
 void frmConfig::setYpos(const QString &value)
 {
-    Command1[1]->setProperty("tag", value);
+    Command1[Layout::CancelButton]->setProperty("tag", value);
 }
 
 int frmConfig::carriedRow() const

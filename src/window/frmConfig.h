@@ -28,13 +28,20 @@ class Swatch;
 /// that shows it; the window is also what the settings file reads into and
 /// writes from.
 ///
-/// The member functions are spread over files by concern:
-///   Layout.cpp   the control tables and building the controls from them
-///   StartUp.cpp  the load procedure and the hand-off to a running copy
-///   Preview.cpp  the sample rows and what each setting does to the preview
-///   Editing.cpp  swatch clicks, option box effects, the pointer marker
-///   Buttons.cpp  save, cancel, browse, create
-///   frmConfig.cpp  construction, the settings slots, ending the program
+/// The member functions are spread over files by one rule: every handler of
+/// a control's event (the _Click, _Change and _MouseUp members, and the Qt
+/// events that lead to them) is in Handlers.cpp; the operations the handlers
+/// call are each in the file named for what they work on:
+///   frmConfig.cpp     construction, painting, the settings slots, ending the program
+///   Layout.cpp        the control tables and building the controls from them
+///   StartUp.cpp       the load procedure and the hand-off to a running copy
+///   Handlers.cpp      every event handler, and their wiring to the controls
+///   Preview.cpp       the sample rows and what each setting does to the preview
+///   Pointer.cpp       the pointer marker and the hints on the preview
+///   SettingsFile.cpp  reading env.ini at start and saving it
+///   DatabaseFile.cpp  choosing the schedule database's file and creating it
+/// The controls themselves are in Controls.cpp, the icon in AppIcon.cpp, and
+/// sentences that are not any one operation's in Texts.cpp.
 class frmConfig : public QWidget, public EnvSlots
 {
     Q_OBJECT
@@ -67,7 +74,7 @@ public:
     void ApplyFlagSlot(qint16 slot, qint16 value);
     void MarkSampleRow(qint16 row);
 
-    // ---- editing (Editing.cpp)
+    // ---- the event handlers (Handlers.cpp)
     void Label5_Click(int index);
     void Check1_Change(int index);
     void Label2_Click(int index);
@@ -75,16 +82,20 @@ public:
     void Spd_MouseUp(int button, int shift, int x, int y);
     void Calender_Click();
     void Form_Click();
+    void Command1_Click(int index);
+
+    // ---- the pointer marker (Pointer.cpp)
+    /// The parts of the preview a click points the marker from.
+    enum class PreviewPart { Window, Title, Detail, Calendar, TodayRow, OwnRow, OtherRow };
+    /// Moves the marker next to the swatch that governs the part.
+    void PointAt(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
-
-    // ---- buttons (Buttons.cpp)
-    void Command1_Click(int index);
 
     /// True once the program has been asked to end (save done, cancel, close box).
     bool hasEnded() const { return m_ended; }
 
-    // ---- EnvSlots, over the controls
+    // ---- EnvSlots, over the controls (frmConfig.cpp)
     QString colourKey(int slot) const override;
     OleColor::Value colour(int slot) const override;
     void setColour(int slot, OleColor::Value colour) override;
@@ -112,8 +123,8 @@ public:
     std::array<Swatch *, EnvSettings::ColourSlotCount> Label5{};
     std::array<OptionBox *, EnvSettings::FlagSlotCount> Check1{};
     std::array<QLineEdit *, EnvSettings::TextSlotCount> Text1{};
-    std::array<QPushButton *, 4> Command1{};
-    std::array<PreviewLabel *, 3> Label2{};
+    std::array<QPushButton *, 4> Command1{}; ///< by Layout::ButtonIndex
+    std::array<PreviewLabel *, 3> Label2{};  ///< by Layout::PreviewLabelIndex
     std::array<QLabel *, 17> Label1{};
     std::array<QGroupBox *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
     QFrame *Frame2 = nullptr;
@@ -128,30 +139,37 @@ signals:
     void ended();
 
 protected:
+    // the hints on the preview (Pointer.cpp)
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // the window's background (frmConfig.cpp)
     void paintEvent(QPaintEvent *event) override;
+    // a click on the background, the close box (Handlers.cpp)
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildControls(); // Layout.cpp
-    void connectHandlers();
-    /// Tooltips and the pointing hand on the preview elements that move the marker (Editing.cpp).
+    void buildControls();   // Layout.cpp
+    void connectHandlers(); // Handlers.cpp
+    /// Tooltips and the pointing hand on the preview elements that move the marker (Pointer.cpp).
     void DescribePointerTargets();
-    void End();
+    /// The hint on a part of the preview: which swatch a click points at (Pointer.cpp).
+    QString pointerHint(PreviewPart part) const;
+    void End(); // frmConfig.cpp
 
     // start-up steps (StartUp.cpp)
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
-    /// Reads env.ini into the controls. False when the file exists but could
-    /// not be opened (after its message); start-up then ends early.
-    bool ReadEnvFile();
     /// A later start handed off to this copy: restore and activate the window.
     void BringForward();
 
-    // buttons (Buttons.cpp)
+    // the settings file (SettingsFile.cpp)
+    /// Reads env.ini into the controls. False when the file exists but could
+    /// not be opened (after its message); start-up then ends early.
+    bool ReadEnvFile();
     void Save();
+
+    // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
     void CreateScheduleDatabase();
 

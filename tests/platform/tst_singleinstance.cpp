@@ -62,9 +62,10 @@ int runLaterStart(const QString &key, int waitLimit)
         say("alone");
         return 3;
     }
-    QString error;
+    SingleInstance::HandOffError error;
     const bool ok = instance.handOff(&error);
-    std::fputs(error.toUtf8().constData(), stdout);
+    if (!ok)
+        std::fprintf(stdout, "failure %d: %s", int(error.failure), error.detail.toUtf8().constData());
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -293,9 +294,10 @@ void TestSingleInstance::runningCopyAnswersEachLaterStart()
     for (int start = 1; start <= 3; ++start) {
         SingleInstance later(programFolder());
         QVERIFY(later.anotherCopyRuns());
-        QString error = QStringLiteral("not cleared");
+        SingleInstance::HandOffError error{SingleInstance::Failure::NoAnswer, QStringLiteral("not cleared")};
         QVERIFY(later.handOff(&error));
-        QVERIFY(error.isEmpty());
+        QCOMPARE(error.failure, SingleInstance::Failure::None);
+        QVERIFY(error.detail.isEmpty());
         // The acknowledgement follows the activation, so its line is there.
         QCOMPARE(running.nextLine(), QByteArray("activated"));
     }
@@ -475,25 +477,23 @@ void TestSingleInstance::onlyThisUserMayHandOff()
 void TestSingleInstance::unreachableCopyIsReported_data()
 {
     QTest::addColumn<QString>("copy");
-    QTest::addColumn<QString>("lead");
+    QTest::addColumn<SingleInstance::Failure>("failure");
 
     // "lock only": a copy holds the lock but does not listen;
     // "frozen": a running copy that has stopped;
     // "close" and "wrong": a copy that hangs up or answers something else.
     QTest::newRow("lock held, nobody listens")
-        << QStringLiteral("lock only") << QStringLiteral("起動中のプログラムに接続できませんでした。");
-    QTest::newRow("running copy frozen")
-        << QStringLiteral("frozen") << QStringLiteral("起動中のプログラムから応答がありませんでした。");
-    QTest::newRow("hangs up without answer")
-        << QStringLiteral("close") << QStringLiteral("起動中のプログラムから応答がありませんでした。");
+        << QStringLiteral("lock only") << SingleInstance::Failure::NotConnected;
+    QTest::newRow("running copy frozen") << QStringLiteral("frozen") << SingleInstance::Failure::NoAnswer;
+    QTest::newRow("hangs up without answer") << QStringLiteral("close") << SingleInstance::Failure::NoAnswer;
     QTest::newRow("answers something else")
-        << QStringLiteral("wrong") << QStringLiteral("起動中のプログラムから予期しない応答がありました。");
+        << QStringLiteral("wrong") << SingleInstance::Failure::UnexpectedAnswer;
 }
 
 void TestSingleInstance::unreachableCopyIsReported()
 {
     QFETCH(QString, copy);
-    QFETCH(QString, lead);
+    QFETCH(SingleInstance::Failure, failure);
 
     const SingleInstance names(programFolder());
     QLockFile lockOnly(names.lockFilePath());
@@ -513,17 +513,15 @@ void TestSingleInstance::unreachableCopyIsReported()
     constexpr int limit = 1500;
     later.setWaitLimit(limit);
     QVERIFY(later.anotherCopyRuns());
-    QString error;
+    SingleInstance::HandOffError error;
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!later.handOff(&error));
     // The wait is bounded: a stuck copy must not keep the later start forever.
     QVERIFY2(clock.elapsed() < 3 * limit, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(error.startsWith(lead), qPrintable(error));
-    if (copy != QLatin1String("wrong")) {
-        // The system's own words follow the lead.
-        QVERIFY2(error.size() > lead.size() + 3, qPrintable(error));
-    }
+    QCOMPARE(error.failure, failure);
+    // The system's own words come with every failure it has words for.
+    QCOMPARE(error.detail.isEmpty(), copy == QLatin1String("wrong"));
 }
 
 int main(int argc, char *argv[])

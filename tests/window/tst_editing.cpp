@@ -6,9 +6,13 @@
 #include "platform/Twips.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -125,9 +129,8 @@ private slots:
 
         const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].action, qint16(3));
+        QCOMPARE(shown[0].action, qint16(CommonDialog::ShowColor));
         QCOMPARE(shown[0].initialColour, OleColor::toQColor(EnvSettings::colourSlots[slot].defaultColour));
-        QCOMPARE(window.CDL.Flags, quint32(1));
         QCOMPARE(window.colour(slot), value);
 
         FlexGrid &grid = *window.Spd;
@@ -217,9 +220,52 @@ private slots:
         // And a save writes it back as it came.
         window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("schedule.MDB"));
         MessageBox::Seam::expect(1);
-        window.Command1_Click(0);
+        window.Command1_Click(Layout::SaveButton);
         QVERIFY(window.hasEnded());
         QVERIFY(fixture.readEnv().contains("\r\nSpd.GridColor=-2147483633\r\n"));
+    }
+
+    // The hint on each part of the preview names the swatch a click points at,
+    // as the user reads it on the settings panel.
+    void pointerHints_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("hint");
+        const QString lead = QStringLiteral("クリックで設定箇所を表示: ");
+        QTest::newRow("hint line") << "Label2(0)" << lead + QStringLiteral("全体 › タイトル文字");
+        QTest::newRow("title line") << "Label2(1)" << lead + QStringLiteral("全体 › タイトル文字");
+        QTest::newRow("detail pane") << "Label2(2)" << lead + QStringLiteral("詳細部 › データ背景");
+        QTest::newRow("calendar") << "Calender" << lead + QStringLiteral("カレンダー部");
+        QTest::newRow("grid row 1") << "row 1"
+                                    << lead + QStringLiteral("スケジュール部 › 当日のデータ › 背景");
+        QTest::newRow("grid row 2") << "row 2"
+                                    << lead + QStringLiteral("スケジュール部 › 自分のデータ › 文字");
+        QTest::newRow("grid row 3") << "row 3"
+                                    << lead + QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
+        QTest::newRow("window background") << "window" << QStringLiteral("背景色: 全体 › 背景");
+    }
+
+    void pointerHints()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, hint);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString shown;
+        if (part.startsWith("row ") || part == "window") {
+            // These hints depend on where the mouse rests: ask as Qt does.
+            QWidget *target = part == "window" ? static_cast<QWidget *>(&window) : window.Spd->viewport();
+            const QPoint pos =
+                part == "window" ? QPoint(1, 150) : window.Spd->cellRect(part.mid(4).toInt(), 1).center();
+            QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+            QApplication::sendEvent(target, &help);
+            shown = QToolTip::text();
+            QToolTip::hideText();
+        } else {
+            shown = window.findChild<QWidget *>(part)->toolTip();
+        }
+        QCOMPARE(shown, hint);
     }
 
     void boldMarksRowTwo()

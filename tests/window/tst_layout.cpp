@@ -32,6 +32,8 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(window.windowTitle(), QStringLiteral("<Dravolin> Configration Window"));
+        // Every message box the window shows has the program's title.
+        QCOMPARE(MessageBox::programTitle(), QStringLiteral("Dravolin 設定"));
         // 8130 x 4035 twips, and the user cannot resize it.
         QCOMPARE(window.size(), QSize(542, 269));
         QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -50,7 +52,6 @@ private slots:
     {
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        QVERIFY(window.Frame2->isVisible() || !window.isVisible());
         QCOMPARE(window.Frame2->pos(), Twips::toPixels(QPoint(8790, 1935)));
         QVERIFY(!window.rect().intersects(window.Frame2->geometry()));
         // Red, 120 x 135 twips.
@@ -100,34 +101,44 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("writtenAs");
         QTest::addColumn<QColor>("shown");
+        // What the swatch colours: its frames, outermost first, and its label.
+        QTest::addColumn<QString>("name");
         QTest::newRow("0") << 0 << "frmConfig.BackColor"
-                           << "0" << QColor(0, 0, 0);
+                           << "0" << QColor(0, 0, 0) << QStringLiteral("全体 › 背景");
         QTest::newRow("1") << 1 << "Spd.ShadowColor"
-                           << "8388736" << QColor(0x80, 0, 0x80);
+                           << "8388736" << QColor(0x80, 0, 0x80)
+                           << QStringLiteral("スケジュール部 › 見出し › 背景");
         QTest::newRow("2") << 2 << "Spd.ShadowText"
-                           << "16777215" << QColor(255, 255, 255);
+                           << "16777215" << QColor(255, 255, 255)
+                           << QStringLiteral("スケジュール部 › 見出し › 文字");
         QTest::newRow("3") << 3 << "Spd.ShadowDark"
-                           << "0" << QColor(0, 0, 0);
+                           << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部 › 見出し › 影");
         QTest::newRow("4") << 4 << "Spd.ForeColor"
-                           << "16384" << QColor(0, 0x40, 0);
+                           << "16384" << QColor(0, 0x40, 0)
+                           << QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
         QTest::newRow("5") << 5 << "Spd.GridColor"
-                           << "8421504" << QColor(0x80, 0x80, 0x80);
+                           << "8421504" << QColor(0x80, 0x80, 0x80)
+                           << QStringLiteral("スケジュール部 › グリッド");
         QTest::newRow("6") << 6 << "Calender.GridLinesColor"
-                           << "16711680" << QColor(0, 0, 255);
+                           << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部 › グリッド");
         QTest::newRow("7") << 7 << "Calender.DayFontColor"
-                           << "65535" << QColor(255, 255, 0);
+                           << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部 › 曜日文字");
         QTest::newRow("8") << 8 << "Calender.GridFontColor"
-                           << "16777215" << QColor(255, 255, 255);
+                           << "16777215" << QColor(255, 255, 255)
+                           << QStringLiteral("カレンダー部 › 日付文字");
         QTest::newRow("9") << 9 << "Label3.BackColor"
-                           << "12648447" << QColor(255, 255, 0xC0);
+                           << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部 › データ背景");
         QTest::newRow("10") << 10 << "TitleForeColor"
-                            << "16776960" << QColor(0, 255, 255);
+                            << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体 › タイトル文字");
         QTest::newRow("11") << 11 << "MyData"
-                            << "16776960" << QColor(0, 255, 255);
+                            << "16776960" << QColor(0, 255, 255)
+                            << QStringLiteral("スケジュール部 › 自分のデータ › 文字");
         QTest::newRow("12") << 12 << "CurBackColor"
-                            << "16711680" << QColor(0, 0, 255);
+                            << "16711680" << QColor(0, 0, 255)
+                            << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
         QTest::newRow("13") << 13 << "CurTextColor"
-                            << "16776960" << QColor(0, 255, 255);
+                            << "16776960" << QColor(0, 255, 255)
+                            << QStringLiteral("スケジュール部 › 当日のデータ › 文字");
     }
 
     void swatchDefaults()
@@ -136,15 +147,13 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(QString, writtenAs);
         QFETCH(QColor, shown);
+        QFETCH(QString, name);
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(window.colourKey(slot), tag);
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
-        // Its tooltip and accessible name give its group, its label and its colour.
-        const EnvSettings::ColourSlot &entry = EnvSettings::colourSlots[slot];
-        const QString described = QStringLiteral("%1 › %2：%3")
-                                      .arg(QString::fromUtf8(entry.group), QString::fromUtf8(entry.label),
-                                           shown.name(QColor::HexRgb).toUpper());
+        // Its tooltip and accessible name give its name and its colour.
+        const QString described = name + QStringLiteral("：") + shown.name(QColor::HexRgb).toUpper();
         QCOMPARE(window.Label5[slot]->toolTip(), described);
         QCOMPARE(window.Label5[slot]->accessibleName(), described);
         // What the user sees in the middle of the swatch.

@@ -1,0 +1,118 @@
+// The pointer marker: where it goes for each part of the preview, and the
+// hints that tell the user which swatch a part of the preview shows.
+
+#include "platform/FlexGrid.h"
+#include "platform/MonthCalendar.h"
+#include "platform/Twips.h"
+#include "window/Controls.h"
+#include "window/Layout.h"
+#include "window/frmConfig.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace {
+
+using namespace EnvSettings;
+
+// Where the marker goes for each part of the preview: just right of the
+// swatch that governs it, level with it (window twips).
+struct PointerTarget {
+    int left;
+    int top;
+    int swatch; ///< the governing colour slot; -1 for the calendar group
+};
+
+PointerTarget targetOf(frmConfig::PreviewPart part)
+{
+    using Part = frmConfig::PreviewPart;
+    switch (part) {
+    case Part::Window:
+        return {4660, 1140, FormBackColor};
+    case Part::Title:
+        return {6180, 1140, TitleForeColor};
+    case Part::Detail:
+        return {7800, 1140, DetailBackColor};
+    case Part::Calendar:
+        return {4950, 3045, -1};
+    case Part::TodayRow:
+        return {4660, 1880, CurBackColor};
+    case Part::OwnRow:
+        return {6700, 1880, MyDataText};
+    case Part::OtherRow:
+        return {5040, 2385, OtherUserText};
+    }
+    Q_UNREACHABLE();
+}
+
+// The sample rows 1, 2, 3 of the grid.
+constexpr frmConfig::PreviewPart gridRowParts[] = {
+    frmConfig::PreviewPart::TodayRow,
+    frmConfig::PreviewPart::OwnRow,
+    frmConfig::PreviewPart::OtherRow,
+};
+
+} // namespace
+
+void frmConfig::PointMarker(int left, int top)
+{
+    Frame2->move(Twips::toPixels(QPoint(left, top)));
+}
+
+void frmConfig::PointAt(PreviewPart part)
+{
+    const PointerTarget target = targetOf(part);
+    PointMarker(target.left, target.top);
+}
+
+QString frmConfig::pointerHint(PreviewPart part) const
+{
+    const int swatch = targetOf(part).swatch;
+    // The calendar's colours are a group of their own: the hint names the frame.
+    const QString name = swatch < 0 ? Frame1[2]->title() : Layout::swatchName(swatch);
+    return tr("クリックで設定箇所を表示: %1").arg(name);
+}
+
+void frmConfig::DescribePointerTargets()
+{
+    Label2[Layout::HintLabel]->setToolTip(pointerHint(PreviewPart::Title));
+    Label2[Layout::TitleLabel]->setToolTip(pointerHint(PreviewPart::Title));
+    Label2[Layout::DetailLabel]->setToolTip(pointerHint(PreviewPart::Detail));
+    Calender->setToolTip(pointerHint(PreviewPart::Calendar));
+    Calender->setCursor(Qt::PointingHandCursor);
+    Spd->viewport()->setCursor(Qt::PointingHandCursor);
+    // The grid's hint depends on the row under the mouse.
+    Spd->viewport()->installEventFilter(this);
+}
+
+bool frmConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Spd->viewport() && event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = Spd->cellAt(help->pos()).y();
+        if (row >= 1 && row <= 3)
+            QToolTip::showText(help->globalPos(), pointerHint(gridRowParts[row - 1]), Spd->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmConfig::event(QEvent *event)
+{
+    // The window's own background points at swatch 0; say so where no
+    // control lies over it.
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (!childAt(help->pos()))
+            QToolTip::showText(help->globalPos(), tr("背景色: %1").arg(Layout::swatchName(FormBackColor)),
+                               this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
