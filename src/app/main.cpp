@@ -1,8 +1,10 @@
+#include "platform/SettingsFolder.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -110,8 +112,11 @@ int main(int argc, char *argv[])
     // session's switcher).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.dravolin.Config"));
 
-    const QString folder = request.folder.isEmpty() ? QCoreApplication::applicationDirPath() : request.folder;
-    frmConfig window(folder);
+    const SettingsFolder::Folders folders = SettingsFolder::locate(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), request.folder);
+    frmConfig window(folders.read);
+    window.setSaveFolder(folders.save);
     QObject::connect(&window, &frmConfig::ended, &app, [] { QCoreApplication::exit(0); });
     switch (window.Load()) {
     case frmConfig::LoadOutcome::HandedOff:
