@@ -99,6 +99,7 @@ private:
     std::unique_ptr<XSession> m_x;
     StagedInstall m_staged;
     std::unique_ptr<QTemporaryDir> m_home;
+    QString m_suppressions;
     bool m_switchUser = false;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
@@ -111,6 +112,8 @@ void TestInstalled::initTestCase()
     m_x = std::make_unique<XSession>(m_display.name());
     QVERIFY2(m_x->isOpen(), qPrintable(m_display.name()));
     QVERIFY2(m_staged.install(&error), qPrintable(error));
+    m_suppressions = m_staged.path(QStringLiteral("lsan.supp"));
+    QVERIFY(QFile::copy(QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS), m_suppressions));
 
     m_switchUser = ::geteuid() == 0;
     m_uid = ::geteuid();
@@ -176,6 +179,14 @@ std::unique_ptr<Program> TestInstalled::start()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("XAUTHORITY"));
+    // A sanitizer build reports leaks in the exit code; those of system
+    // libraries are not the program's. The user it runs as reads the
+    // suppressions from the staged install, which it can reach.
+    QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    if (!leakOptions.isEmpty())
+        leakOptions += QLatin1Char(':');
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       leakOptions + QStringLiteral("print_suppressions=0:suppressions=") + m_suppressions);
     const QString binary = m_staged.path(QStringLiteral("bin/dravolin-config"));
     if (!m_switchUser)
         return std::make_unique<Program>(binary, QStringList{}, environment, m_home->path());
