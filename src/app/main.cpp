@@ -1,11 +1,27 @@
+#include "app/CommandLine.h"
+#include "platform/SettingsFolder.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
+    const CommandLine::Request request = CommandLine::parse(argc, argv);
+    if (request.exitNow)
+        return *request.exitNow;
+
     QApplication app(argc, argv);
-    frmConfig window(QCoreApplication::applicationDirPath());
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRAVOLIN_VERSION));
+    // Ties the window to its desktop entry (its icon and name in a Wayland
+    // session's switcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dravolin.Config"));
+
+    const SettingsFolder::Folders folders = SettingsFolder::locate(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), request.folder);
+    frmConfig window(folders.read);
+    window.setSaveFolder(folders.save);
     QObject::connect(&window, &frmConfig::ended, &app, [] { QCoreApplication::exit(0); });
     switch (window.Load()) {
     case frmConfig::LoadOutcome::HandedOff:

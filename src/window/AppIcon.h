@@ -2,8 +2,9 @@
 
 #include <QIcon>
 
-/// The program's icon, painted at 16 x 16 and 32 x 32 so it is crisp in the
-/// title bar and in the window switcher.
+/// The program's icon, rendered from the drawing that is also installed for
+/// the desktop's menu, at every size the hicolor theme installs, so that it
+/// is crisp in the title bar and the window switcher at any scale.
 namespace AppIcon {
 QIcon icon();
 }

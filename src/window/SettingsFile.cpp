@@ -2,6 +2,7 @@
 // user sees about either.
 
 #include "platform/MessageBox.h"
+#include "platform/SettingsFolder.h"
 #include "settings/EnvFile.h"
 #include "window/frmConfig.h"
 
@@ -124,8 +125,11 @@ void frmConfig::Save()
         return;
     }
 
-    const EnvFile::WriteResult result = EnvFile::write(m_programFolder, *this);
-    const QString file = QDir::toNativeSeparators(EnvFile::path(m_programFolder));
+    // The user's own settings folder is made by the first save.
+    const QString folder = saveFolder();
+    SettingsFolder::make(folder);
+    const EnvFile::WriteResult result = EnvFile::write(folder, *this);
+    const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
     switch (result.status) {
     case EnvFile::WriteResult::Status::Written:
         break;

@@ -12,7 +12,7 @@
 frmConfig::LoadOutcome frmConfig::Load()
 {
     // 1. Hand-off to a copy that already runs.
-    m_instance = std::make_unique<SingleInstance>(m_programFolder);
+    m_instance = std::make_unique<SingleInstance>(saveFolder());
     connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
     if (m_instance->anotherCopyRuns())
         return HandOffToRunningCopy();

@@ -57,6 +57,10 @@ public:
     static QFont interfaceFont();
 
     QString programFolder() const { return m_programFolder; }
+    /// Where a save writes env.ini, made when missing: the program folder
+    /// unless another was set (an installed program saves the user's own).
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+    QString saveFolder() const { return m_saveFolder.isEmpty() ? m_programFolder : m_saveFolder; }
 
     // ---- start-up (StartUp.cpp)
     enum class LoadOutcome {
@@ -174,6 +178,7 @@ private:
     void CreateScheduleDatabase();
 
     QString m_programFolder;
+    QString m_saveFolder;
     OleColor::Value m_backColour = 0;
     bool m_ended = false;
     std::unique_ptr<SingleInstance> m_instance;

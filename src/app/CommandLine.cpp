@@ -1,0 +1,95 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+
+namespace CommandLine {
+
+namespace {
+
+// Exit codes besides the window's own: a command line that is not understood
+// ends with 2, as command-line programs do.
+constexpr int ExitUsage = 2;
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("CommandLine", source);
+}
+
+void print(std::FILE *stream, const QString &message)
+{
+    std::fputs(message.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
+
+Request parse(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption folder(QStringLiteral("folder"), QString(), QStringLiteral("folder"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({folder, help, version});
+
+    const QString program = QStringLiteral("dravolin-config");
+    const QString hint = text("使えるオプションは「%1 --help」で表示できます。\n").arg(program);
+    Request request;
+    auto refuse = [&](const QString &problem) {
+        print(stderr, program + QStringLiteral(": ") + problem + QLatin1Char('\n') + hint);
+        request.exitNow = ExitUsage;
+        return request;
+    };
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return refuse(
+                text("オプション「%1」はありません。")
+                    .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                         unknown.first()));
+        // The only other failure is an option without its value.
+        return refuse(text("オプション「--folder」の後にフォルダを指定してください。"));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(text("引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。")
+                          .arg(parser.positionalArguments().first()));
+
+    if (parser.isSet(help)) {
+        print(stdout,
+              text("使い方: %1 [--folder フォルダ]\n"
+                   "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
+                   "\n"
+                   "オプション:\n"
+                   "  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。\n"
+                   "                     指定しないときは、プログラムのフォルダに書き込めればそこを、\n"
+                   "                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は\n"
+                   "                     ~/.config/dravolin）を使います。\n"
+                   "  -h, --help         この説明を表示して終了します。\n"
+                   "  -v, --version      バージョンを表示して終了します。\n")
+                  .arg(program));
+        request.exitNow = 0;
+        return request;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, program + QLatin1Char(' ') + QStringLiteral(DRAVOLIN_VERSION) + QLatin1Char('\n'));
+        request.exitNow = 0;
+        return request;
+    }
+    if (parser.isSet(folder)) {
+        const QString value = parser.value(folder);
+        if (value.trimmed().isEmpty())
+            return refuse(text("オプション「--folder」の後にフォルダを指定してください。"));
+        request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
+    }
+    return request;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,90 @@
+// The command line is read before any display is opened: --help, --version
+// and a mistake must work in a terminal without one, and end at once.
+
+#include <QProcess>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+};
+
+void TestCommandLine::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); ///< a line the standard output holds; empty: prints nothing
+    QTest::addColumn<QString>("err"); ///< a line the error output holds; empty: prints nothing
+
+    const QString version = QStringLiteral("dravolin-config " DRAVOLIN_VERSION);
+    const QString usage = QStringLiteral("使い方: dravolin-config [--folder フォルダ]");
+    const QString hint = QStringLiteral("使えるオプションは「dravolin-config --help」で表示できます。");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+    QTest::newRow("help wins over --folder")
+        << QStringList{"--folder", "/nowhere", "--help"} << 0 << usage << QString();
+    QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << QString()
+                                    << QStringLiteral(
+                                           "dravolin-config: オプション「--colour」はありません。");
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << 2 << QString()
+        << QStringLiteral("dravolin-config: オプション「-x」はありません。");
+    QTest::newRow("unknown option beside --help")
+        << QStringList{"--help", "--colour"} << 2 << QString() << hint;
+    QTest::newRow("--folder without its folder")
+        << QStringList{"--folder"} << 2 << QString()
+        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダを指定してください。");
+    QTest::newRow("--folder with an empty folder")
+        << QStringList{"--folder="} << 2 << QString()
+        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダを指定してください。");
+    QTest::newRow("a folder without --folder")
+        << QStringList{"/tmp"} << 2 << QString()
+        << QStringLiteral(
+               "dravolin-config: 引数「/tmp」は使えません。フォルダは「--folder フォルダ」で指定します。");
+}
+
+void TestCommandLine::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    // No display to be had: a program that opened its window, or even
+    // connected to the display, would fail to start here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(DRAVOLIN_CONFIG_BINARY), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    if (out.isEmpty())
+        QCOMPARE(output, QString());
+    else
+        QVERIFY2(output.split(QLatin1Char('\n')).contains(out), qPrintable(output));
+    if (err.isEmpty())
+        QCOMPARE(errors, QString());
+    else {
+        QVERIFY2(errors.split(QLatin1Char('\n')).contains(err), qPrintable(errors));
+        // Every mistake says how to find the right way.
+        QVERIFY2(errors.contains(QStringLiteral("dravolin-config --help")), qPrintable(errors));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+
+#include "tst_commandline.moc"

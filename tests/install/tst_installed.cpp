@@ -1,0 +1,267 @@
+// The program as installed for the whole system: its folder belongs to the
+// administrator, and the user who starts it cannot write there. It must read
+// the administrator's env.ini beside it, save the user's own under
+// $XDG_CONFIG_HOME, and hand off to a copy the same user already runs.
+//
+// CI runs as root, whom no folder refuses; there the program runs as the
+// user "nobody" (setpriv), so that the folder's permissions are real.
+// Started by a normal user, it runs as that user.
+
+#include "StagedInstall.h"
+#include "XClick.h"
+#include "XSession.h"
+#include "platform/Twips.h"
+#include "window/Layout.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
+const QString kMessageTitle = QStringLiteral("Dravolin 設定");
+constexpr int kStartTimeoutMs = 20000;
+
+// The administrator's defaults: a database on a shared folder and a grid colour.
+const QByteArray kAdminSettings = "DBPath=/srv/dravolin/schedule.mdb\r\nSpd.GridColor=255\r\n";
+
+class Program
+{
+public:
+    Program(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+            const QString &workingFolder)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(workingFolder);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where the save button's middle is, in the window's own pixels.
+QPoint saveButtonCentre()
+{
+    for (const Layout::Control &control : Layout::controls()) {
+        if (qstrcmp(control.name, "Command1") == 0 && control.index == 0)
+            return Twips::toPixels(control.left, control.top, control.width, control.height).center();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestInstalled : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void secondStartHandsOff();
+    void saveWritesTheUsersOwnFile();
+
+private:
+    std::unique_ptr<Program> start();
+    XSession::WindowId windowOf(Program &program, const QString &title);
+    QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
+    QString adminFile() const { return m_staged.path(QStringLiteral("bin/env.ini")); }
+    bool giveToUser(const QString &path);
+
+    VirtualDisplay m_display;
+    std::unique_ptr<XSession> m_x;
+    StagedInstall m_staged;
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_suppressions;
+    bool m_switchUser = false;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
+
+void TestInstalled::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_display.start(QStringLiteral(XVFB_EXECUTABLE), &error), qPrintable(error));
+    m_x = std::make_unique<XSession>(m_display.name());
+    QVERIFY2(m_x->isOpen(), qPrintable(m_display.name()));
+    QVERIFY2(m_staged.install(&error), qPrintable(error));
+    m_suppressions = m_staged.path(QStringLiteral("lsan.supp"));
+    QVERIFY(QFile::copy(QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS), m_suppressions));
+
+    m_switchUser = ::geteuid() == 0;
+    m_uid = ::geteuid();
+    m_gid = ::getegid();
+    if (m_switchUser) {
+        const passwd *nobody = ::getpwnam("nobody");
+        QVERIFY2(nobody, "there is no user nobody to run the program as");
+        m_uid = nobody->pw_uid;
+        m_gid = nobody->pw_gid;
+    }
+
+    // The administrator's defaults beside the program, then the folder is
+    // closed to writing as a system folder is.
+    QFile admin(adminFile());
+    QVERIFY(admin.open(QIODevice::WriteOnly));
+    QCOMPARE(admin.write(kAdminSettings), kAdminSettings.size());
+    admin.close();
+    QVERIFY(QFile::setPermissions(m_staged.path(QStringLiteral("bin")),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(::access(QFile::encodeName(m_staged.path(QStringLiteral("bin"))).constData(), W_OK) != 0 ||
+            m_switchUser);
+}
+
+void TestInstalled::cleanupTestCase()
+{
+    // Open again, so that the staged install can be removed.
+    QFile::setPermissions(m_staged.path(QStringLiteral("bin")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestInstalled::init()
+{
+    // The user's home: private, and the user's own.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("runtime")));
+    QVERIFY(giveToUser(m_home->path()));
+    QVERIFY(giveToUser(m_home->filePath(QStringLiteral("runtime"))));
+}
+
+void TestInstalled::cleanup()
+{
+    m_home.reset();
+}
+
+bool TestInstalled::giveToUser(const QString &path)
+{
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    return !m_switchUser || ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;
+}
+
+std::unique_ptr<Program> TestInstalled::start()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), m_home->path());
+    // Not created yet: the program makes the folders on save.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral(".cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    // A sanitizer build reports leaks in the exit code; those of system
+    // libraries are not the program's. The user it runs as reads the
+    // suppressions from the staged install, which it can reach.
+    QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    if (!leakOptions.isEmpty())
+        leakOptions += QLatin1Char(':');
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       leakOptions + QStringLiteral("print_suppressions=0:suppressions=") + m_suppressions);
+    const QString binary = m_staged.path(QStringLiteral("bin/dravolin-config"));
+    if (!m_switchUser)
+        return std::make_unique<Program>(binary, QStringList{}, environment, m_home->path());
+    return std::make_unique<Program>(
+        QStringLiteral("setpriv"),
+        QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"), binary},
+        environment, m_home->path());
+}
+
+XSession::WindowId TestInstalled::windowOf(Program &program, const QString &title)
+{
+    XSession::WindowId found = XSession::NoWindow;
+    auto look = [&] {
+        for (XSession::WindowId window : m_x->windowsTitled(title)) {
+            if (m_x->processOf(window) == program.pid())
+                found = window;
+        }
+        return found != XSession::NoWindow;
+    };
+    (void)QTest::qWaitFor(look, kStartTimeoutMs);
+    return found;
+}
+
+void TestInstalled::secondStartHandsOff()
+{
+    auto first = start();
+    QVERIFY(first->started());
+    const XSession::WindowId window = windowOf(*first, kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
+
+    // The guard is the user's own settings folder, not the administrator's:
+    // a second start of the same user finds the first and ends.
+    m_x->watchMapping();
+    auto second = start();
+    QVERIFY(second->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
+    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->process().exitCode(), 0);
+    QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{});
+    QVERIFY(first->running());
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+}
+
+void TestInstalled::saveWritesTheUsersOwnFile()
+{
+    auto program = start();
+    QVERIFY(program->started());
+    const XSession::WindowId window = windowOf(*program, kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
+
+    // 保存: the path box holds the administrator's database path, so the
+    // save goes through and says so.
+    const QPoint save = saveButtonCentre();
+    QVERIFY(!save.isNull());
+    QVERIFY2(clickInWindow(m_display.name(), window, save.x(), save.y()), "no XTest on the display");
+    const XSession::WindowId message = windowOf(*program, kMessageTitle);
+    QVERIFY2(message != XSession::NoWindow, "no message after 保存");
+    QVERIFY(m_x->clickCloseBox(message));
+    QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
+    QCOMPARE(program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->process().exitCode(), 0);
+
+    // The user's own file, with the administrator's defaults in it...
+    const QByteArray saved = contents(userFile());
+    QVERIFY2(saved.contains("\r\nDBPath=/srv/dravolin/schedule.mdb\r\n"), saved.constData());
+    QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
+    const QFileInfo info(userFile());
+    QCOMPARE(info.ownerId(), m_uid);
+    // ...and the administrator's file as it was, alone in its folder.
+    QCOMPARE(contents(adminFile()), kAdminSettings);
+    QCOMPARE(QDir(m_staged.path(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("dravolin-config"), QStringLiteral("env.ini")}));
+}
+
+QTEST_GUILESS_MAIN(TestInstalled)
+
+#include "tst_installed.moc"
