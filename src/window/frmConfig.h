@@ -59,6 +59,15 @@ public:
     };
     /// The load procedure, run once before the window is first shown.
     LoadOutcome Load();
+    /// What reading env.ini came to.
+    enum class EnvFileRead {
+        Absent, ///< there is none: the settings keep their defaults
+        Read,   ///< read, with a message about any line that was not taken
+        Failed, ///< there but not readable, after its message: the window stays as created
+    };
+    /// Start-up's settings steps: the sample rows, env.ini, the preview and
+    /// the automatic row count.
+    EnvFileRead LoadSettings();
 
     // ---- the preview (Preview.cpp)
     void FillSampleRows();
@@ -144,9 +153,8 @@ private:
     // start-up steps (StartUp.cpp)
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
-    /// Reads env.ini into the controls. False when the file exists but could
-    /// not be opened (after its message); start-up then ends early.
-    bool ReadEnvFile();
+    /// Reads env.ini into the controls, with the messages about it.
+    EnvFileRead ReadEnvFile();
     /// A later start handed off to this copy: restore and activate the window.
     void BringForward();
 

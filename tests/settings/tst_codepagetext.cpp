@@ -15,15 +15,13 @@ namespace {
 
 QStringList readAll(const QString &path)
 {
-    LineReader reader(path);
-    if (!reader.open())
-        return {QStringLiteral("<not opened: %1>").arg(reader.errorString())};
+    QList<Line> read;
+    ReadFailure failure;
+    if (!readLines(path, read, &failure))
+        return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     QStringList lines;
-    Line line;
-    while (reader.readLine(line))
-        lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
-    if (reader.hasError())
-        lines << QStringLiteral("<error: %1>").arg(reader.errorString());
+    for (const Line &line : read)
+        lines << (line.valid ? line.text : QStringLiteral("<bad: %1>").arg(line.text));
     return lines;
 }
 
@@ -65,7 +63,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         Converter converter;
-        QVERIFY2(converter.isValid(), qPrintable(converter.errorString()));
+        QVERIFY2(converter.isValid(), qPrintable(converter.openError()));
         QString decoded;
         QVERIFY(converter.decode(bytes, decoded));
         QCOMPARE(decoded, text);
@@ -182,9 +180,11 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(readAll(dir.path()), QStringList{"<not opened: file to open is a directory>"});
-        LineReader reader(dir.filePath(QStringLiteral("missing")));
-        QVERIFY(!reader.open());
-        QVERIFY(!reader.errorString().isEmpty());
+        QList<Line> lines;
+        ReadFailure failure;
+        QVERIFY(!readLines(dir.filePath(QStringLiteral("missing")), lines, &failure));
+        QCOMPARE(failure.kind, ReadFailure::Kind::System);
+        QVERIFY(!failure.description.isEmpty());
     }
 
     // Each line ends in CR LF, the last one too; no byte-order mark.
