@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
@@ -189,6 +190,7 @@ bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failu
 QList<Line> decodeLines(QByteArrayView bytes, Converter &converter)
 {
     QList<Line> lines;
+    lines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
     // One buffer for every pass: each pass decodes what is left, which is
     // never more than the first pass had.
     QString text;
@@ -197,21 +199,24 @@ QList<Line> decodeLines(QByteArrayView bytes, Converter &converter)
         DecodeFailure failure;
         const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
         // The lines decoded to their end; without a bad byte, the last line
-        // too. Each line's bytes are passed over alongside.
+        // too.
         qsizetype from = 0;
+        qsizetype decoded = 0;
         while (from < text.size()) {
             const LineEnd cut = lineEnd(QStringView(text), from);
             if (!cut.found && !whole)
                 break;
             lines.append({text.sliced(from, cut.end - from), true, {}});
             from = cut.next;
-            pos = lineEnd(bytes, pos).next;
+            ++decoded;
         }
         if (whole)
             break;
-        // The line that holds the bad bytes, decoded on its own so that the
-        // failure names its place in the line and what the line's own end
-        // makes of a lead byte.
+        // The line that holds the bad bytes comes after those, and is decoded
+        // on its own so that the failure names its place in the line and
+        // what the line's own end makes of a lead byte.
+        for (; decoded > 0; --decoded)
+            pos = lineEnd(bytes, pos).next;
         const LineEnd cut = lineEnd(bytes, pos);
         const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
         Line line;
@@ -235,9 +240,12 @@ bool readLines(const QString &path, QList<Line> &lines, ReadFailure *failure)
     }
     // Bytes as they are: text mode would take CR LF apart before the lines
     // are decoded.
+    // Whether the file is there is asked only when it does not open: one
+    // question to the system fewer on every start.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result = {ReadFailure::Kind::System, file.errorString()};
+        result = {QFileInfo::exists(path) ? ReadFailure::Kind::System : ReadFailure::Kind::NotFound,
+                  file.errorString()};
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -95,6 +95,7 @@ QList<Line> decodeLines(QByteArrayView bytes, Converter &converter);
 /// Why a file was not read.
 struct ReadFailure {
     enum class Kind {
+        NotFound,    ///< there is no such file
         NoConverter, ///< ICU has no converter for the code page
         System,      ///< opening or reading the file
     };
@@ -103,7 +104,8 @@ struct ReadFailure {
 };
 
 /// Reads the whole file and cuts it into lines (decodeLines). False, with
-/// failure, when it cannot be opened or read (a directory, no permission).
+/// failure, when there is none or it cannot be opened or read (a directory,
+/// no permission).
 bool readLines(const QString &path, QList<Line> &lines, ReadFailure *failure = nullptr);
 
 /// Why a file was not written.

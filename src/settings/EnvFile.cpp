@@ -4,8 +4,8 @@
 #include "settings/EnvSettings.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -95,9 +95,11 @@ struct Keys {
 // slot with the key, the first text slot, every flag slot, then Xpos and
 // Ypos. A key of no slot may still be a carried value: "W" and two
 // characters that sort before "11".
-QList<Target> targetsOf(QStringView key, const Keys &keys)
+using Targets = QVarLengthArray<Target, 4>;
+
+Targets targetsOf(QStringView key, const Keys &keys)
 {
-    QList<Target> targets;
+    Targets targets;
     const auto first = [&](const auto &slotKeys, Target::Kind kind) {
         for (int i = 0; i < int(slotKeys.size()); ++i) {
             if (slotKeys[i] == key) {
@@ -206,13 +208,11 @@ QString path(const QString &programFolder)
 ReadResult read(const QString &programFolder, EnvSlots &settings)
 {
     ReadResult result;
-    const QString file = path(programFolder);
-    if (!QFileInfo::exists(file))
-        return result;
-
     QList<CodePageText::Line> lines;
     CodePageText::ReadFailure failure;
-    if (!CodePageText::readLines(file, lines, &failure)) {
+    if (!CodePageText::readLines(path(programFolder), lines, &failure)) {
+        if (failure.kind == CodePageText::ReadFailure::Kind::NotFound)
+            return result;
         result.status = ReadResult::Status::NotOpened;
         result.failure = failure.kind == CodePageText::ReadFailure::Kind::NoConverter ? Failure::NoConverter
                                                                                       : Failure::System;

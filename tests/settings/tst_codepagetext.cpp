@@ -183,7 +183,7 @@ private slots:
         QList<Line> lines;
         ReadFailure failure;
         QVERIFY(!readLines(dir.filePath(QStringLiteral("missing")), lines, &failure));
-        QCOMPARE(failure.kind, ReadFailure::Kind::System);
+        QCOMPARE(failure.kind, ReadFailure::Kind::NotFound);
         QVERIFY(!failure.description.isEmpty());
     }
 
