@@ -1,7 +1,7 @@
 // "保存" and "中止" and the close box: what reaches the disk, what the user
 // is told, and whether the window stays.
 
-#include "EnvTestSupport.h"
+#include "support/EnvTestSupport.h"
 #include "settings/EnvFile.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"

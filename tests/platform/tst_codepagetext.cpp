@@ -246,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CodePageTextTest)
+QTEST_GUILESS_MAIN(CodePageTextTest)
 #include "tst_codepagetext.moc"
