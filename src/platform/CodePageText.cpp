@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
@@ -187,14 +186,12 @@ bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failu
 
 // ------------------------------------------------------------------- reading
 
-QList<Line> decodeLines(QByteArrayView bytes, Converter &converter)
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take)
 {
-    QList<Line> lines;
-    lines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
     // One buffer for every pass: each pass decodes what is left, which is
     // never more than the first pass had.
     QString text;
-    qsizetype pos = 0; // the first byte not yet cut into lines
+    qsizetype pos = 0; // the first byte not yet handed over
     while (pos < bytes.size()) {
         DecodeFailure failure;
         const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
@@ -206,7 +203,7 @@ QList<Line> decodeLines(QByteArrayView bytes, Converter &converter)
             const LineEnd cut = lineEnd(QStringView(text), from);
             if (!cut.found && !whole)
                 break;
-            lines.append({text.sliced(from, cut.end - from), true, {}});
+            take({QStringView(text).sliced(from, cut.end - from), true, {}});
             from = cut.next;
             ++decoded;
         }
@@ -219,17 +216,18 @@ QList<Line> decodeLines(QByteArrayView bytes, Converter &converter)
             pos = lineEnd(bytes, pos).next;
         const LineEnd cut = lineEnd(bytes, pos);
         const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
+        QString lineText;
         Line line;
-        line.valid = converter.decode(lineBytes, line.text, &line.failure);
+        line.valid = converter.decode(lineBytes, lineText, &line.failure);
         if (!line.valid)
-            line.text = converter.decodeForDisplay(lineBytes);
-        lines.append(line);
+            lineText = converter.decodeForDisplay(lineBytes);
+        line.text = lineText;
+        take(line);
         pos = cut.next;
     }
-    return lines;
 }
 
-bool readLines(const QString &path, QList<Line> &lines, ReadFailure *failure)
+bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure)
 {
     ReadFailure ignored;
     ReadFailure &result = failure ? *failure : ignored;
@@ -253,7 +251,7 @@ bool readLines(const QString &path, QList<Line> &lines, ReadFailure *failure)
         result = {ReadFailure::Kind::System, file.errorString()};
         return false;
     }
-    lines = decodeLines(bytes, converter);
+    decodeLines(bytes, converter, take);
     return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
+#include <functional>
 
 struct UConverter;
 
@@ -78,19 +78,23 @@ private:
     QString m_openError;
 };
 
-/// A line of a file: its text without the line end.
+/// A line as read: its text without the line end, valid while the function
+/// it is handed to runs.
 struct Line {
-    QString text; ///< for a line that is not code page 932: shown with U+FFFD
+    QStringView text; ///< for a line that is not code page 932: shown with U+FFFD
     bool valid = true;
     DecodeFailure failure; ///< only when !valid; the offset counts from the line's start
 };
 
-/// Cuts decoded bytes into lines. A line ends at CR LF; a lone LF ends it
-/// too (files edited on other systems), a lone CR is part of the line. A
-/// last line without a line end is a line like the others. A line that is
-/// not code page 932 comes with its failure, and the lines around it are
-/// read as usual.
-QList<Line> decodeLines(QByteArrayView bytes, Converter &converter);
+/// Takes each line in turn.
+using LineTaker = std::function<void(const Line &)>;
+
+/// Decodes the bytes and hands over their lines in order. A line ends at
+/// CR LF; a lone LF ends it too (files edited on other systems), a lone CR is
+/// part of the line. A last line without a line end is a line like the
+/// others. A line that is not code page 932 comes with its failure, and the
+/// lines around it are read as usual.
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
 
 /// Why a file was not read.
 struct ReadFailure {
@@ -103,10 +107,10 @@ struct ReadFailure {
     QString description; ///< the system's (or ICU's) description of the failure
 };
 
-/// Reads the whole file and cuts it into lines (decodeLines). False, with
-/// failure, when there is none or it cannot be opened or read (a directory,
-/// no permission).
-bool readLines(const QString &path, QList<Line> &lines, ReadFailure *failure = nullptr);
+/// Reads the whole file and hands over its lines (decodeLines). False, with
+/// failure and no line handed over, when there is none or it cannot be
+/// opened or read (a directory, no permission).
+bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure = nullptr);
 
 /// Why a file was not written.
 struct WriteFailure {

@@ -208,40 +208,27 @@ QString path(const QString &programFolder)
 ReadResult read(const QString &programFolder, EnvSlots &settings)
 {
     ReadResult result;
-    QList<CodePageText::Line> lines;
-    CodePageText::ReadFailure failure;
-    if (!CodePageText::readLines(path(programFolder), lines, &failure)) {
-        if (failure.kind == CodePageText::ReadFailure::Kind::NotFound)
-            return result;
-        result.status = ReadResult::Status::NotOpened;
-        result.failure = failure.kind == CodePageText::ReadFailure::Kind::NoConverter ? Failure::NoConverter
-                                                                                      : Failure::System;
-        result.error = failure.description;
-        return result;
-    }
-    result.status = ReadResult::Status::Read;
-
     const Keys keys(settings);
     const auto report = [&](BadLine line) {
         if (++result.badLineCount <= ReadResult::KeptBadLines)
             result.badLines.append(std::move(line));
     };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const CodePageText::Line &line = lines.at(i);
-        const int number = int(i + 1);
+    int number = 0;
+    const auto take = [&](const CodePageText::Line &line) {
+        ++number;
         if (!line.valid) {
             report({number, QString(), kept(line.text), Problem::NotCodePage932, line.failure.bytes,
                     line.failure.description});
-            continue;
+            return;
         }
         // Blank lines, comments (only when the very first character is the
         // quote) and lines without "=" carry nothing.
         const QStringView text = line.text;
         if (text.startsWith(QLatin1Char('\'')))
-            continue;
+            return;
         const qsizetype equals = text.indexOf(QLatin1Char('='));
         if (equals < 0)
-            continue;
+            return;
         // Split at the first "=", nothing trimmed: a blank before the "="
         // makes a key of no slot, a blank after it is part of the value.
         const QStringView key = text.first(equals);
@@ -253,7 +240,19 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
             else
                 apply(settings, target, value, converted);
         }
+    };
+
+    CodePageText::ReadFailure failure;
+    if (!CodePageText::readLines(path(programFolder), take, &failure)) {
+        if (failure.kind == CodePageText::ReadFailure::Kind::NotFound)
+            return result;
+        result.status = ReadResult::Status::NotOpened;
+        result.failure = failure.kind == CodePageText::ReadFailure::Kind::NoConverter ? Failure::NoConverter
+                                                                                      : Failure::System;
+        result.error = failure.description;
+        return result;
     }
+    result.status = ReadResult::Status::Read;
     return result;
 }
 

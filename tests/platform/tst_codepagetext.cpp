@@ -15,13 +15,13 @@ namespace {
 
 QStringList readAll(const QString &path)
 {
-    QList<Line> read;
-    ReadFailure failure;
-    if (!readLines(path, read, &failure))
-        return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     QStringList lines;
-    for (const Line &line : read)
-        lines << (line.valid ? line.text : QStringLiteral("<bad: %1>").arg(line.text));
+    ReadFailure failure;
+    const auto take = [&](const Line &line) {
+        lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
+    };
+    if (!readLines(path, take, &failure))
+        return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     return lines;
 }
 
@@ -180,9 +180,9 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(readAll(dir.path()), QStringList{"<not opened: file to open is a directory>"});
-        QList<Line> lines;
         ReadFailure failure;
-        QVERIFY(!readLines(dir.filePath(QStringLiteral("missing")), lines, &failure));
+        QVERIFY(!readLines(
+            dir.filePath(QStringLiteral("missing")), [](const Line &) {}, &failure));
         QCOMPARE(failure.kind, ReadFailure::Kind::NotFound);
         QVERIFY(!failure.description.isEmpty());
     }
