@@ -73,50 +73,49 @@ struct Target {
     int slot; // unused for Xpos, Ypos and Carried
 };
 
-// The keys as the controls hold them, asked once per file: they are fixed
-// when the window is created.
-struct Keys {
-    explicit Keys(const EnvSlots &settings)
-    {
-        for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
-            colours[i] = settings.colourKey(i);
-        for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-            texts[i] = settings.textKey(i);
-        for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
-            flags[i] = settings.flagKey(i);
-    }
-
-    std::array<QString, EnvSettings::ColourSlotCount> colours;
-    std::array<QString, EnvSettings::TextSlotCount> texts;
-    std::array<QString, EnvSettings::FlagSlotCount> flags;
+// Every key with its slot, in the order a line tries them: the colour
+// slots, the text slots, the flag slots, then Xpos and Ypos. The keys are
+// asked of the controls once per file: they are fixed when the window is
+// created.
+struct KeyedTarget {
+    QString key;
+    Target target;
 };
 
-// The slots a key names, in the order a line sets them: the first colour
-// slot with the key, the first text slot, every flag slot, then Xpos and
-// Ypos. A key of no slot may still be a carried value: "W" and two
-// characters that sort before "11".
+QList<KeyedTarget> keysOf(const EnvSlots &settings)
+{
+    QList<KeyedTarget> keys;
+    for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
+        keys.append({settings.colourKey(i), {Target::Colour, i}});
+    for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
+        keys.append({settings.textKey(i), {Target::Text, i}});
+    for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
+        keys.append({settings.flagKey(i), {Target::Flag, i}});
+    keys.append({QString::fromLatin1(EnvSettings::XposKey), {Target::Xpos, 0}});
+    keys.append({QString::fromLatin1(EnvSettings::YposKey), {Target::Ypos, 0}});
+    return keys;
+}
+
 using Targets = QVarLengthArray<Target, 4>;
 
-Targets targetsOf(QStringView key, const Keys &keys)
+// The slots a key names, in the order a line sets them: of the colour and
+// the text slots with the key only the first, every flag slot with it, Xpos
+// and Ypos. A key of no slot may still be a carried value: "W" and two
+// characters that sort before "11".
+Targets targetsOf(QStringView key, const QList<KeyedTarget> &keys)
 {
     Targets targets;
-    const auto first = [&](const auto &slotKeys, Target::Kind kind) {
-        for (int i = 0; i < int(slotKeys.size()); ++i) {
-            if (slotKeys[i] == key) {
-                targets.append({kind, i});
-                return;
-            }
-        }
-    };
-    first(keys.colours, Target::Colour);
-    first(keys.texts, Target::Text);
-    for (int i = 0; i < int(keys.flags.size()); ++i)
-        if (keys.flags[i] == key)
-            targets.append({Target::Flag, i});
-    if (key == QLatin1String(EnvSettings::XposKey))
-        targets.append({Target::Xpos, 0});
-    if (key == QLatin1String(EnvSettings::YposKey))
-        targets.append({Target::Ypos, 0});
+    for (const KeyedTarget &keyed : keys) {
+        // Most keys differ in length: that is the quick answer.
+        if (keyed.key.size() != key.size() || keyed.key != key)
+            continue;
+        const Target::Kind kind = keyed.target.kind;
+        const bool firstOnly = kind == Target::Colour || kind == Target::Text;
+        if (firstOnly && std::any_of(targets.begin(), targets.end(),
+                                     [kind](const Target &taken) { return taken.kind == kind; }))
+            continue;
+        targets.append(keyed.target);
+    }
     if (targets.isEmpty() && key.size() == 3 && key.front() == QLatin1Char('W') &&
         key.sliced(1).compare(QLatin1String("11")) < 0)
         targets.append({Target::Carried, 0});
@@ -208,7 +207,7 @@ QString path(const QString &programFolder)
 ReadResult read(const QString &programFolder, EnvSlots &settings)
 {
     ReadResult result;
-    const Keys keys(settings);
+    const QList<KeyedTarget> keys = keysOf(settings);
     const auto report = [&](BadLine line) {
         if (++result.badLineCount <= ReadResult::KeptBadLines)
             result.badLines.append(std::move(line));
