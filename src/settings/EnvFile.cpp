@@ -34,13 +34,13 @@ bool isBlank(QStringView text)
     return trimmedOfSpaces(text).isEmpty();
 }
 
-enum class Conversion { Ok, NotANumber, TooLarge };
-
 // A whole number: an optional minus sign right before decimal digits, with
 // spaces allowed around it. Nothing else: no plus sign, no fraction, no
 // hexadecimal, no digits of other scripts. Any number of digits is looked at,
-// so that a long run of leading zeros is still a small number.
-Conversion toWholeNumber(QStringView text, qint64 minimum, qint64 maximum, qint64 &number)
+// so that a long run of leading zeros is still a small number. A number
+// outside minimum..maximum is the problem tooLarge.
+std::optional<Problem> toWholeNumber(QStringView text, qint64 minimum, qint64 maximum, Problem tooLarge,
+                                     qint64 &number)
 {
     const QStringView digits = trimmedOfSpaces(text);
     qsizetype i = 0;
@@ -48,22 +48,22 @@ Conversion toWholeNumber(QStringView text, qint64 minimum, qint64 maximum, qint6
     if (negative)
         ++i;
     if (i == digits.size())
-        return Conversion::NotANumber;
+        return Problem::NotANumber;
     // Far beyond any range asked for, but far from overflowing.
     constexpr qint64 cap = qint64(1) << 40;
     qint64 magnitude = 0;
     for (; i < digits.size(); ++i) {
         const char16_t c = digits[i].unicode();
         if (c < u'0' || c > u'9')
-            return Conversion::NotANumber;
+            return Problem::NotANumber;
         if (magnitude < cap)
             magnitude = magnitude * 10 + (c - u'0');
     }
     const qint64 value = negative ? -magnitude : magnitude;
     if (value < minimum || value > maximum)
-        return Conversion::TooLarge;
+        return tooLarge;
     number = value;
-    return Conversion::Ok;
+    return std::nullopt;
 }
 
 // What a line's key names.
@@ -128,34 +128,21 @@ Targets targetsOf(QStringView key, const QList<KeyedTarget> &keys)
 // Texts take their value as it stands. A problem when the line gives none.
 std::optional<Problem> convert(Target target, QStringView key, QStringView value, qint64 &number)
 {
+    constexpr qint64 min16 = std::numeric_limits<qint16>::min();
+    constexpr qint64 max16 = std::numeric_limits<qint16>::max();
     switch (target.kind) {
     case Target::Colour:
-        switch (toWholeNumber(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
-                              number)) {
-        case Conversion::Ok:
-            return std::nullopt;
-        case Conversion::NotANumber:
-            return Problem::NotANumber;
-        case Conversion::TooLarge:
-            return Problem::ColourTooLarge;
-        }
-        break;
+        return toWholeNumber(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                             Problem::ColourTooLarge, number);
     case Target::Flag:
-        switch (toWholeNumber(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(),
-                              number)) {
-        case Conversion::Ok:
-            if (number < EnvSettings::Unticked || number > EnvSettings::Grey)
-                return Problem::FlagNotAllowed;
-            return std::nullopt;
-        case Conversion::NotANumber:
-            return Problem::NotANumber;
-        case Conversion::TooLarge:
-            return Problem::FlagTooLarge;
-        }
-        break;
+        if (const std::optional<Problem> problem =
+                toWholeNumber(value, min16, max16, Problem::FlagTooLarge, number))
+            return problem;
+        if (number < EnvSettings::Unticked || number > EnvSettings::Grey)
+            return Problem::FlagNotAllowed;
+        return std::nullopt;
     case Target::Carried:
-        if (toWholeNumber(key.sliced(1), std::numeric_limits<qint16>::min(),
-                          std::numeric_limits<qint16>::max(), number) != Conversion::Ok)
+        if (toWholeNumber(key.sliced(1), min16, max16, Problem::BadColumn, number))
             return Problem::BadColumn;
         return std::nullopt;
     case Target::Text:
