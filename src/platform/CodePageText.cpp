@@ -231,19 +231,18 @@ bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure)
 {
     ReadFailure ignored;
     ReadFailure &result = failure ? *failure : ignored;
-    Converter converter;
-    if (!converter.isValid()) {
-        result = {ReadFailure::Kind::NoConverter, converter.openError()};
-        return false;
-    }
     // Bytes as they are: text mode would take CR LF apart before the lines
-    // are decoded.
-    // Whether the file is there is asked only when it does not open: one
-    // question to the system fewer on every start.
+    // are decoded. Whether the file is there is asked only when it does not
+    // open: one question to the system fewer on every start.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result = {QFileInfo::exists(path) ? ReadFailure::Kind::System : ReadFailure::Kind::NotFound,
                   file.errorString()};
+        return false;
+    }
+    Converter converter;
+    if (!converter.isValid()) {
+        result = {ReadFailure::Kind::NoConverter, converter.openError()};
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <optional>
 #include <utility>
