@@ -84,6 +84,7 @@ struct KeyedTarget {
 QList<KeyedTarget> keysOf(const EnvSlots &settings)
 {
     QList<KeyedTarget> keys;
+    keys.reserve(EnvSettings::ColourSlotCount + EnvSettings::TextSlotCount + EnvSettings::FlagSlotCount + 2);
     for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
         keys.append({settings.colourKey(i), {Target::Colour, i}});
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
