@@ -1,16 +1,17 @@
-// Reading and writing env.ini: a typical file read into the window and
-// written back, and large files of mixed lines read into the window; beside
-// them, over the same bytes, a baseline that only reads and decodes them with
-// ICU and does nothing else, and the reader alone, into slots that do not
-// update any control, to tell the reader's own cost from the controls'.
+// Reading and writing env.ini. Each read is measured beside a baseline over
+// the same bytes that only opens the file, reads it and decodes it with ICU
+// in one call, which any reader has to do:
+// - a typical file read into the window as start-up leaves it: at most twice
+//   the baseline;
+// - files of mixed lines, 100 KB and 1 MB: the reader stays linear, the
+//   larger file costing at most ten times the smaller one.
+// Beside them, start-up's whole settings step on a new window, and a save.
 
 #include "settings/EnvFile.h"
 
 #include "WindowBenchmarkMain.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
-#include "settings/EnvSettings.h"
-#include "settings/EnvSlots.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
@@ -94,17 +95,20 @@ struct Folder {
     qsizetype size = 0;
 };
 
-// The window as start-up has it when the file is read: sample rows in place.
-std::unique_ptr<frmConfig> windowFor(const QString &folder)
+// The window as start-up leaves it, its settings read from the folder.
+std::unique_ptr<frmConfig> startedWindow(const QString &folder)
 {
     auto window = std::make_unique<frmConfig>(folder);
-    window->FillSampleRows();
+    if (window->LoadSettings() != frmConfig::EnvFileRead::Read)
+        qFatal("the benchmark's env.ini did not read");
     return window;
 }
 
+// Reads the file again into a started window: every line's value goes to its
+// control once more.
 void read(benchmark::State &state, const Folder &folder)
 {
-    auto window = windowFor(folder.path());
+    auto window = startedWindow(folder.path());
     for (auto _ : state) {
         const EnvFile::ReadResult result = EnvFile::read(folder.path(), *window);
         if (result.status != EnvFile::ReadResult::Status::Read || !result.badLines.isEmpty())
@@ -139,18 +143,46 @@ void decodeOnly(benchmark::State &state, const Folder &folder)
     state.SetBytesProcessed(state.iterations() * folder.size);
 }
 
-void BM_ReadTypical(benchmark::State &state)
+const Folder &typicalFolder()
 {
     static const Folder folder(typicalEnv);
-    read(state, folder);
+    return folder;
+}
+
+void BM_ReadTypical(benchmark::State &state)
+{
+    read(state, typicalFolder());
 }
 BENCHMARK(BM_ReadTypical)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeOnlyTypical(benchmark::State &state)
+{
+    decodeOnly(state, typicalFolder());
+}
+BENCHMARK(BM_DecodeOnlyTypical)->Unit(benchmark::kMicrosecond);
+
+// What start-up spends on the settings, on a new window each time: the
+// sample rows, the file, the option effects it sets off, the preview.
+void BM_LoadSettingsTypical(benchmark::State &state)
+{
+    const Folder &folder = typicalFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<frmConfig>(folder.path());
+        state.ResumeTiming();
+        if (window->LoadSettings() != frmConfig::EnvFileRead::Read)
+            state.SkipWithError("env.ini did not read");
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSettingsTypical)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteTypical(benchmark::State &state)
 {
     const Folder folder(typicalEnv);
-    auto window = windowFor(folder.path());
-    EnvFile::read(folder.path(), *window);
+    auto window = startedWindow(folder.path());
     for (auto _ : state) {
         const EnvFile::WriteResult result = EnvFile::write(folder.path(), *window);
         if (result.status != EnvFile::WriteResult::Status::Written)
@@ -172,61 +204,13 @@ void BM_ReadMixed(benchmark::State &state)
 {
     read(state, mixedFolder(state.range(0)));
 }
-BENCHMARK(BM_ReadMixed)
-    ->Arg(1 << 20)
-    ->Arg(2 << 20)
-    ->Arg(4 << 20)
-    ->Arg(10 << 20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMixed)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// The reader's own share: the same files read into slots that only keep
-// the flags, so that the controls' updates (swatch tooltips, check box
-// states, the option effects on the grid) drop out of the figure.
-class BareSlots : public EnvSlots
-{
-public:
-    QString colourKey(int slot) const override
-    {
-        return QString::fromUtf8(EnvSettings::colourSlots[slot].key);
-    }
-    OleColor::Value colour(int) const override { return 0; }
-    void setColour(int, OleColor::Value) override {}
-    QString textKey(int slot) const override { return QString::fromUtf8(EnvSettings::textSlots[slot].key); }
-    QString text(int) const override { return QString(); }
-    void setText(int, const QString &) override {}
-    QString flagKey(int slot) const override { return QString::fromUtf8(EnvSettings::flagSlots[slot].key); }
-    qint16 flag(int slot) const override { return m_flags[slot]; }
-    void setFlag(int slot, qint16 value) override { m_flags[slot] = value; }
-    QString xpos() const override { return QString(); }
-    void setXpos(const QString &) override {}
-    QString ypos() const override { return QString(); }
-    void setYpos(const QString &) override {}
-    QString carriedValue(int) const override { return QString(); }
-    void setCarriedValue(int, const QString &) override {}
-
-private:
-    qint16 m_flags[EnvSettings::FlagSlotCount] = {0, 1, 0, 0, 0};
-};
-
-void BM_ReadMixedReaderOnly(benchmark::State &state)
-{
-    const Folder &folder = mixedFolder(state.range(0));
-    BareSlots settings;
-    for (auto _ : state) {
-        const EnvFile::ReadResult result = EnvFile::read(folder.path(), settings);
-        if (result.status != EnvFile::ReadResult::Status::Read || !result.badLines.isEmpty())
-            state.SkipWithError("env.ini did not read cleanly");
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetBytesProcessed(state.iterations() * folder.size);
-}
-BENCHMARK(BM_ReadMixedReaderOnly)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeOnlyBaseline(benchmark::State &state)
+void BM_DecodeOnlyMixed(benchmark::State &state)
 {
     decodeOnly(state, mixedFolder(state.range(0)));
 }
-BENCHMARK(BM_DecodeOnlyBaseline)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnlyMixed)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

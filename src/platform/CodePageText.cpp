@@ -1,25 +1,39 @@
 #include "platform/CodePageText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
-#include <vector>
 
 namespace CodePageText {
 
 namespace {
 
-// Reads this much at a time; lines are cut out of the buffer without copying.
-constexpr qsizetype ChunkSize = 64 * 1024;
-
 QString icuError(UErrorCode code)
 {
     return QString::fromLatin1(u_errorName(code));
+}
+
+// Where the line that starts at `from` ends: its text runs to `end`, the
+// next line starts at `next`. The one place that knows what ends a line, for
+// the bytes and for the text decoded from them alike.
+struct LineEnd {
+    qsizetype end;
+    qsizetype next;
+    bool found; // false for a last line without a line end
+};
+
+template <typename View> LineEnd lineEnd(View data, qsizetype from)
+{
+    qsizetype lf = from;
+    while (lf < data.size() && data[lf] != u'\n')
+        ++lf;
+    if (lf == data.size())
+        return {lf, lf, false};
+    const qsizetype end = lf > from && data[lf - 1] == u'\r' ? lf - 1 : lf;
+    return {end, lf + 1, true};
 }
 
 } // namespace
@@ -28,11 +42,10 @@ QString icuError(UErrorCode code)
 
 Converter::Converter()
 {
-    std::fill(std::begin(m_singleBytes), std::end(m_singleBytes), NoShortcut);
     UErrorCode code = U_ZERO_ERROR;
     m_converter = ucnv_open(ConverterName, &code);
     if (U_FAILURE(code)) {
-        m_error = QStringLiteral("ICU converter %1: %2").arg(QLatin1String(ConverterName), icuError(code));
+        m_openError = icuError(code);
         if (m_converter)
             ucnv_close(m_converter);
         m_converter = nullptr;
@@ -46,24 +59,10 @@ Converter::Converter()
     // into look-alikes; keep them off.
     ucnv_setFallback(m_converter, false);
     if (U_FAILURE(code)) {
-        m_error = QStringLiteral("ICU converter %1: %2").arg(QLatin1String(ConverterName), icuError(code));
+        m_openError = icuError(code);
         ucnv_close(m_converter);
         m_converter = nullptr;
-        return;
     }
-    // Not simply ASCII: this table swaps a few control codes (0x1A, 0x1C,
-    // 0x7F), and whatever it does, the shortcut must do the same.
-    for (int byte = 0; byte < 0x80; ++byte) {
-        const char source = char(byte);
-        UChar target[2];
-        code = U_ZERO_ERROR;
-        const int32_t length = ucnv_toUChars(m_converter, target, 2, &source, 1, &code);
-        m_singleBytes[byte] = U_SUCCESS(code) && length == 1 ? target[0] : NoShortcut;
-        ucnv_resetToUnicode(m_converter);
-    }
-    m_printableIsAscii = true;
-    for (int byte = 0x20; byte < 0x7F; ++byte)
-        m_printableIsAscii = m_printableIsAscii && m_singleBytes[byte] == byte;
 }
 
 Converter::~Converter()
@@ -83,58 +82,24 @@ QString Converter::resolvedName() const
 
 bool Converter::decode(QByteArrayView bytes, QString &text, DecodeFailure *failure)
 {
+    if (!m_converter) {
+        text.clear();
+        if (failure)
+            *failure = {0, bytes.toByteArray(), m_openError};
+        return false;
+    }
     // A byte never gives more than one UTF-16 unit in this code page.
     text.resize(bytes.size());
-    const qsizetype length = decode(bytes, reinterpret_cast<char16_t *>(text.data()), failure);
-    text.truncate(std::max<qsizetype>(length, 0));
-    return length >= 0;
-}
-
-qsizetype Converter::decode(QByteArrayView bytes, char16_t *out, DecodeFailure *failure)
-{
-    if (!m_converter) {
-        if (failure)
-            *failure = {0, bytes.toByteArray(), m_error};
-        return -1;
-    }
-    const uchar *const in = reinterpret_cast<const uchar *>(bytes.data());
-    const qsizetype size = bytes.size();
-    if (m_printableIsAscii) {
-        // Printable ASCII only, the common line: widen it. Both loops are
-        // written so that the compiler can do many bytes at a time.
-        uchar lowest = 0xFF;
-        uchar highest = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            lowest = std::min(lowest, in[i]);
-            highest = std::max(highest, in[i]);
-        }
-        if (lowest >= 0x20 && highest < 0x7F) {
-            for (qsizetype i = 0; i < size; ++i)
-                out[i] = in[i];
-            return size;
-        }
-    }
-    qsizetype done = 0;
-    for (; done < size; ++done) {
-        const uchar byte = in[done];
-        if (byte >= 0x80 || m_singleBytes[byte] == NoShortcut)
-            break;
-        out[done] = m_singleBytes[byte];
-    }
-    if (done == size)
-        return size;
-
-    // ICU goes on from the first byte the table could not do: the code page
-    // has no shift states, so nothing before it changes how it reads.
-    UChar *const targetStart = reinterpret_cast<UChar *>(out);
-    UChar *target = targetStart + done;
+    UChar *const targetStart = reinterpret_cast<UChar *>(text.data());
+    UChar *target = targetStart;
     const char *const sourceStart = bytes.data();
-    const char *source = sourceStart + done;
+    const char *source = sourceStart;
     UErrorCode code = U_ZERO_ERROR;
-    ucnv_toUnicode(m_converter, &target, targetStart + size, &source, sourceStart + size, nullptr, true,
-                   &code);
+    ucnv_toUnicode(m_converter, &target, targetStart + bytes.size(), &source, sourceStart + bytes.size(),
+                   nullptr, true, &code);
+    text.truncate(target - targetStart);
     if (U_SUCCESS(code))
-        return target - targetStart;
+        return true;
     if (failure) {
         char invalid[32];
         int8_t length = sizeof invalid;
@@ -147,7 +112,7 @@ qsizetype Converter::decode(QByteArrayView bytes, char16_t *out, DecodeFailure *
         failure->description = icuError(code);
     }
     ucnv_resetToUnicode(m_converter);
-    return -1;
+    return false;
 }
 
 QString Converter::decodeForDisplay(QByteArrayView bytes)
@@ -181,7 +146,7 @@ bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failu
 {
     if (!m_converter) {
         if (failure)
-            *failure = {0, text.isEmpty() ? U'\0' : char32_t(text.at(0).unicode()), m_error};
+            *failure = {0, text.isEmpty() ? U'\0' : char32_t(text.at(0).unicode()), m_openError};
         return false;
     }
     const qsizetype before = bytes.size();
@@ -219,89 +184,74 @@ bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failu
     return false;
 }
 
-// ----------------------------------------------------------------- LineReader
+// ------------------------------------------------------------------- reading
 
-LineReader::LineReader(const QString &path) : m_file(path) {}
-
-bool LineReader::open()
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take)
 {
-    if (!m_converter.isValid()) {
-        m_errorString = m_converter.errorString();
-        return false;
+    // One buffer for every pass: each pass decodes what is left, which is
+    // never more than the first pass had.
+    QString text;
+    qsizetype pos = 0; // the first byte not yet handed over
+    while (pos < bytes.size()) {
+        DecodeFailure failure;
+        const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
+        // The lines decoded to their end; without a bad byte, the last line
+        // too.
+        qsizetype from = 0;
+        qsizetype decoded = 0;
+        while (from < text.size()) {
+            const LineEnd cut = lineEnd(QStringView(text), from);
+            if (!cut.found && !whole)
+                break;
+            take({QStringView(text).sliced(from, cut.end - from), true, {}});
+            from = cut.next;
+            ++decoded;
+        }
+        if (whole)
+            break;
+        // The line that holds the bad bytes comes after those, and is decoded
+        // on its own so that the failure names its place in the line and
+        // what the line's own end makes of a lead byte.
+        for (; decoded > 0; --decoded)
+            pos = lineEnd(bytes, pos).next;
+        const LineEnd cut = lineEnd(bytes, pos);
+        const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
+        QString lineText;
+        Line line;
+        line.valid = converter.decode(lineBytes, lineText, &line.failure);
+        if (!line.valid)
+            lineText = converter.decodeForDisplay(lineBytes);
+        line.text = lineText;
+        take(line);
+        pos = cut.next;
     }
+}
+
+bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure)
+{
+    ReadFailure ignored;
+    ReadFailure &result = failure ? *failure : ignored;
     // Bytes as they are: text mode would take CR LF apart before the lines
-    // are decoded.
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_errorString = m_file.errorString();
+    // are decoded. Whether the file is there is asked only when it does not
+    // open: one question to the system fewer on every start.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result = {QFileInfo::exists(path) ? ReadFailure::Kind::System : ReadFailure::Kind::NotFound,
+                  file.errorString()};
         return false;
     }
+    Converter converter;
+    if (!converter.isValid()) {
+        result = {ReadFailure::Kind::NoConverter, converter.openError()};
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result = {ReadFailure::Kind::System, file.errorString()};
+        return false;
+    }
+    decodeLines(bytes, converter, take);
     return true;
-}
-
-bool LineReader::fill()
-{
-    // Drop what has been handed out, then append the next chunk.
-    if (m_pos > 0) {
-        m_buffer.remove(0, m_pos);
-        m_pos = 0;
-    }
-    const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + ChunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + kept, ChunkSize);
-    if (got < 0) {
-        m_buffer.truncate(kept);
-        m_error = true;
-        m_errorString = m_file.errorString();
-        return false;
-    }
-    m_buffer.truncate(kept + got);
-    if (got == 0)
-        m_atEnd = true;
-    return true;
-}
-
-bool LineReader::readLine(Line &line)
-{
-    if (m_error || !m_file.isOpen())
-        return false;
-    for (;;) {
-        const char *const start = m_buffer.constData() + m_pos;
-        const qsizetype available = m_buffer.size() - m_pos;
-        const void *lf = available > m_scanned
-                             ? std::memchr(start + m_scanned, '\n', size_t(available - m_scanned))
-                             : nullptr;
-        qsizetype length;
-        if (lf) {
-            length = static_cast<const char *>(lf) - start;
-            m_pos += length + 1;
-            if (length > 0 && start[length - 1] == '\r')
-                --length;
-        } else if (m_atEnd) {
-            if (available == 0)
-                return false;
-            // The last line, without a line end.
-            length = available;
-            m_pos += length;
-        } else {
-            m_scanned = available;
-            if (!fill())
-                return false;
-            continue;
-        }
-        m_scanned = 0;
-        const QByteArrayView bytes(start, length);
-        if (qsizetype(m_text.size()) < length)
-            m_text.resize(size_t(length));
-        const qsizetype decoded = m_converter.decode(bytes, m_text.data(), &line.failure);
-        line.valid = decoded >= 0;
-        if (line.valid) {
-            line.text = QStringView(m_text.data(), decoded);
-        } else {
-            m_display = m_converter.decodeForDisplay(bytes);
-            line.text = m_display;
-        }
-        return true;
-    }
 }
 
 // ----------------------------------------------------------------- writeLines
@@ -322,7 +272,8 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EncodeFailure encodeFailure;
         if (!converter.encode(lines.at(i), bytes, &encodeFailure)) {
-            result.kind = converter.isValid() ? WriteFailure::Kind::Unencodable : WriteFailure::Kind::System;
+            result.kind =
+                converter.isValid() ? WriteFailure::Kind::Unencodable : WriteFailure::Kind::NoConverter;
             result.line = i;
             result.encode = encodeFailure;
             result.description = encodeFailure.description;
@@ -336,7 +287,7 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
     const QFileInfo existing(path);
     if (existing.exists() && existing.isFile() && !existing.isWritable()) {
         result.kind = WriteFailure::Kind::ReadOnly;
-        result.description = QStringLiteral("ファイルは読み取り専用です。");
+        result.description.clear();
         return false;
     }
 

@@ -2,12 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
-#include <vector>
+#include <functional>
 
 struct UConverter;
 
@@ -16,10 +15,13 @@ struct UConverter;
 /// that is not code page 932, or a character that code page 932 cannot hold,
 /// is reported with its place instead of being replaced on the quiet.
 ///
-/// Files are handled as bytes (never in text mode) and split into lines
-/// before decoding: the trail byte of a double-byte character can be 0x5C or
-/// any of the other ASCII punctuation bytes, so only whole lines are decoded.
-/// There is no byte-order mark.
+/// Files are handled as bytes (never in text mode). A whole file is decoded
+/// in one go: the code page has no shift states, and neither CR nor LF is
+/// ever the trail byte of a double-byte character, so the line ends of the
+/// text are those of the bytes. There is no byte-order mark.
+///
+/// Nothing here is worded for a user: failures are kinds plus ICU's or the
+/// system's own description.
 namespace CodePageText {
 
 /// The ICU converter for code page 932. Not "ibm-943", whose table differs
@@ -28,7 +30,7 @@ inline constexpr char ConverterName[] = "windows-31j";
 
 /// Where and why bytes did not decode.
 struct DecodeFailure {
-    qsizetype offset = 0; ///< offset of the first bad byte in the line
+    qsizetype offset = 0; ///< offset of the first bad byte in the bytes given
     QByteArray bytes;     ///< the bytes that do not form a character
     QString description;  ///< ICU's name for the failure
 };
@@ -41,8 +43,7 @@ struct EncodeFailure {
 };
 
 /// One ICU converter for code page 932, set to stop at the first thing it
-/// cannot convert. Keep one for a whole file: opening a converter costs far
-/// more than converting a line.
+/// cannot convert.
 class Converter
 {
 public:
@@ -52,19 +53,17 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     /// False when ICU has no converter of that name (a broken ICU data
-    /// file); errorString() then says why and every conversion fails.
+    /// file); openError() then holds ICU's name for the failure and every
+    /// conversion fails.
     bool isValid() const { return m_converter != nullptr; }
-    QString errorString() const { return m_error; }
+    QString openError() const { return m_openError; }
     /// The name of the table ICU chose for ConverterName.
     QString resolvedName() const;
 
-    /// Decodes the bytes of one line. False, with the place of the first bad
-    /// byte in failure, when they are not code page 932.
+    /// Decodes the bytes. False, with the place of the first bad byte in
+    /// failure, when they are not code page 932; text then holds what came
+    /// before that byte.
     bool decode(QByteArrayView bytes, QString &text, DecodeFailure *failure = nullptr);
-    /// The same into out, which has room for bytes.size() units (a byte never
-    /// gives more than one); the length decoded, or -1 for bytes that are not
-    /// code page 932.
-    qsizetype decode(QByteArrayView bytes, char16_t *out, DecodeFailure *failure = nullptr);
     /// The bytes for showing to the user, whatever they hold: a sequence that
     /// is not code page 932 becomes U+FFFD.
     QString decodeForDisplay(QByteArrayView bytes);
@@ -76,66 +75,55 @@ public:
 
 private:
     UConverter *m_converter = nullptr;
-    QString m_error;
-    // What ICU makes of each single byte below 0x80, asked once: most lines
-    // are made of these alone and need no call into the converter.
-    // NoShortcut where ICU does not decode the byte on its own.
-    static constexpr char16_t NoShortcut = 0xFFFF;
-    char16_t m_singleBytes[0x80];
-    bool m_printableIsAscii = false; // 0x20..0x7E decode to themselves
+    QString m_openError;
 };
 
-/// A line as read: its text without the line end, valid until the next line
-/// is read.
+/// A line as read: its text without the line end, valid while the function
+/// it is handed to runs.
 struct Line {
     QStringView text; ///< for a line that is not code page 932: shown with U+FFFD
     bool valid = true;
-    DecodeFailure failure; ///< only when !valid
+    DecodeFailure failure; ///< only when !valid; the offset counts from the line's start
 };
 
-/// Reads a file line by line. A line ends at CR LF; a lone LF ends it too
-/// (files edited on other systems), a lone CR is part of the line. A last
-/// line without a line end is read like the others.
-class LineReader
-{
-public:
-    explicit LineReader(const QString &path);
+/// Takes each line in turn.
+using LineTaker = std::function<void(const Line &)>;
 
-    /// Opens the file for reading. False with errorString() when it cannot be
-    /// opened (a directory, no permission, no converter).
-    bool open();
-    /// The next line. False at the end of the file and after a read error
-    /// (hasError() tells them apart).
-    bool readLine(Line &line);
-    bool hasError() const { return m_error; }
-    QString errorString() const { return m_errorString; }
+/// Decodes the bytes and hands over their lines in order. A line ends at
+/// CR LF; a lone LF ends it too (files edited on other systems), a lone CR is
+/// part of the line. A last line without a line end is a line like the
+/// others. A line that is not code page 932 comes with its failure, and the
+/// lines around it are read as usual.
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
 
-private:
-    bool fill();
-
-    QFile m_file;
-    Converter m_converter;
-    std::vector<char16_t> m_text; // the decoded line
-    QString m_display;            // a line that did not decode, for showing
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;     // start of the next line in m_buffer
-    qsizetype m_scanned = 0; // bytes after m_pos already known to hold no LF
-    bool m_atEnd = false;
-    bool m_error = false;
-    QString m_errorString;
+/// Why a file was not read.
+struct ReadFailure {
+    enum class Kind {
+        NotFound,    ///< there is no such file
+        NoConverter, ///< ICU has no converter for the code page
+        System,      ///< opening or reading the file
+    };
+    Kind kind = Kind::System;
+    QString description; ///< the system's (or ICU's) description of the failure
 };
+
+/// Reads the whole file and hands over its lines (decodeLines). False, with
+/// failure and no line handed over, when there is none or it cannot be
+/// opened or read (a directory, no permission).
+bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure = nullptr);
 
 /// Why a file was not written.
 struct WriteFailure {
     enum class Kind {
         Unencodable, ///< a line holds a character that code page 932 cannot hold
-        ReadOnly,    ///< the file exists and must not be written
+        ReadOnly,    ///< the file exists and is marked read-only
+        NoConverter, ///< ICU has no converter for the code page
         System,      ///< opening, writing, the disk, the final rename
     };
     Kind kind = Kind::System;
     qsizetype line = -1;  ///< Unencodable: index of the line
     EncodeFailure encode; ///< Unencodable: the character and its place in that line
-    QString description;  ///< the system's (or ICU's) description of the failure
+    QString description;  ///< the system's (or ICU's) description; empty for ReadOnly
 };
 
 /// Replaces the file's content with the lines, each ending in CR LF, all or

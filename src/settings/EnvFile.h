@@ -9,7 +9,8 @@
 /// start into the settings, written anew from them on save. Lines of
 /// "key=value" in code page 932 with CR LF.
 ///
-/// Neither function shows anything: they say what happened and leave the
+/// Neither function shows anything or words anything for a user: they say
+/// what happened, as kinds plus the system's own description, and leave the
 /// messages to the window.
 namespace EnvFile {
 
@@ -36,7 +37,15 @@ struct BadLine {
     QString key;    ///< empty for a line that is not code page 932
     QString value;  ///< for a line that is not code page 932: the whole line, bad bytes as U+FFFD
     Problem problem = Problem::NotANumber;
-    QString detail; ///< NotCodePage932: the bad bytes in hex and ICU's name for the failure
+    QByteArray bytes; ///< NotCodePage932: the bytes that do not form a character
+    QString detail;   ///< NotCodePage932: ICU's name for the failure
+};
+
+/// Why env.ini was not read or not written.
+enum class Failure {
+    System,      ///< the system refused; error holds its description
+    NoConverter, ///< ICU has no converter for code page 932; error holds ICU's name for the failure
+    ReadOnly,    ///< writing only: env.ini is marked read-only; error is empty
 };
 
 struct ReadResult {
@@ -46,7 +55,8 @@ struct ReadResult {
         NotOpened, ///< env.ini exists but could not be opened or read
     };
     Status status = Status::Absent;
-    QString error; ///< NotOpened: the system's description of the failure
+    Failure failure = Failure::System; ///< NotOpened: why
+    QString error;                     ///< NotOpened: the system's (or ICU's) description
     /// The first lines whose value did not convert, in file order. Their
     /// settings keep the value they had.
     static constexpr int KeptBadLines = 1000;
@@ -67,9 +77,10 @@ struct WriteResult {
         NotWritten,  ///< the system refused; env.ini keeps its old content
     };
     Status status = Status::Written;
-    QString error;          ///< the description of the failure
-    QString key;            ///< Unencodable: the setting's key
-    char32_t character = 0; ///< Unencodable: the character
+    Failure failure = Failure::System; ///< NotWritten: why
+    QString error;                     ///< NotWritten: the system's (or ICU's) description
+    QString key;                       ///< Unencodable: the setting's key
+    char32_t character = 0;            ///< Unencodable: the character
 };
 
 /// Writes env.ini anew from the settings, all or nothing: the colours, texts

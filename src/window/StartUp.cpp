@@ -1,11 +1,9 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
-#include "settings/EnvFile.h"
 #include "window/Controls.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -20,28 +18,36 @@ frmConfig::LoadOutcome frmConfig::Load()
     // 2. Centre the window.
     CentreWindow();
 
-    // 3. The sample rows come first, so that the option effects set off while
-    // reading env.ini act on them.
-    FillSampleRows();
-
-    // 4. Settings from env.ini, then onto the preview.
-    if (QFileInfo::exists(EnvFile::path(m_programFolder))) {
-        if (!ReadEnvFile()) {
-            // The file is there but would not open: the window opens as created.
-            show();
-            return LoadOutcome::Shown;
-        }
-        ApplySettingsToPreview();
+    // 3 to 5. The settings.
+    if (LoadSettings() == EnvFileRead::Failed) {
+        // The file is there but would not open: the window opens as created.
+        show();
+        return LoadOutcome::Shown;
     }
-
-    // 5. The row count is always automatic; a file that said otherwise has
-    // enabled the row-count box, and this change disables it again.
-    Check1[EnvSettings::AutoCount]->setValue(EnvSettings::Ticked);
 
     // 6, 7. Show, then focus: a hidden window cannot take the focus.
     show();
     Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
     return LoadOutcome::Shown;
+}
+
+frmConfig::EnvFileRead frmConfig::LoadSettings()
+{
+    // The sample rows come first, so that the option effects set off while
+    // reading env.ini act on them.
+    FillSampleRows();
+
+    // Settings from env.ini, then onto the preview.
+    const EnvFileRead read = ReadEnvFile();
+    if (read == EnvFileRead::Failed)
+        return read;
+    if (read == EnvFileRead::Read)
+        ApplySettingsToPreview();
+
+    // The row count is always automatic; a file that said otherwise has
+    // enabled the row-count box, and this change disables it again.
+    Check1[EnvSettings::AutoCount]->setValue(EnvSettings::Ticked);
+    return read;
 }
 
 frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()

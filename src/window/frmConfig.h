@@ -70,6 +70,15 @@ public:
     };
     /// The load procedure, run once before the window is first shown.
     LoadOutcome Load();
+    /// What reading env.ini came to.
+    enum class EnvFileRead {
+        Absent, ///< there is none: the settings keep their defaults
+        Read,   ///< read, with a message about any line that was not taken
+        Failed, ///< there but not readable, after its message: the window stays as created
+    };
+    /// Start-up's settings steps: the sample rows, env.ini, the preview and
+    /// the automatic row count.
+    EnvFileRead LoadSettings();
 
     // ---- the preview (Preview.cpp)
     void FillSampleRows();
@@ -168,9 +177,8 @@ private:
     void BringForward();
 
     // the settings file (SettingsFile.cpp)
-    /// Reads env.ini into the controls. False when the file exists but could
-    /// not be opened (after its message); start-up then ends early.
-    bool ReadEnvFile();
+    /// Reads env.ini into the controls, with the messages about it.
+    EnvFileRead ReadEnvFile();
     void Save();
 
     // the schedule database's file (DatabaseFile.cpp)

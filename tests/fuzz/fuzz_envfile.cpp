@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -40,18 +41,19 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
-// Start-up's reading steps, then a save; the bytes the save wrote.
+// Start-up's settings steps, then a save; the bytes the save wrote.
 QByteArray readAndSave(const QString &from, const QString &to, bool mustReadCleanly)
 {
+    // Reading shows one message at most.
+    MessageBox::Seam::reset();
+    MessageBox::Seam::expect(1);
     frmConfig window(from);
-    window.FillSampleRows();
-    const EnvFile::ReadResult read = EnvFile::read(from, window);
-    if (read.status != EnvFile::ReadResult::Status::Read)
-        fail("a plain file did not read:", read.error);
-    if (mustReadCleanly && !read.badLines.isEmpty())
-        fail("a saved file has a bad line:", read.badLines.first().key + '=' + read.badLines.first().value);
-    window.ApplySettingsToPreview();
-    window.setFlag(EnvSettings::AutoCount, EnvSettings::Ticked);
+    if (window.LoadSettings() != frmConfig::EnvFileRead::Read)
+        fail("a plain file did not read:", MessageBox::Seam::takeShown().join(QLatin1Char('\n')));
+    // The only message reading can show is the one about bad lines.
+    const QStringList shown = MessageBox::Seam::takeShown();
+    if (mustReadCleanly && !shown.isEmpty())
+        fail("a saved file has a bad line:", shown.first());
 
     const EnvFile::WriteResult written = EnvFile::write(to, window);
     if (written.status != EnvFile::WriteResult::Status::Written)

@@ -15,15 +15,13 @@ namespace {
 
 QStringList readAll(const QString &path)
 {
-    LineReader reader(path);
-    if (!reader.open())
-        return {QStringLiteral("<not opened: %1>").arg(reader.errorString())};
     QStringList lines;
-    Line line;
-    while (reader.readLine(line))
+    ReadFailure failure;
+    const auto take = [&](const Line &line) {
         lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
-    if (reader.hasError())
-        lines << QStringLiteral("<error: %1>").arg(reader.errorString());
+    };
+    if (!readLines(path, take, &failure))
+        return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     return lines;
 }
 
@@ -65,7 +63,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         Converter converter;
-        QVERIFY2(converter.isValid(), qPrintable(converter.errorString()));
+        QVERIFY2(converter.isValid(), qPrintable(converter.openError()));
         QString decoded;
         QVERIFY(converter.decode(bytes, decoded));
         QCOMPARE(decoded, text);
@@ -139,15 +137,13 @@ private slots:
         QCOMPARE(text, QStringLiteral("ok表"));
     }
 
-    // Lines come out the same wherever the file's chunks of reading happen
-    // to end: in the middle of a long line, between CR and LF, inside a
-    // double-byte character.
+    // Lines are cut at their line ends and nowhere else, however long they
+    // are, and a double-byte character before a line end stays whole.
     void lines_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        const qsizetype chunk = 64 * 1024;
-        const QByteArray a(chunk - 1, 'a');
+        const QByteArray a(64 * 1024 - 1, 'a');
         QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"};
         QTest::newRow("no line end at the end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList{"", "", "x", ""};
@@ -155,17 +151,26 @@ private slots:
         QTest::newRow("CR alone") << QByteArray("one\rtwo\r") << QStringList{"one\rtwo\r"};
         QTest::newRow("CR CR LF") << QByteArray("one\r\r\n") << QStringList{"one\r"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("CR and LF in two chunks") << a + "\r\nb\r\n"
+        QTest::newRow("CR LF after a long line") << a + "\r\nb\r\n"
                                                  << QStringList{QString::fromLatin1(a), "b"};
-        QTest::newRow("LF first in a chunk") << a + "c\nb" << QStringList{QString::fromLatin1(a + "c"), "b"};
-        QTest::newRow("character across two chunks")
+        QTest::newRow("LF alone after a long line")
+            << a + "c\nb" << QStringList{QString::fromLatin1(a + "c"), "b"};
+        QTest::newRow("double-byte character ending a long line")
             << a + "\x95\x5c\r\n"
             << QStringList{QString::fromLatin1(a) + QStringLiteral("表")};
         const QByteArray longLine = QByteArray("\x97\x5c").repeated(150000);
-        QTest::newRow("line of several chunks")
+        QTest::newRow("very long line")
             << "x\r\n" + longLine + "\r\ny" << QStringList{"x", QStringLiteral("予").repeated(150000), "y"};
         QTest::newRow("bad line among good ones")
             << QByteArray("one\r\n\x93\r\nthree") << QStringList{"one", "<bad: \uFFFD>", "three"};
+        // After a bad line, reading goes on from the next one: the lines
+        // keep their order and count wherever the bad ones are.
+        QTest::newRow("bad lines first, in a row and last")
+            << QByteArray("\x80"
+                          "a\r\n\x95\x5c\r\nb\x93\nc\xff\r\n\r\n\x95\x5c\x97")
+            << QStringList{"<bad: \uFFFDa>", "表", "<bad: b\uFFFD>", "<bad: c\uFFFD>", "", "<bad: 表\uFFFD>"};
+        QTest::newRow("a bad line of one byte between empty ones")
+            << QByteArray("\r\n\x80\r\n\r\n") << QStringList{"", "<bad: \uFFFD>", ""};
     }
 
     void lines()
@@ -182,9 +187,11 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(readAll(dir.path()), QStringList{"<not opened: file to open is a directory>"});
-        LineReader reader(dir.filePath(QStringLiteral("missing")));
-        QVERIFY(!reader.open());
-        QVERIFY(!reader.errorString().isEmpty());
+        ReadFailure failure;
+        QVERIFY(!readLines(
+            dir.filePath(QStringLiteral("missing")), [](const Line &) {}, &failure));
+        QCOMPARE(failure.kind, ReadFailure::Kind::NotFound);
+        QVERIFY(!failure.description.isEmpty());
     }
 
     // Each line ends in CR LF, the last one too; no byte-order mark.
@@ -246,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CodePageTextTest)
+QTEST_GUILESS_MAIN(CodePageTextTest)
 #include "tst_codepagetext.moc"

@@ -1,7 +1,7 @@
 // Reading env.ini at start: bytes on disk in, the window's settings out, and
 // the one message about the lines that could not be taken.
 
-#include "EnvTestSupport.h"
+#include "support/EnvTestSupport.h"
 #include "platform/FlexGrid.h"
 #include "settings/EnvFile.h"
 #include "support/WindowFixture.h"

@@ -1,7 +1,7 @@
 // Writing env.ini on save: the bytes on disk, from the defaults, from a file
 // read at start, and after the user has ticked and unticked an option.
 
-#include "EnvTestSupport.h"
+#include "support/EnvTestSupport.h"
 #include "platform/FlexGrid.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"

@@ -1,8 +1,8 @@
 // "保存" and "中止" and the close box: what reaches the disk, what the user
 // is told, and whether the window stays.
 
-#include "EnvTestSupport.h"
 #include "settings/EnvFile.h"
+#include "support/EnvTestSupport.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
@@ -189,6 +189,9 @@ private slots:
                  qPrintable(shown.first()));
         // The system's description sits between the two.
         QVERIFY(shown.first().size() > expectedStart.size() + 20);
+        if (failure == QLatin1String("read-only"))
+            QVERIFY2(shown.first().contains(QStringLiteral("\n\nファイルは読み取り専用です。\n\n")),
+                     qPrintable(shown.first()));
         QVERIFY(!shown.contains(savedMessage));
         QVERIFY(window.isVisible());
         QVERIFY(!window.hasEnded());
