@@ -1,0 +1,120 @@
+#include "platform/Frame.h"
+
+#include "platform/JapaneseFont.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+// Where the caption starts, from the frame's left edge, and the blank left on
+// either side of it in the top line; in logical pixels.
+constexpr int captionIndent = 8;
+constexpr int captionGap = 2;
+
+} // namespace
+
+Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
+{
+    // A frame is opaque in the dialog colour, like the panel it stands on.
+    setAutoFillBackground(true);
+}
+
+void Frame::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    m_captionFontValid = false;
+    updateGeometry();
+    update();
+}
+
+QString Frame::caption() const
+{
+    return m_caption;
+}
+
+QFont Frame::captionFont() const
+{
+    if (!m_captionFontValid) {
+        const QSize room(width() - 2 * (captionIndent + captionGap), QFontMetrics(font()).height());
+        m_captionFont =
+            m_caption.isEmpty() ? font() : JapaneseFont::fitted(font(), m_caption, room, devicePixelRatioF());
+        m_captionFontValid = true;
+    }
+    return m_captionFont;
+}
+
+QRect Frame::captionRect() const
+{
+    const QFontMetrics metrics(captionFont());
+    const int room = qMax(0, width() - 2 * (captionIndent + captionGap));
+    return QRect(captionIndent + captionGap, 0, qMin(metrics.horizontalAdvance(m_caption), room),
+                 metrics.height());
+}
+
+int Frame::borderTop() const
+{
+    return QFontMetrics(captionFont()).height() / 2;
+}
+
+QSize Frame::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(2 * (captionIndent + captionGap) + metrics.horizontalAdvance(m_caption),
+                 2 * metrics.height());
+}
+
+QSize Frame::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void Frame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int top = borderTop();
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    const QRect caption = captionRect();
+    // The columns of the top line the caption interrupts; none without a caption.
+    const int gapLeft = m_caption.isEmpty() ? right + 1 : caption.left() - captionGap;
+    const int gapRight = m_caption.isEmpty() ? right + 1 : caption.right() + captionGap;
+
+    // An etched border: a dark stroke with a light one a pixel to its lower
+    // right, as if cut into the panel. Whole pixels only, so the lines stay
+    // sharp at any scale.
+    const auto outline = [&](int left, int y, int r, int b, const QColor &colour) {
+        painter.fillRect(QRect(QPoint(left, y), QPoint(qMin(gapLeft - 1, r), y)), colour);
+        if (gapRight + 1 <= r)
+            painter.fillRect(QRect(QPoint(gapRight + 1, y), QPoint(r, y)), colour);
+        painter.fillRect(QRect(QPoint(left, y), QPoint(left, b)), colour);
+        painter.fillRect(QRect(QPoint(r, y), QPoint(r, b)), colour);
+        painter.fillRect(QRect(QPoint(left, b), QPoint(r, b)), colour);
+    };
+    outline(1, top + 1, right, bottom, palette().color(QPalette::Light));
+    outline(0, top, right - 1, bottom - 1, palette().color(QPalette::Dark));
+
+    if (!m_caption.isEmpty()) {
+        painter.setFont(captionFont());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    }
+}
+
+void Frame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_captionFontValid = false;
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+void Frame::resizeEvent(QResizeEvent *event)
+{
+    m_captionFontValid = false;
+    QWidget::resizeEvent(event);
+}
