@@ -15,11 +15,10 @@ constexpr int captionGap = 2;
 
 } // namespace
 
-Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
-{
-    // A frame is opaque in the dialog colour, like the panel it stands on.
-    setAutoFillBackground(true);
-}
+// The frame paints no background: it stands on the panel of the same colour,
+// and a caption label that reaches into its caption band above the top line
+// stays seen.
+Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption) {}
 
 void Frame::setCaption(const QString &caption)
 {

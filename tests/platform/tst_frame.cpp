@@ -92,6 +92,7 @@ private slots:
     void firstControlsClearOfBorder_data();
     void firstControlsClearOfBorder();
     void childrenKeepTheirPositions();
+    void behindTheCaptionBandShows();
     void longCaptionShowsWhole();
 };
 
@@ -266,6 +267,33 @@ void TestFrame::childrenKeepTheirPositions()
     QCoreApplication::processEvents();
     QCOMPARE(swatch->geometry(), designed);
     QCOMPARE(frame.contentsRect(), frame.rect());
+}
+
+// Frames lie in front of the caption label above them ("色の設定" reaches down
+// into the band of "全体" above its top line); the label must stay seen there.
+void TestFrame::behindTheCaptionBandShows()
+{
+    QWidget panel;
+    panel.resize(Twips::toPixels(QSize(4380, 1500)));
+    auto *label = new QWidget(&panel);
+    label->setAutoFillBackground(true);
+    QPalette red = label->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    label->setPalette(red);
+    label->setGeometry(Twips::toPixels(5670 - 3735, 705 - 45, 780, 240));
+    auto *frame = new Frame(QStringLiteral("全体"), &panel);
+    frame->setFont(windowFont());
+    frame->setGeometry(Twips::toPixels(3780 - 3735, 870 - 45, 2520, 460));
+    frame->raise();
+
+    const QImage image = panel.grab().toImage();
+    const QRect overlap = label->geometry().intersected(frame->geometry());
+    QVERIFY(!overlap.isEmpty());
+    const QRect band = overlap.intersected(QRect(0, 0, panel.width(), frame->y() + frame->borderTop()));
+    QVERIFY(!band.isEmpty());
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        QVERIFY2(rowIs(image, y, band.left(), band.right(), QColor(Qt::red).rgb()),
+                 qPrintable(QStringLiteral("the label is hidden at row %1").arg(y)));
 }
 
 // A caption longer than the frame is made smaller, not cut, and keeps clear
