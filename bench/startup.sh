@@ -18,6 +18,13 @@
 # (see bench/firstpaint/firstpaint.cpp). It prints every run and then the
 # medians: first paint, the ratio of the two, and the difference in peak RSS.
 #
+# On a busy machine the wall times wander by a tenth either way; instruction
+# counts do not. For those, and for where the time goes, run one start-up
+# under callgrind on the same display (the probe ends it after its first frame):
+#   bench_firstpaint --settle 500 --timeout 120000 \
+#     valgrind --tool=callgrind --callgrind-out-file=start.out <private copy of the program>
+#   callgrind_annotate --inclusive=yes start.out | head -60
+#
 # Needs: Xvfb (xvfb), the X11 and XDamage development files (libx11-dev,
 # libxdamage-dev), all in scripts/install-deps.
 set -euo pipefail
