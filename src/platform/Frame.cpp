@@ -2,29 +2,46 @@
 
 #include "platform/JapaneseFont.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
-// Where the caption starts, from the frame's left edge, and the blank left on
-// either side of it in the top line; in logical pixels.
+// Where the top line's gap for the caption starts, from the frame's left
+// edge, and the blank between each end of the gap and the caption; in
+// logical pixels.
 constexpr int captionIndent = 8;
 constexpr int captionGap = 2;
+
+// Screen readers announce a frame as a group named by its caption, as they
+// do the system's own group boxes.
+QAccessibleInterface *accessibleFrame(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Frame") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
 
 } // namespace
 
 // The frame paints no background: it stands on the panel of the same colour,
 // and a caption label that reaches into its caption band above the top line
 // stays seen.
-Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption) {}
+Frame::Frame(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption)
+{
+    static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFrame), true);
+    Q_UNUSED(accessibleInstalled);
+    setAccessibleName(caption);
+}
 
 void Frame::setCaption(const QString &caption)
 {
     if (caption == m_caption)
         return;
     m_caption = caption;
+    setAccessibleName(caption);
     m_captionFontValid = false;
     updateGeometry();
     update();

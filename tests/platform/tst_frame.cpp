@@ -3,6 +3,7 @@
 #include "platform/Twips.h"
 #include "support/Pixels.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -94,6 +95,7 @@ private slots:
     void childrenKeepTheirPositions();
     void behindTheCaptionBandShows();
     void longCaptionShowsWhole();
+    void screenReadersHearAGroup();
 };
 
 void TestFrame::etchedBorder_data()
@@ -311,6 +313,17 @@ void TestFrame::longCaptionShowsWhole()
     QVERIFY(ink.isValid());
     QVERIFY2(ink.right() < frame.width() - 4, "the caption runs into the right line");
     QVERIFY(ink.left() > 2);
+}
+
+void TestFrame::screenReadersHearAGroup()
+{
+    Frame frame(QStringLiteral("カレンダー部"));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&frame);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Grouping);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("カレンダー部"));
+    frame.setCaption(QStringLiteral("詳細部"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("詳細部"));
 }
 
 QTEST_MAIN(TestFrame)
