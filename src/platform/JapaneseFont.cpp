@@ -1,25 +1,124 @@
 #include "platform/JapaneseFont.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRectF>
+#include <algorithm>
+
 namespace JapaneseFont {
 
-QStringList fallbackFamilies()
+namespace {
+
+// Faces to take when the one asked for is missing, best first: the Windows
+// interface faces the layout was measured with, then the free faces of Linux
+// desktops, proportional gothic before fixed-width gothic, so that captions
+// keep roughly the widths they were designed for.
+const QStringList &preferredFamilies()
 {
-    // The Windows faces, then the free Japanese fonts of Linux desktops.
-    return {QStringLiteral("MS UI Gothic"),     QStringLiteral("Meiryo UI"),
-            QStringLiteral("IPAPGothic"),       QStringLiteral("IPAGothic"),
-            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")};
+    static const QStringList families = {
+        QStringLiteral("MS PGothic"),
+        QStringLiteral("MS UI Gothic"),
+        QStringLiteral("Meiryo UI"),
+        QStringLiteral("IPAPGothic"),
+        QStringLiteral("VL PGothic"),
+        QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("Source Han Sans JP"),
+        QStringLiteral("TakaoPGothic"),
+        QStringLiteral("IPAGothic"),
+        QStringLiteral("VL Gothic"),
+        QStringLiteral("Noto Sans Mono CJK JP"),
+    };
+    return families;
 }
 
-QFont font(const QString &family, qreal pointSize)
+// Below this a Japanese caption can no longer be read, so fitting stops there.
+constexpr qreal smallestPointSize = 6.0;
+constexpr qreal pointStep = 0.25;
+
+QFont withSize(const QFont &font, qreal pointSize)
 {
-    QFont result;
-    QStringList families = fallbackFamilies();
-    families.removeAll(family);
-    families.prepend(family);
-    result.setFamilies(families);
+    QFont result(font);
+    result.setPointSizeF(pointSize);
+    return result;
+}
+
+} // namespace
+
+const QStringList &installedFamilies()
+{
+    // The font database reads the system's font list once for the whole
+    // process; asking it for the Japanese faces is a look at that list.
+    static const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    return families;
+}
+
+QString family(const QString &wanted)
+{
+    static QHash<QString, QString> chosen;
+    if (auto found = chosen.constFind(wanted); found != chosen.cend())
+        return *found;
+
+    const QStringList &installed = installedFamilies();
+    const auto isInstalled = [&installed](const QString &name) {
+        return installed.contains(name, Qt::CaseInsensitive);
+    };
+    QString result = wanted;
+    if (!isInstalled(wanted)) {
+        const QStringList &preferred = preferredFamilies();
+        const auto best = std::find_if(preferred.cbegin(), preferred.cend(), isInstalled);
+        if (best != preferred.cend())
+            result = *best;
+        else if (!installed.isEmpty())
+            result = installed.constFirst();
+    }
+    chosen.insert(wanted, result);
+    return result;
+}
+
+QFont font(const QString &wanted, qreal pointSize)
+{
+    QFont result(family(wanted));
     result.setPointSizeF(pointSize);
     result.setWeight(QFont::Normal);
     return result;
+}
+
+bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+{
+    // A label lays the line out in logical pixels and centres its line box
+    // (ascent above the baseline, descent below) in its height.
+    const QFontMetricsF logical(font);
+    const qreal baseline = (box.height() - logical.height()) / 2 + logical.ascent();
+
+    // The glyphs themselves are drawn at the device's resolution, where hinting
+    // and rounding can make them a little wider than the logical measure.
+    QFont device(font);
+    device.setPointSizeF(font.pointSizeF() * devicePixelRatio);
+    const QFontMetricsF scaled(device);
+    QRectF ink = scaled.tightBoundingRect(text);
+    ink = QRectF(ink.topLeft() / devicePixelRatio, ink.size() / devicePixelRatio);
+    ink = ink.united(logical.tightBoundingRect(text));
+
+    const qreal advance =
+        std::max(logical.horizontalAdvance(text), scaled.horizontalAdvance(text) / devicePixelRatio);
+    // Glyphs are placed on whole device pixels, so the baseline may land up to
+    // half a pixel away from where the centring puts it.
+    const qreal snap = 0.5 / devicePixelRatio;
+    return advance <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
+           baseline + ink.top() >= -snap && baseline + ink.bottom() <= box.height() + snap;
+}
+
+QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+{
+    if (fits(font, text, box, devicePixelRatio) || font.pointSizeF() <= smallestPointSize)
+        return font;
+    for (qreal size = font.pointSizeF() - pointStep; size > smallestPointSize; size -= pointStep) {
+        QFont smaller = withSize(font, size);
+        if (fits(smaller, text, box, devicePixelRatio))
+            return smaller;
+    }
+    return withSize(font, smallestPointSize);
 }
 
 } // namespace JapaneseFont

@@ -1,20 +1,39 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
-/// A font that renders Japanese text on any system: the family asked for
-/// first, then the Japanese fonts found where that one is missing.
+/// The one Japanese font of the program, chosen once from the families this
+/// desktop actually has, and fitted where a text must show whole in a box.
 namespace JapaneseFont {
 
 /// The proportional gothic face the preview was designed with.
 inline constexpr char designFamily[] = "ＭＳ Ｐゴシック";
 
-/// Families to try after the one asked for, best first.
-QStringList fallbackFamilies();
+/// The families that can show Japanese text, as the font database lists
+/// them; looked up once and kept for the life of the process.
+const QStringList &installedFamilies();
 
-/// The family asked for, at the given size, falling back to a Japanese font.
-QFont font(const QString &family, qreal pointSize);
+/// The family to draw with when wanted is asked for: wanted itself when it
+/// is installed, else the best installed Japanese face (proportional gothic
+/// faces first), else wanted, so that the font database's own fallback
+/// still has a name to work from. Kept per wanted family.
+QString family(const QString &wanted);
+
+/// The chosen family (see family()) at the given size in points.
+QFont font(const QString &wanted, qreal pointSize);
+
+/// True when text, drawn in font (sized in points) left-aligned and centred vertically in a box
+/// of the given size in logical pixels (as a label draws it), shows whole:
+/// its advance fits the width and its ink stays inside the height, at the
+/// given device pixel ratio.
+bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0);
+
+/// font itself when text fits the box, else the largest smaller size of the
+/// same face at which it does (down to a floor below which Japanese text is
+/// no longer legible; at the floor the text may still be cut).
+QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0);
 
 } // namespace JapaneseFont

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+/// A frame that groups controls: an etched border whose top line runs through
+/// the middle of the caption, the caption standing in a gap of that line.
+/// Children keep exactly the positions given to them; the frame has no
+/// layout and no margins of its own.
+class Frame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Frame(const QString &caption = QString(), QWidget *parent = nullptr);
+
+    void setCaption(const QString &caption);
+    QString caption() const;
+
+    /// The font the caption is drawn in: the frame's font, made smaller where
+    /// the caption would not otherwise fit between the frame's sides.
+    QFont captionFont() const;
+    /// Where the caption is drawn; the top line is left out across it.
+    QRect captionRect() const;
+    /// The row of the top line's dark stroke: half the caption's height.
+    int borderTop() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString m_caption;
+    mutable QFont m_captionFont;
+    mutable bool m_captionFontValid = false;
+};

@@ -1,0 +1,235 @@
+// The font choice and the fitting of texts, seen on desktops that each have
+// one Japanese font family only. The font list is read once per process, so
+// each desktop is a run of this program of its own under a fontconfig
+// configuration that lists only that family's folder (tests/support/fonts).
+
+#include "platform/JapaneseFont.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// Set in the runs that stand for one desktop: the family they should choose.
+constexpr char expectedFamilyVariable[] = "DRAVOLIN_TEST_EXPECTED_FAMILY";
+
+QString fontConfiguration(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .filePath(QStringLiteral("../support/fonts/%1.conf").arg(name));
+}
+
+// The window's interface font, as the window asks for it.
+QFont windowFont()
+{
+    return JapaneseFont::font(QStringLiteral("MS UI Gothic"), 9);
+}
+
+// The text drawn as a label draws it (left-aligned, centred vertically) into
+// a box with room all around, at a device pixel ratio; returns the ink found
+// outside the box, in device pixels, and whether any ink was found inside.
+struct Drawn {
+    QRect outside;
+    bool inside = false;
+};
+
+Drawn draw(const QFont &font, const QString &text, const QSize &box, qreal ratio)
+{
+    constexpr int room = 12;
+    QImage image((box + QSize(2 * room, 2 * room)) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        // Not clipped, so that whatever the box would cut shows.
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(room, room), box),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    }
+    // The box in device pixels, with the pixels it only partly covers counted in.
+    const QRect boxPixels(
+        QPoint(qFloor(room * ratio), qFloor(room * ratio)),
+        QPoint(qCeil((room + box.width()) * ratio) - 1, qCeil((room + box.height()) * ratio) - 1));
+    Drawn drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            // A stroke, not the faint edge of antialiasing.
+            if (qGray(image.pixel(x, y)) >= 160)
+                continue;
+            if (boxPixels.contains(x, y))
+                drawn.inside = true;
+            else
+                drawn.outside |= QRect(x, y, 1, 1);
+        }
+    return drawn;
+}
+
+} // namespace
+
+// One desktop: runs under the configuration of one font family.
+class TestOneDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTheInstalledFace();
+    void textShowsWhole_data();
+    void textShowsWhole();
+};
+
+void TestOneDesktop::choosesTheInstalledFace()
+{
+    const QString expected = qEnvironmentVariable(expectedFamilyVariable);
+    QVERIFY(JapaneseFont::installedFamilies().contains(expected));
+    // The grid and the calendar ask for the design face, the window for the
+    // interface face; on this desktop both come to the same installed face.
+    QCOMPARE(JapaneseFont::family(QString::fromUtf8(JapaneseFont::designFamily)), expected);
+    QCOMPARE(JapaneseFont::family(QStringLiteral("MS UI Gothic")), expected);
+    const QFont font = windowFont();
+    QCOMPARE(QFontInfo(font).family(), expected);
+    QVERIFY(QFontMetrics(font).inFontUcs4(U'表'));
+}
+
+void TestOneDesktop::textShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("box"); // logical pixels
+    QTest::addColumn<qreal>("ratio");
+
+    // The captions of the settings window in the room they have there (twips):
+    // labels in their own boxes; check-box texts beside their box, and frame
+    // captions between the frame's sides, less 20 pixels of each.
+    struct Caption {
+        const char *tag;
+        const char *text;
+        int width;
+        int height;
+    };
+    static const Caption captions[] = {
+        {"Label1(0)", "背景", 375, 195},
+        {"Label1(4)", "タイトル文字", 960, 195},
+        {"Label1(11)", "データ背景", 870, 195},
+        {"Label1(6)", "グリッド", 600, 195},
+        {"Label1(7)", "曜日文字", 780, 195},
+        {"Label1(14)", "行数", 360, 180},
+        {"Label1(16)", "影", 285, 195},
+        {"Label1(9)", "文字", 375, 195},
+        {"Label1(5)", "文字", 360, 180},
+        {"Label1(2)", "色の設定", 780, 240},
+        {"Label2(0)", "右ボタン：書式設定", 1545, 195},
+        {"Label2(1)", "[UserName] xxxx [SystemDate&Time] xxxx xx", 3675, 255},
+        {"Check1(2)", "自分のデータだけ表", 1905 - 300, 240},
+        {"Check1(4)", "壁紙吸着の禁止", 1650 - 300, 240},
+        {"Check1(1)", "自動", 690 - 300, 240},
+        {"Check1(0)", "Bold", 690 - 300, 195},
+        {"Frame1(4)", "接続するデータベースのパス\\ファイル名", 4275 - 300, 240},
+        {"Frame1(8)", "他ユーザデータ", 1500 - 300, 240},
+        {"Frame1(6)", "当日のデータ", 1875 - 300, 240},
+    };
+    for (const qreal ratio : {1.0, 1.5, 2.0})
+        for (const Caption &caption : captions)
+            QTest::addRow("%s at %g", caption.tag, ratio)
+                << QString::fromUtf8(caption.text) << Twips::toPixels(QSize(caption.width, caption.height))
+                << ratio;
+}
+
+// Drawn in the fitted font, a caption leaves no stroke outside its box; it
+// keeps the window's face and never grows.
+void TestOneDesktop::textShowsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, box);
+    QFETCH(qreal, ratio);
+    const QFont font = windowFont();
+    const QFont fitted = JapaneseFont::fitted(font, text, box, ratio);
+
+    const Drawn drawn = draw(fitted, text, box, ratio);
+    QVERIFY2(drawn.inside, "nothing was drawn");
+    QVERIFY2(drawn.outside.isNull(),
+             qPrintable(QStringLiteral("%1 pt: ink outside the box at device pixels %2,%3 %4x%5")
+                            .arg(fitted.pointSizeF())
+                            .arg(drawn.outside.x())
+                            .arg(drawn.outside.y())
+                            .arg(drawn.outside.width())
+                            .arg(drawn.outside.height())));
+    QCOMPARE(fitted.family(), font.family());
+    QVERIFY(fitted.pointSizeF() <= font.pointSizeF());
+}
+
+// Runs a desktop of each Japanese font family the tests install.
+class TestJapaneseFont : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachDesktop_data();
+    void eachDesktop();
+    void tooSmallABoxStopsAtLegibleSize();
+};
+
+void TestJapaneseFont::eachDesktop_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("IPA fonts") << "ipa"
+                               << "/usr/share/fonts/opentype/ipafont-gothic"
+                               << "IPAPGothic";
+    QTest::newRow("VL Gothic") << "vlgothic"
+                               << "/usr/share/fonts/truetype/vlgothic"
+                               << "VL PGothic";
+    QTest::newRow("Noto Sans CJK") << "noto"
+                                   << "/usr/share/fonts/opentype/noto"
+                                   << "Noto Sans CJK JP";
+}
+
+void TestJapaneseFont::eachDesktop()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, folder);
+    QFETCH(QString, family);
+    if (!QFileInfo(folder).isDir())
+        QSKIP(
+            qPrintable(QStringLiteral("%1 is not installed; scripts/install-deps installs it").arg(family)));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfiguration(configuration));
+    environment.insert(QString::fromLatin1(expectedFamilyVariable), family);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(run.waitForFinished(120000));
+    const QByteArray output = run.readAll();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+}
+
+void TestJapaneseFont::tooSmallABoxStopsAtLegibleSize()
+{
+    const QFont fitted =
+        JapaneseFont::fitted(windowFont(), QStringLiteral("接続するデータベース"), QSize(20, 13));
+    QCOMPARE(fitted.pointSizeF(), 6.0);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(expectedFamilyVariable)) {
+        TestOneDesktop desktop;
+        return QTest::qExec(&desktop, argc, argv);
+    }
+    TestJapaneseFont test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_japanesefont.moc"
