@@ -234,7 +234,7 @@ QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *swatch = new Swatch(container);
     const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
-    swatch->setProperty("tag", QString::fromUtf8(slot.key));
+    swatch->setTag(QString::fromUtf8(slot.key));
     swatch->setColour(slot.defaultColour);
     swatch->setDescription(Layout::swatchName(row.slot));
     window.Label5.at(row.index) = swatch;
@@ -262,7 +262,7 @@ QWidget *makeOptionBox(frmConfig &window, const Control &row, QWidget *container
     auto *box = new OptionBox(container);
     const EnvSettings::FlagSlot &slot = EnvSettings::flagSlots.at(row.slot);
     box->setText(buttonCaption(row));
-    box->setProperty("tag", QString::fromUtf8(slot.key));
+    box->setTag(QString::fromUtf8(slot.key));
     box->setValue(slot.defaultValue);
     if (row.options & Layout::BoxRight)
         box->setLayoutDirection(Qt::RightToLeft);

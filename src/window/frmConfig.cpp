@@ -74,7 +74,7 @@ void frmConfig::paintEvent(QPaintEvent *)
 
 QString frmConfig::colourKey(int slot) const
 {
-    return Label5.at(slot)->property("tag").toString();
+    return Label5.at(slot)->tag();
 }
 
 OleColor::Value frmConfig::colour(int slot) const
@@ -104,7 +104,7 @@ void frmConfig::setText(int slot, const QString &text)
 
 QString frmConfig::flagKey(int slot) const
 {
-    return Check1.at(slot)->property("tag").toString();
+    return Check1.at(slot)->tag();
 }
 
 qint16 frmConfig::flag(int slot) const
