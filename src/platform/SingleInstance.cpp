@@ -13,10 +13,10 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <memory>
 
 #if defined(Q_OS_UNIX)
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -169,6 +169,7 @@ Lock takeLock(const QString &path)
         lock.handle = reinterpret_cast<qintptr>(file);
         return lock;
     }
+    // A file whose holder is just closing it refuses all access for a moment.
     const DWORD error = GetLastError();
     lock.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
     if (!lock.busy)
