@@ -748,30 +748,31 @@ void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
     QVERIFY(names.usesAbstractName());
     // Another user takes the name first and answers whatever it is sent as
     // if it were the running copy.
+    // Everything the child needs is made before the fork.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(names.serverName());
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const QByteArray answer = SingleInstance::acknowledgement();
     int ready[2];
     QCOMPARE(::pipe(ready), 0);
     const pid_t squatter = ::fork();
     if (squatter == 0) {
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(5);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(names.serverName());
-        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd, 8) != 0)
-            ::_exit(6);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 ||
+            ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd, 8) != 0)
+            ::_exit(5);
         (void)!::write(ready[1], "r", 1);
         for (;;) {
             const int peer = ::accept(fd, nullptr, nullptr);
             char buffer[256];
             (void)!::read(peer, buffer, sizeof buffer);
-            const QByteArray answer = SingleInstance::acknowledgement();
             (void)!::write(peer, answer.constData(), size_t(answer.size()));
             ::close(peer);
         }
     }
+    ::close(ready[1]); // a child that fails ends the wait below
     QVERIFY(squatter > 0);
     const auto end = qScopeGuard([squatter] {
         ::kill(squatter, SIGKILL);
@@ -779,6 +780,7 @@ void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
     });
     char byte = 0;
     QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
 
     // A later start (the lock is held here, nobody of this user listens)
     // does not take the stranger's answer for the running copy's.
