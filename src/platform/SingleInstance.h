@@ -53,7 +53,7 @@ public:
     enum class Failure {
         None,
         NoRunningCopy,    ///< anotherCopyRuns() did not find one
-        NotConnected,     ///< the running copy's socket could not be reached
+        NotConnected,     ///< the running copy's socket could not be reached, or is not this user's
         NotSent,          ///< the message could not be sent
         NoAnswer,         ///< the running copy did not answer in time
         UnexpectedAnswer, ///< it answered something other than the acknowledgement
