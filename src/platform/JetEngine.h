@@ -50,6 +50,8 @@ inline constexpr qint32 MaxTextSize = 255;
 /// description gives the detail.
 enum class Failure {
     None,              ///< nothing failed
+    NotAbsolute,       ///< the path is not absolute here; nothing was touched
+    ControlCharacter,  ///< the path holds a control character (named in the description)
     AlreadyExists,     ///< an entry of the database's name exists; nothing was touched
     CannotCreate,      ///< the new database cannot be made where it is to go (the system's description)
     CannotPublish,     ///< the finished database cannot take its name (the system's description)

@@ -1,23 +1,31 @@
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <memory>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 namespace {
@@ -30,9 +38,11 @@ constexpr char kHandOffMessage[] = "dravolin-config/1 keys:% R\n";
 constexpr char kAcknowledgement[] = "dravolin-config/1 done\n";
 
 constexpr int kDefaultWaitLimitMs = 5000;
-// A same-user peer could still open connections without end; a handful is
-// more than the hand-off ever needs.
-constexpr int kMaxPeers = 8;
+// A same-user peer could still open connections without end, so only so
+// many are kept; past that the one that has waited longest is dropped, so
+// that idle peers never keep out a start that has just connected. Far more
+// than starts at once ever need.
+constexpr int kMaxPeers = 64;
 constexpr int kConnectRetryMs = 50;
 
 QString userIdentity()
@@ -56,25 +66,145 @@ QString normalisedKey(const QString &key)
     return path;
 }
 
-// The user's runtime directory, or empty when there is none that is truly
-// private: a directory others can enter or write to would let them plant or
-// steal the lock and the socket.
-QString privateRuntimeDirectory()
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        return {};
 #if defined(Q_OS_UNIX)
+// A folder only this user can enter: a directory itself (not a link to one),
+// owned by the user, closed to group and others. Anything looser would let
+// others plant or steal the lock and the socket.
+bool isPrivateFolder(const QString &dir)
+{
     struct stat st {
     };
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0)
-        return {};
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return {};
-#else
-    QDir().mkpath(dir);
+    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Makes the folder, for this user alone, unless there is one; the system's
+// words when it cannot.
+QString makeFolder(const QString &dir)
+{
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    return QString();
+}
 #endif
-    return dir;
+
+// Where the lock and the socket live.
+struct Place {
+    QString folder; ///< empty when there is none
+    bool ownFolder = false;
+    SingleInstance::GuardError error;
+};
+
+// The user's runtime directory when it is private. Otherwise a folder of the
+// program's own in the user's cache folder: under /tmp, where the usual
+// stand-in for a missing runtime directory goes, another user can make the
+// folder first.
+Place choosePlace()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#if defined(Q_OS_UNIX)
+    if (isPrivateFolder(runtime))
+        return {runtime, false, {}};
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = cache + QStringLiteral("/dravolin-config");
+    QString detail = makeFolder(cache);
+    if (detail.isEmpty())
+        detail = makeFolder(own);
+    if (isPrivateFolder(own))
+        return {own, true, {}};
+    return {QString(), false, {SingleInstance::GuardFailure::NoPrivateFolder, own, detail}};
+#else
+    QDir().mkpath(runtime);
+    return {runtime, false, {}};
+#endif
+}
+
+// The system's lock on an open lock file: it ends with the process that
+// holds it, however that ends, so the file's content never decides anything.
+struct Lock {
+    qintptr handle = -1; ///< the open file, while held
+    bool busy = false;   ///< another process holds it
+    QString error;       ///< the system's words when it could not be had
+};
+
+Lock takeLock(const QString &path)
+{
+    Lock lock;
+#if defined(Q_OS_UNIX)
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            lock.error = qt_error_string(errno);
+            return lock;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            lock.busy = error == EWOULDBLOCK;
+            if (!lock.busy)
+                lock.error = qt_error_string(error);
+            return lock;
+        }
+        // A copy that ends removes its lock file while it still holds the
+        // lock; a lock won on the file it removed would keep nobody out.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            lock.handle = fd;
+            return lock;
+        }
+        ::close(fd);
+    }
+    lock.error = qt_error_string(EAGAIN);
+#elif defined(Q_OS_WIN)
+    // Opened unshared, the file stays locked until the handle closes; it goes
+    // with the handle.
+    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                                    GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        lock.handle = reinterpret_cast<qintptr>(file);
+        return lock;
+    }
+    // A file whose holder is just closing it refuses all access for a moment.
+    const DWORD error = GetLastError();
+    lock.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!lock.busy)
+        lock.error = qt_error_string(int(error));
+#endif
+    return lock;
+}
+
+// Who holds the lock, in the lock file for whoever looks. The lock holds
+// without it, on a full disk say, so a failure to write it is no failure.
+void describeHolder(qintptr handle)
+{
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+#if defined(Q_OS_UNIX)
+    const int fd = int(handle);
+    if (::ftruncate(fd, 0) == 0 && ::write(fd, text.constData(), size_t(text.size())) < 0)
+        return;
+#elif defined(Q_OS_WIN)
+    DWORD written = 0;
+    WriteFile(reinterpret_cast<HANDLE>(handle), text.constData(), DWORD(text.size()), &written, nullptr);
+#endif
+}
+
+void releaseLock(const QString &path, qintptr handle)
+{
+#if defined(Q_OS_UNIX)
+    // The name goes first, while the lock is still held (see takeLock()).
+    ::unlink(QFile::encodeName(path).constData());
+    ::close(int(handle));
+#elif defined(Q_OS_WIN)
+    Q_UNUSED(path);
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+#endif
 }
 
 // Only a process of this user may hand off. The socket's permissions already
@@ -109,28 +239,48 @@ bool peerIsThisUser(qintptr descriptor)
 struct SingleInstance::Private {
     QString lockPath;
     QString socketName;
+    bool abstractName = false;
+    GuardError guardError;
     int waitLimitMs = kDefaultWaitLimitMs;
     bool decided = false;
     bool otherRuns = false;
-    std::unique_ptr<QLockFile> lock;
+    qintptr lock = -1;
     QLocalServer *server = nullptr;
-    int peers = 0;
+    QList<QPointer<QLocalSocket>> peers; // in the order they connected
 };
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), d(new Private)
 {
-    const QString dir = privateRuntimeDirectory();
-    if (dir.isEmpty())
+    const Place place = choosePlace();
+    d->guardError = place.error;
+    if (place.folder.isEmpty())
         return;
-    const QByteArray identity = (userIdentity() + QLatin1Char('\n') + normalisedKey(key)).toUtf8();
-    // 96 bits of the digest: unique enough, and short enough for the socket
-    // path limit of about a hundred bytes.
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(24));
+    QString identity = userIdentity() + QLatin1Char('\n') + normalisedKey(key);
+    // The cache folder may be shared by several machines; the runtime
+    // directory never is.
+    if (place.ownFolder)
+        identity += QLatin1Char('\n') + QSysInfo::machineHostName();
+    // 96 bits of the digest: unique enough, and short.
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
     const QString base = QStringLiteral("dravolin-config-") + digest;
-    d->lockPath = dir + QLatin1Char('/') + base + QStringLiteral(".lock");
+    d->lockPath = place.folder + QLatin1Char('/') + base + QStringLiteral(".lock");
 #if defined(Q_OS_UNIX)
-    d->socketName = dir + QLatin1Char('/') + base + QStringLiteral(".sock");
+    d->socketName = place.folder + QLatin1Char('/') + base + QStringLiteral(".sock");
+    // A socket's path has room for about a hundred bytes only, and Qt binds
+    // the socket under a longer temporary name beside it first (the name and
+    // "-XXXXXX/s") before it gives it its permissions and its name.
+    constexpr qsizetype temporarySuffix = 16;
+    if (QFile::encodeName(d->socketName).size() + temporarySuffix >=
+        qsizetype(sizeof(sockaddr_un::sun_path))) {
+#if defined(Q_OS_LINUX)
+        // A name in the abstract namespace has no folder to keep others
+        // out: who connects, either way, is checked by the kernel's word.
+        d->socketName = base;
+        d->abstractName = true;
+#endif
+        // Elsewhere listening fails, and a later start says it cannot connect.
+    }
 #else
     d->socketName = base;
 #endif
@@ -140,6 +290,8 @@ SingleInstance::~SingleInstance()
 {
     // The server and the peers' sockets go first: their clean-up counts on d.
     delete d->server;
+    if (d->lock != -1)
+        releaseLock(d->lockPath, d->lock);
     delete d;
 }
 
@@ -151,6 +303,16 @@ QString SingleInstance::lockFilePath() const
 QString SingleInstance::serverName() const
 {
     return d->socketName;
+}
+
+bool SingleInstance::usesAbstractName() const
+{
+    return d->abstractName;
+}
+
+SingleInstance::GuardError SingleInstance::guardError() const
+{
+    return d->guardError;
 }
 
 bool SingleInstance::isListening() const
@@ -184,39 +346,37 @@ bool SingleInstance::anotherCopyRuns()
         return d->otherRuns;
     d->decided = true;
     if (d->lockPath.isEmpty())
-        return false; // nowhere private to meet: this copy runs on its own
+        return false; // nowhere private to meet: guardError() says why
 
-    d->lock = std::make_unique<QLockFile>(d->lockPath);
-    // Never take a lock over for its age: a copy may run for days. QLockFile
-    // still takes over a lock whose process has died, which is what lets a
-    // start follow a crash.
-    d->lock->setStaleLockTime(0);
-    if (d->lock->tryLock(0)) {
-        startListening();
-        return false;
-    }
-    if (d->lock->error() == QLockFile::LockFailedError) {
-        d->lock.reset();
+    const Lock lock = takeLock(d->lockPath);
+    if (lock.busy) {
         d->otherRuns = true;
         return true;
     }
-    // The lock file cannot be made at all (a full disk, a broken directory):
-    // refusing to start would help nobody, so this copy runs unguarded.
-    d->lock.reset();
+    if (lock.handle == -1) {
+        // Refusing to start would help nobody; the user is told instead.
+        d->guardError = {GuardFailure::LockNotMade, QFileInfo(d->lockPath).absolutePath(), lock.error};
+        return false;
+    }
+    d->lock = lock.handle;
+    describeHolder(d->lock);
+    startListening();
     return false;
 }
 
 void SingleInstance::startListening()
 {
     d->server = new QLocalServer(this);
-    d->server->setSocketOptions(QLocalServer::UserAccessOption);
+    d->server->setSocketOptions(d->abstractName ? QLocalServer::AbstractNamespaceOption
+                                                : QLocalServer::UserAccessOption);
     d->server->setMaxPendingConnections(kMaxPeers);
     connect(d->server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     if (d->server->listen(d->socketName))
         return;
-    // Holding the lock means no copy listens here, so a socket in the way was
-    // left by a copy that crashed.
-    if (d->server->serverError() == QAbstractSocket::AddressInUseError) {
+    // Holding the lock means no copy listens here, so a socket file in the
+    // way was left by a copy that crashed. (A name in the abstract namespace
+    // goes with its process.)
+    if (!d->abstractName && d->server->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(d->socketName);
         if (d->server->listen(d->socketName))
             return;
@@ -228,13 +388,18 @@ void SingleInstance::startListening()
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = d->server->nextPendingConnection()) {
-        if (d->peers >= kMaxPeers || !peerIsThisUser(socket->socketDescriptor())) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++d->peers;
-        connect(socket, &QObject::destroyed, this, [this] { --d->peers; });
+        d->peers.removeAll(nullptr);
+        if (d->peers.size() >= kMaxPeers) {
+            QLocalSocket *oldest = d->peers.takeFirst();
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        d->peers.append(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
 
         // A peer gets as long to say its piece as a later start waits for the
@@ -286,6 +451,8 @@ bool SingleInstance::handOff(HandOffError *error)
 
     const QDeadlineTimer deadline(d->waitLimitMs);
     QLocalSocket socket;
+    if (d->abstractName)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     // The running copy may be a moment away from listening (it has just
     // taken the lock), so a refused or missing socket is tried again until
     // the time is up.
@@ -301,6 +468,10 @@ bool SingleInstance::handOff(HandOffError *error)
         socket.abort();
         QThread::msleep(kConnectRetryMs);
     }
+    // Anyone may take a name in the abstract namespace; the keystrokes go
+    // to a copy of this user only.
+    if (!peerIsThisUser(socket.socketDescriptor()))
+        return fail(Failure::NotConnected, qt_error_string(EACCES));
 
     const QByteArray message = handOffMessage();
     if (socket.write(message) != message.size())

@@ -8,9 +8,14 @@
 ///
 /// The lock file and the local socket live in the user's private runtime
 /// directory under a name derived from the user and the key, so that two
-/// users, or two installations in different folders, never meet. The running
-/// copy accepts connections only from processes of its own user, and nothing
-/// but the hand-off message; it never waits on a peer on its own thread.
+/// users, or two installations in different folders, never meet; where that
+/// directory is missing or not private, in a private folder of the program's
+/// own under the user's cache folder. The lock is the system's lock on the
+/// open file, which ends with the process that holds it, so whatever a lock
+/// file says (nothing, garbage, another host) never keeps a start waiting.
+/// The running copy accepts connections only from processes of its own user,
+/// and nothing but the hand-off message; it never waits on a peer on its own
+/// thread.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -22,15 +27,33 @@ public:
 
     /// True when another copy already runs. When none does, this copy
     /// becomes the running one: it takes the lock and starts listening.
-    /// A lock left behind by a copy that no longer runs is taken over.
-    /// Asked again, it gives the same answer without looking again.
+    /// A lock left behind by a copy that no longer runs is taken over at once.
+    /// Asked again, it gives the same answer without looking again. False
+    /// too when the lock cannot be taken at all: guardError() says why.
     bool anotherCopyRuns();
+
+    /// What keeps this copy from knowing whether another one runs.
+    enum class GuardFailure {
+        None,
+        NoPrivateFolder, ///< no folder that only this user can enter (folder: the last one tried)
+        LockNotMade,     ///< the lock file cannot be made or locked in the folder
+    };
+    struct GuardError {
+        GuardFailure failure = GuardFailure::None;
+        QString folder; ///< the folder to look at
+        QString detail; ///< the system's own words, when it gave any
+    };
+
+    /// None once anotherCopyRuns() has answered with the lock taken (or held
+    /// by another copy); otherwise this copy runs unguarded, and the user is
+    /// to be told.
+    GuardError guardError() const;
 
     /// What kept a hand-off from getting through.
     enum class Failure {
         None,
         NoRunningCopy,    ///< anotherCopyRuns() did not find one
-        NotConnected,     ///< the running copy's socket could not be reached
+        NotConnected,     ///< the running copy's socket could not be reached, or is not this user's
         NotSent,          ///< the message could not be sent
         NoAnswer,         ///< the running copy did not answer in time
         UnexpectedAnswer, ///< it answered something other than the acknowledgement
@@ -51,13 +74,15 @@ public:
     void setWaitLimit(int milliseconds);
     int waitLimit() const;
 
-    /// The lock file that tells whether a copy runs; empty when the user has
-    /// no private runtime directory (then every start runs on its own).
+    /// The lock file that tells whether a copy runs; empty when no private
+    /// folder could be had (guardError() says which).
     QString lockFilePath() const;
 
     /// The local socket the running copy listens on (a path on Unix, a pipe
-    /// name on Windows); empty like lockFilePath().
+    /// name on Windows, a name in Linux's abstract namespace where the path
+    /// would be too long for a socket); empty like lockFilePath().
     QString serverName() const;
+    bool usesAbstractName() const;
 
     /// True while this copy is the running one and listens for hand-offs.
     bool isListening() const;

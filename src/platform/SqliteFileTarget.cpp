@@ -117,10 +117,44 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The first control character of the path as "U+XXXX", or an empty text.
+// The system would cut the name at a NUL, and a tab or a line break is
+// nothing a user means to put into a file name.
+QString firstControlCharacter(const QString &path)
+{
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    }
+    return QString();
+}
+
+// Whether the system takes the path from its root, not from the working
+// folder. Qt's own test would count ":/..." as absolute, a path into the
+// program's resources, which no file can be created in.
+bool isAbsoluteHere(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    const QString p = QDir::fromNativeSeparators(path);
+    return (p.size() >= 3 && p[0].isLetter() && p[1] == u':' && p[2] == u'/') || p.startsWith(u"//");
+#else
+    return path.startsWith(u'/');
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 applicationId)
 {
+    const QString control = firstControlCharacter(path);
+    if (!control.isEmpty())
+        throw Error(Failure::ControlCharacter, control);
+    // A relative name would be made in whatever folder the program happens to
+    // run in, where nobody would look for it; the other system's forms (a
+    // drive letter, a server's share) are relative names here, and so is
+    // ":memory:", which would not even reach the disk.
+    if (!isAbsoluteHere(path))
+        throw Error(Failure::NotAbsolute, QString());
     if (NewFile::entryExists(path))
         throw Error(Failure::AlreadyExists, NewFile::alreadyExists());
     const QFileInfo target(path);

@@ -14,7 +14,9 @@ namespace Jet {
 /// meanwhile. Until then nothing is at the path, and a target that is
 /// destroyed or fails leaves neither the file nor its temporary name.
 ///
-/// Throws Error: AlreadyExists when the path names an entry of any kind
+/// Throws Error: ControlCharacter when the path holds one (the description
+/// names the first as "U+XXXX"), NotAbsolute when the system would resolve
+/// the path against the working folder; AlreadyExists when the path names an entry of any kind
 /// (a folder and a link too: the file would not get the name), CannotCreate
 /// when the folder refuses the file, Engine when SQLite fails.
 std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 applicationId);

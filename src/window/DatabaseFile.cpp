@@ -36,6 +36,20 @@ void frmConfig::CreateScheduleDatabase()
     case Jet::Failure::AlreadyExists:
         MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
         break;
+    case Jet::Failure::NotAbsolute:
+        MessageBox::show(this,
+                         tr("「%1」はフルパスではないため、作成する場所が決まりません。\n"
+                            "「参照」でファイルを選ぶか、フルパスを入力してください。")
+                             .arg(path),
+                         MessageBox::Icon::Warning);
+        break;
+    case Jet::Failure::ControlCharacter:
+        MessageBox::show(this,
+                         tr("パスに制御文字 (%1) が含まれています。\n"
+                            "パスの欄を消してから、入力し直すか「参照」で選んでください。")
+                             .arg(result.description),
+                         MessageBox::Icon::Warning);
+        break;
     // Each of these names the engine's or the system's reason on the second line.
     case Jet::Failure::CannotCreate:
     case Jet::Failure::CannotPublish:

@@ -14,6 +14,10 @@ frmConfig::LoadOutcome frmConfig::Load()
     connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
     if (m_instance->anotherCopyRuns())
         return HandOffToRunningCopy();
+    // Nothing keeps a second window from opening: the user is to know.
+    const SingleInstance::GuardError unguarded = m_instance->guardError();
+    if (unguarded.failure != SingleInstance::GuardFailure::None)
+        MessageBox::show(this, Texts::guardFailure(unguarded), MessageBox::Icon::Warning);
 
     // 2. Centre the window.
     CentreWindow();

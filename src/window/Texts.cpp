@@ -78,6 +78,33 @@ QString Texts::handOffFailure(const SingleInstance::HandOffError &error)
         reason = tr("起動中のプログラムから予期しない応答がありました。");
         break;
     }
+    // A copy that holds the lock but does not answer is still running: a
+    // lock is never left behind by one that has ended.
     return tr("起動中の設定ウィンドウを前面に表示できませんでした。\n%1")
-        .arg(withSystemText(reason, error.detail));
+               .arg(withSystemText(reason, error.detail)) +
+           QLatin1Char('\n') +
+           tr("応答しない設定ウィンドウがあれば終了させてから、もう一度起動してください。");
+}
+
+QString Texts::guardFailure(const SingleInstance::GuardError &error)
+{
+    using Failure = SingleInstance::GuardFailure;
+    QString what;
+    QString next;
+    switch (error.failure) {
+    case Failure::None:
+        return QString();
+    case Failure::NoPrivateFolder:
+        what = tr("自分だけが使えるフォルダー「%1」を用意できませんでした。");
+        next =
+            tr("このフォルダーが自分の所有で、ほかのユーザーが使えない設定になっているか確認してください。");
+        break;
+    case Failure::LockNotMade:
+        what = tr("フォルダー「%1」にロックファイルを作成できませんでした。");
+        next = tr("フォルダーの空き容量とアクセス権を確認してください。");
+        break;
+    }
+    return tr("同じ設定ウィンドウがすでに開いているか確かめられません。\n%1\n%2\n"
+              "このまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。")
+        .arg(withSystemText(what.arg(error.folder), error.detail), next);
 }

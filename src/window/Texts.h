@@ -22,6 +22,10 @@ public:
     static QString colourName(OleColor::Value value);
 
     /// Why the running copy could not be brought forward, with the system's
-    /// own words after it in brackets.
+    /// own words after it in brackets, and what the user can do.
     static QString handOffFailure(const SingleInstance::HandOffError &error);
+
+    /// Why this copy cannot tell whether another one runs, with the folder
+    /// to look at, and that the window opens all the same.
+    static QString guardFailure(const SingleInstance::GuardError &error);
 };

@@ -155,23 +155,74 @@ private slots:
     // The path goes to the file system as it stands.
     void pathIsTakenAsItStands_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name"); // inside the temporary folder
         QTest::newRow("blanks around the name") << "  schedule.mdb  ";
         QTest::newRow("blanks inside the name") << "my schedule.mdb";
         QTest::newRow("blanks only") << "   ";
         // Not an SQLite URI: no in-memory database, no other options.
         QTest::newRow("a name like a URI") << "file:schedule.mdb?mode=memory";
+        QTest::newRow("a name like the in-memory database") << ":memory:";
     }
 
     void pathIsTakenAsItStands()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, name);
         QTemporaryDir dir;
-        const CurrentFolder current(dir.path());
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
-        QCOMPARE(entries(dir.path()), QStringList{path});
-        SqliteFile file(dir.filePath(path));
+        QCOMPARE(int(ScheduleDatabase::create(dir.path() + u'/' + name).failure), int(Failure::None));
+        QCOMPARE(entries(dir.path()), QStringList{name});
+        SqliteFile file(dir.path() + u'/' + name);
         QCOMPARE(file.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 1148352083);
+    }
+
+    // A path that names no file of its own is refused before anything is
+    // made: neither in the working folder, nor under a name cut short.
+    void pathThatNamesNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("path"); // "@" stands for the temporary folder
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("description");
+
+        const auto control = Failure::ControlCharacter;
+        QTest::newRow("NUL inside the name")
+            << QStringLiteral("@/sched") + QChar(0) + QStringLiteral("ule.mdb") << control << "U+0000";
+        QTest::newRow("NUL at the end") << QStringLiteral("@/schedule.mdb") + QChar(0) << control << "U+0000";
+        QTest::newRow("tab") << "@/sched\tule.mdb" << control << "U+0009";
+        QTest::newRow("line feed") << "@/schedule.mdb\n" << control << "U+000A";
+        QTest::newRow("carriage return") << "@/schedule\r.mdb" << control << "U+000D";
+        QTest::newRow("escape") << "@/\x1b[2Jschedule.mdb" << control << "U+001B";
+        QTest::newRow("delete") << "@/schedule\x7f.mdb" << control << "U+007F";
+        QTest::newRow("next line (C1)") << QStringLiteral("@/schedule\u0085.mdb") << control << "U+0085";
+        QTest::newRow("NUL in a relative name") << QStringLiteral("a") + QChar(0) << control << "U+0000";
+
+        const auto relative = Failure::NotAbsolute;
+        QTest::newRow("drive letter") << "C:\\schedule.mdb" << relative << "";
+        QTest::newRow("drive letter, forward slash") << "C:/schedule.mdb" << relative << "";
+        QTest::newRow("server share") << "\\\\server\\share\\schedule.mdb" << relative << "";
+        QTest::newRow("plain name") << "schedule.mdb" << relative << "";
+        QTest::newRow("dot folder") << "./schedule.mdb" << relative << "";
+        QTest::newRow("parent folder") << "../schedule.mdb" << relative << "";
+        QTest::newRow("home shorthand") << "~/schedule.mdb" << relative << "";
+        QTest::newRow("a lone blank") << " " << relative << "";
+        QTest::newRow("a blank before the root") << " @/schedule.mdb" << relative << "";
+        QTest::newRow("in-memory database") << ":memory:" << relative << "";
+        QTest::newRow("program resource") << ":/schedule.mdb" << relative << "";
+        QTest::newRow("URI") << "file:schedule.mdb?mode=memory" << relative << "";
+    }
+
+    void pathThatNamesNoFileIsRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(Failure, failure);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        QTemporaryDir working;
+        const CurrentFolder current(working.path());
+
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(path.replace(u'@', dir.path()));
+        QCOMPARE(int(result.failure), int(failure));
+        QCOMPARE(result.description, description);
+        QCOMPARE(entries(dir.path()), QStringList());
+        QCOMPARE(entries(working.path()), QStringList());
     }
 
     void japaneseNames()

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <signal.h>
+#include <vector>
 
 namespace {
 
@@ -69,15 +71,21 @@ private slots:
     void secondStartHandsOff();
     void killedCopyDoesNotBlockNextStart();
     void unreachableCopyIsReported();
+    void simultaneousStartsGiveOneWindow();
+    void handOffGetsThroughWhilePeersIdle();
+    void brokenLockIsTakenOverAtOnce_data();
+    void brokenLockIsTakenOverAtOnce();
 
 private:
     std::unique_ptr<Program> start();
+    /// The one file of the runtime folder that matches pattern, or empty.
+    QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
     XSession::WindowId windowOf(Program &program, const QString &title);
 
     VirtualDisplay m_display;
     std::unique_ptr<XSession> m_x;
-    QTemporaryDir m_runtimeDir;
+    std::unique_ptr<QTemporaryDir> m_runtimeDir;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_binary;
 };
@@ -88,16 +96,18 @@ void TestStartUp::initTestCase()
     QVERIFY2(m_display.start(QStringLiteral(XVFB_EXECUTABLE), &error), qPrintable(error));
     m_x = std::make_unique<XSession>(m_display.name());
     QVERIFY2(m_x->isOpen(), qPrintable(m_display.name()));
-    // The program keeps its lock and socket in the user's runtime directory;
-    // one of the test run's own keeps it apart from anything else running.
-    QVERIFY(m_runtimeDir.isValid());
-    QVERIFY(
-        QFile::setPermissions(m_runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY2(QFileInfo(QStringLiteral(DRAVOLIN_CONFIG_BINARY)).isExecutable(), DRAVOLIN_CONFIG_BINARY);
 }
 
 void TestStartUp::init()
 {
+    // The program keeps its lock and socket in the user's runtime directory;
+    // one of each test's own keeps it apart from anything else running, and
+    // shows what this test's copies left there.
+    m_runtimeDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtimeDir->isValid());
+    QVERIFY(
+        QFile::setPermissions(m_runtimeDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     // A copy, not a link: the program finds its folder through the file it
@@ -110,6 +120,7 @@ void TestStartUp::init()
 void TestStartUp::cleanup()
 {
     m_folder.reset();
+    m_runtimeDir.reset();
 }
 
 std::unique_ptr<Program> TestStartUp::start()
@@ -117,7 +128,7 @@ std::unique_ptr<Program> TestStartUp::start()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir->path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     // A sanitizer build reports leaks in the exit code; those of system
     // libraries are not the program's and would hide the code it chose.
@@ -217,7 +228,7 @@ void TestStartUp::killedCopyDoesNotBlockNextStart()
         QCOMPARE(crashed->process().exitStatus(), QProcess::CrashExit);
     }
     // Its lock is still there...
-    QVERIFY(!QDir(m_runtimeDir.path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
+    QVERIFY(!QDir(m_runtimeDir->path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
 
     // ...and the next start runs all the same, with a window of its own.
     auto next = start();
@@ -268,6 +279,115 @@ void TestStartUp::unreachableCopyIsReported()
     QCOMPARE(::kill(pid_t(first->pid()), SIGCONT), 0);
     QVERIFY(first->running());
     QVERIFY(m_x->exists(window));
+}
+
+QString TestStartUp::runtimeFile(const QString &pattern) const
+{
+    const QStringList found = QDir(m_runtimeDir->path()).entryList({pattern}, QDir::Files | QDir::System);
+    return found.size() == 1 ? m_runtimeDir->filePath(found[0]) : QString();
+}
+
+void TestStartUp::simultaneousStartsGiveOneWindow()
+{
+    constexpr int starts = 30;
+    m_x->watchMapping();
+    std::vector<std::unique_ptr<Program>> programs;
+    for (int i = 0; i < starts; ++i)
+        programs.push_back(start());
+    for (auto &program : programs)
+        QVERIFY(program->started());
+
+    // All but one hand off and end, each without a word...
+    auto othersEnded = [&] {
+        int ended = 0;
+        for (auto &program : programs)
+            ended += program->running() ? 0 : 1;
+        return ended == starts - 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(othersEnded(), 60000);
+    Program *running = nullptr;
+    for (auto &program : programs) {
+        if (program->running()) {
+            running = program.get();
+            continue;
+        }
+        QCOMPARE(program->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->process().exitCode(), 0);
+    }
+    // ...and the one left shows the one window there is.
+    QVERIFY(running);
+    const XSession::WindowId window = windowOf(*running, kCaption);
+    QVERIFY(window != XSession::NoWindow);
+    QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
+    QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
+}
+
+void TestStartUp::handOffGetsThroughWhilePeersIdle()
+{
+    auto first = start();
+    QVERIFY(first->started());
+    const XSession::WindowId window = windowOf(*first, kCaption);
+    QVERIFY(window != XSession::NoWindow);
+    const QString socketPath = runtimeFile(QStringLiteral("*.sock"));
+    QVERIFY2(!socketPath.isEmpty(), "no socket in the runtime folder");
+
+    // Eight connections of this user that say nothing and stay.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socketPath);
+        QVERIFY(idle.back()->waitForConnected(5000));
+    }
+    QTest::qWait(300);
+
+    auto second = start();
+    QVERIFY(second->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
+    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->process().exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+    QVERIFY(first->running());
+}
+
+void TestStartUp::brokenLockIsTakenOverAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\xff\xfe\x00garbage\r\r", 12);
+    QTest::newRow("another host's copy") << QByteArray("4242\ndravolin-config\nother-host.example\n");
+}
+
+void TestStartUp::brokenLockIsTakenOverAtOnce()
+{
+    QFETCH(QByteArray, content);
+    // The lock's name, from a copy that has ended since.
+    QString lockPath;
+    {
+        auto earlier = start();
+        QVERIFY(earlier->started());
+        const XSession::WindowId window = windowOf(*earlier, kCaption);
+        QVERIFY(window != XSession::NoWindow);
+        lockPath = runtimeFile(QStringLiteral("*.lock"));
+        QVERIFY(m_x->clickCloseBox(window));
+        QTRY_VERIFY_WITH_TIMEOUT(!earlier->running(), 10000);
+    }
+    QVERIFY2(!lockPath.isEmpty(), "no lock in the runtime folder");
+    QFile lock(lockPath);
+    QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(lock.write(content), content.size());
+    lock.close();
+
+    // No copy holds it: the next start opens its window, with no message
+    // about a copy it cannot reach.
+    m_x->watchMapping();
+    auto next = start();
+    QVERIFY(next->started());
+    const XSession::WindowId window = windowOf(*next, kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the next start did not open its window");
+    QVERIFY(next->running());
+    QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
+    QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

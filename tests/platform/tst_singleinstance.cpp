@@ -16,18 +16,23 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,7 +45,8 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-// The running copy: takes the lock, listens, reports each activation.
+// The running copy: takes the lock, listens, reports each activation; or
+// says why it cannot know whether it is the only copy.
 int runRunningCopy(const QString &key)
 {
     SingleInstance instance(key);
@@ -48,8 +54,14 @@ int runRunningCopy(const QString &key)
         say("busy");
         return 3;
     }
+    const SingleInstance::GuardError unguarded = instance.guardError();
+    if (unguarded.failure != SingleInstance::GuardFailure::None) {
+        std::printf("unguarded %d\n", int(unguarded.failure));
+        std::fflush(stdout);
+    } else {
+        say(instance.isListening() ? "ready" : "deaf");
+    }
     QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
-    say(instance.isListening() ? "ready" : "deaf");
     return QCoreApplication::exec();
 }
 
@@ -105,14 +117,33 @@ int runFakeCopy(const QString &key, const QString &mode)
 
 // ---- the test's side ------------------------------------------------------
 
+// This user's name, as the stand-in for a missing runtime folder is named.
+QString userName()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
 // A helper role in a child process, ended and reaped on destruction so that
 // no test leaves a process (or a zombie holding a lock) behind.
 class Child
 {
 public:
-    explicit Child(const QStringList &arguments)
+    /// fileSizeLimit: none when negative; 0 stands in for a full disk (no
+    /// file can grow), which root meets too.
+    explicit Child(const QStringList &arguments,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                   int fileSizeLimit = -1)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setProcessEnvironment(environment);
+        if (fileSizeLimit >= 0) {
+            m_process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN); // a write fails instead of ending the process
+            });
+        }
         m_process.start(QCoreApplication::applicationFilePath(), arguments);
     }
     ~Child()
@@ -210,6 +241,13 @@ private slots:
     void onlyThisUserMayHandOff();
     void unreachableCopyIsReported_data();
     void unreachableCopyIsReported();
+    void brokenLockIsTakenOverAtOnce_data();
+    void brokenLockIsTakenOverAtOnce();
+    void idlePeersDoNotKeepAStartOut_data();
+    void idlePeersDoNotKeepAStartOut();
+    void guardIsNeverSilentlyOff_data();
+    void guardIsNeverSilentlyOff();
+    void abstractNameTakenByAnotherUserIsRefused();
 
 private:
     QString programFolder() const { return m_programFolder->path(); }
@@ -522,6 +560,238 @@ void TestSingleInstance::unreachableCopyIsReported()
     QCOMPARE(error.failure, failure);
     // The system's own words come with every failure it has words for.
     QCOMPARE(error.detail.isEmpty(), copy == QLatin1String("wrong"));
+}
+
+void TestSingleInstance::brokenLockIsTakenOverAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // "@self" stands for a lock naming this very process, alive on this host:
+    // what a copy in another program folder, given the same process id after
+    // a restart, would look like.
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\x00\xff\xfe\r\n\n\n", 7);
+    QTest::newRow("another host's copy") << QByteArray("12345\ndravolin-config\nother-host.example\n");
+    QTest::newRow("a live process of this host") << QByteArray("@self");
+}
+
+void TestSingleInstance::brokenLockIsTakenOverAtOnce()
+{
+    QFETCH(QByteArray, content);
+    if (content == "@self") {
+        content = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                  QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+                  '\n';
+    }
+    const SingleInstance names(programFolder());
+    QFile lock(names.lockFilePath());
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    QCOMPARE(lock.write(content), content.size());
+    lock.close();
+
+    // No copy holds the lock: the next start is the running copy, without
+    // waiting for an answer that cannot come...
+    SingleInstance next(programFolder());
+    QVERIFY(!next.anotherCopyRuns());
+    QVERIFY(next.isListening());
+    QCOMPARE(int(next.guardError().failure), int(SingleInstance::GuardFailure::None));
+    QSignalSpy activations(&next, &SingleInstance::activationRequested);
+
+    // ...and a later start hands off to it.
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::idlePeersDoNotKeepAStartOut_data()
+{
+    QTest::addColumn<int>("idle");
+    QTest::newRow("eight") << 8;
+    QTest::newRow("more than the running copy keeps") << 100;
+}
+
+void TestSingleInstance::idlePeersDoNotKeepAStartOut()
+{
+    QFETCH(int, idle);
+    SingleInstance running(programFolder());
+    running.setWaitLimit(60000); // the idle peers are not dropped for their silence meanwhile
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    // Connected a few at a time, so that the running copy (on this thread)
+    // takes them in as they come.
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < idle; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(running.serverName());
+        if (i % 8 == 7)
+            QTest::qWait(20);
+    }
+    QTest::qWait(200);
+
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.drain(), QByteArray()); // no failure described
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::guardIsNeverSilentlyOff_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("asRoot");   // the row needs root to make another user's folder
+    QTest::addColumn<int>("unguarded"); // the guard failure the running copy reports, or 0
+
+    using GF = SingleInstance::GuardFailure;
+    // Neither the runtime folder nor its usual stand-in under /tmp can be
+    // used; a folder of the program's own in the cache folder keeps the guard on.
+    QTest::newRow("no runtime folder, its stand-in made by another user") << "foreign stand-in" << true << 0;
+    QTest::newRow("runtime folder and its stand-in both of another user") << "foreign runtime" << true << 0;
+    // The runtime folder is usable, but not as before.
+    QTest::newRow("runtime folder full") << "full" << false << 0;
+    QTest::newRow("runtime folder too deep for a socket path") << "deep runtime" << false << 0;
+    // Nothing to be had: the copy runs, and knows it runs unguarded.
+    QTest::newRow("no private folder anywhere") << "nowhere" << false << int(GF::NoPrivateFolder);
+    QTest::newRow("lock file cannot be made") << "lock is a folder" << false << int(GF::LockNotMade);
+}
+
+void TestSingleInstance::guardIsNeverSilentlyOff()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, asRoot);
+    QFETCH(int, unguarded);
+    constexpr uid_t nobody = 65534;
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("a folder owned by another user can only be made by root");
+
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString cache = base.filePath(QStringLiteral("cache"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    const QString runtime = base.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkdir(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // Where the stand-in for a missing runtime folder goes.
+    environment.insert(QStringLiteral("TMPDIR"), base.path());
+    const QString standIn = base.filePath(QStringLiteral("runtime-") + userName());
+    int fileSizeLimit = -1;
+
+    if (place.startsWith(QLatin1String("foreign"))) {
+        if (place == QLatin1String("foreign stand-in"))
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            QCOMPARE(::chown(QFile::encodeName(runtime).constData(), nobody, nobody), 0);
+        QVERIFY(QDir().mkdir(standIn));
+        QCOMPARE(::chmod(QFile::encodeName(standIn).constData(), 0700), 0);
+        QCOMPARE(::chown(QFile::encodeName(standIn).constData(), nobody, nobody), 0);
+    } else if (place == QLatin1String("full")) {
+        fileSizeLimit = 0;
+    } else if (place == QLatin1String("deep runtime")) {
+        const QString deep = runtime + QLatin1Char('/') + QString(120, u'd');
+        QVERIFY(QDir().mkdir(deep));
+        QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), deep);
+    } else if (place == QLatin1String("nowhere")) {
+        // A file where each folder should be (the runtime folder, its
+        // stand-in, the cache folder): root is refused that too.
+        const QString file = base.filePath(QStringLiteral("a file"));
+        for (const QString &each : {file, standIn}) {
+            QFile made(each);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), file);
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), file);
+    } else if (place == QLatin1String("lock is a folder")) {
+        // The name the lock file would take, computed in this process's
+        // environment made like the children's.
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString lockPath = SingleInstance(programFolder()).lockFilePath();
+        qputenv("XDG_RUNTIME_DIR", saved);
+        QVERIFY(lockPath.startsWith(runtime));
+        QVERIFY(QDir().mkdir(lockPath));
+    }
+
+    Child running({QStringLiteral("--running-copy"), programFolder()}, environment, fileSizeLimit);
+    if (unguarded != 0) {
+        QCOMPARE(running.nextLine(), QByteArray("unguarded ") + QByteArray::number(unguarded));
+        return;
+    }
+    QCOMPARE(running.nextLine(), QByteArray("ready"));
+    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")}, environment,
+                fileSizeLimit);
+    QVERIFY(later.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.drain(), QByteArray());
+    QCOMPARE(later.process().exitCode(), 0);
+    QCOMPARE(running.nextLine(), QByteArray("activated"));
+}
+
+void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("a listener of another user can only be started by root");
+    constexpr uid_t nobody = 65534;
+    QTemporaryDir base;
+    const QString deep = base.filePath(QString(120, u'd'));
+    QVERIFY(QDir().mkdir(deep));
+    QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", saved); });
+
+    const SingleInstance names(programFolder());
+    QVERIFY(names.usesAbstractName());
+    // Another user takes the name first and answers whatever it is sent as
+    // if it were the running copy.
+    // Everything the child needs is made before the fork.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(names.serverName());
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const QByteArray answer = SingleInstance::acknowledgement();
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 ||
+            ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(fd, 8) != 0)
+            ::_exit(5);
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            const int peer = ::accept(fd, nullptr, nullptr);
+            char buffer[256];
+            (void)!::read(peer, buffer, sizeof buffer);
+            (void)!::write(peer, answer.constData(), size_t(answer.size()));
+            ::close(peer);
+        }
+    }
+    ::close(ready[1]); // a child that fails ends the wait below
+    QVERIFY(squatter > 0);
+    const auto end = qScopeGuard([squatter] {
+        ::kill(squatter, SIGKILL);
+        ::waitpid(squatter, nullptr, 0);
+    });
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+
+    // A later start (the lock is held here, nobody of this user listens)
+    // does not take the stranger's answer for the running copy's.
+    QLockFile lock(names.lockFilePath());
+    QVERIFY(lock.tryLock(0));
+    SingleInstance later(programFolder());
+    later.setWaitLimit(1500);
+    QVERIFY(later.anotherCopyRuns());
+    SingleInstance::HandOffError error;
+    QVERIFY(!later.handOff(&error));
+    QCOMPARE(error.failure, SingleInstance::Failure::NotConnected);
 }
 
 int main(int argc, char *argv[])

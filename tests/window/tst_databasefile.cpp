@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Files::bytes;
@@ -194,13 +195,54 @@ private slots:
     {
         WindowFixture fixture;
         frmConfig &window = fixture.load();
-        const CurrentFolder current(fixture.folder());
-        pathBox(window)->setText(QStringLiteral("  schedule.mdb  "));
+        pathBox(window)->setText(fixture.folder() + QStringLiteral("/  schedule.mdb  "));
         MessageBox::Seam::expect();
         click(window.Command1[3]);
         QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
-        QVERIFY(entries(fixture.folder()).contains(QStringLiteral("  schedule.mdb  ")));
-        QVERIFY(!entries(fixture.folder()).contains(QStringLiteral("schedule.mdb")));
+        QCOMPARE(entries(fixture.folder()), QStringList{QStringLiteral("  schedule.mdb  ")});
+    }
+
+    // A path that names no file of its own: the message says what is wrong
+    // with it and what to do, and nothing is made, in the working folder
+    // either.
+    void createRefusesPathsThatNameNoFile_data()
+    {
+        QTest::addColumn<QString>("path"); // "@" stands for the program folder
+        QTest::addColumn<QString>("shown");
+        const QString control =
+            QStringLiteral("パスに制御文字 (%1) が含まれています。\n"
+                           "パスの欄を消してから、入力し直すか「参照」で選んでください。");
+        const QString relative = QStringLiteral("「%1」はフルパスではないため、作成する場所が決まりません。\n"
+                                                "「参照」でファイルを選ぶか、フルパスを入力してください。");
+        // A NUL reaches the box from env.ini.
+        QTest::newRow("NUL") << QStringLiteral("@/sched") + QChar(0) + QStringLiteral("ule.mdb")
+                             << control.arg(u"U+0000");
+        QTest::newRow("tab") << "@/sched\tule.mdb" << control.arg(u"U+0009");
+        QTest::newRow("drive letter") << "C:\\data\\schedule.mdb" << relative.arg(u"C:\\data\\schedule.mdb");
+        QTest::newRow("server share")
+            << "\\\\server\\share\\schedule.mdb" << relative.arg(u"\\\\server\\share\\schedule.mdb");
+        QTest::newRow("plain name") << "schedule.mdb" << relative.arg(u"schedule.mdb");
+        QTest::newRow("a lone blank") << " " << relative.arg(u" ");
+        QTest::newRow("in-memory database") << ":memory:" << relative.arg(u":memory:");
+    }
+
+    void createRefusesPathsThatNameNoFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QTemporaryDir working;
+        const CurrentFolder current(working.path());
+        const QStringList listing = entries(fixture.folder());
+        path.replace(u'@', fixture.folder());
+        pathBox(window)->setText(path);
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{shown});
+        QCOMPARE(entries(fixture.folder()), listing);
+        QCOMPARE(entries(working.path()), QStringList());
+        QCOMPARE(pathBox(window)->text(), path);
     }
 
     void browseThenCreate()

@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <pwd.h>
+#include <unistd.h>
 
 class StartUpTest : public QObject
 {
@@ -80,6 +84,46 @@ private slots:
         // The sample rows are there; nothing was applied after them.
         QCOMPARE(window.Spd->textMatrix(1, 3), QStringLiteral("当日データ"));
         QCOMPARE(window.Spd->row(), qint16(3));
+    }
+
+    // Nowhere private for the lock: the user is told, and the window opens
+    // all the same.
+    void unguardedStartSaysSo()
+    {
+        QTemporaryDir base;
+        const QString file = base.filePath(QStringLiteral("a file"));
+        const passwd *user = ::getpwuid(::geteuid());
+        QVERIFY(user);
+        // A file where the runtime folder, its stand-in under the temporary
+        // folder and the cache folder should be: root is refused that too.
+        for (const QString &each :
+             {file, base.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name))}) {
+            QFile made(each);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"), qgetenv("XDG_CACHE_HOME")};
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", saved[0]);
+            qputenv("TMPDIR", saved[1]);
+            qputenv("XDG_CACHE_HOME", saved[2]);
+        });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(file));
+        qputenv("TMPDIR", QFile::encodeName(base.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(file));
+
+        WindowFixture fixture;
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(
+            shown[0].startsWith(QStringLiteral("同じ設定ウィンドウがすでに開いているか確かめられません。\n")),
+            qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(QStringLiteral("「") + file + QStringLiteral("/dravolin-config」")),
+                 qPrintable(shown[0]));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
     }
 };
 

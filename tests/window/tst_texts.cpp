@@ -45,7 +45,54 @@ private slots:
         QFETCH(SingleInstance::Failure, failure);
         QFETCH(QString, detail);
         QFETCH(QString, shown);
-        QCOMPARE(Texts::handOffFailure({failure, detail}), shown);
+        // What the user can do comes last, whatever the failure.
+        const QString next =
+            QStringLiteral("\n応答しない設定ウィンドウがあれば終了させてから、もう一度起動してください。");
+        QCOMPARE(Texts::handOffFailure({failure, detail}), shown + next);
+    }
+
+    void guardFailure_data()
+    {
+        QTest::addColumn<SingleInstance::GuardFailure>("failure");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shown");
+        const QString lead = QStringLiteral("同じ設定ウィンドウがすでに開いているか確かめられません。\n");
+        const QString last =
+            QStringLiteral("\nこのまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。");
+        QTest::newRow("no private folder")
+            << SingleInstance::GuardFailure::NoPrivateFolder
+            << QStringLiteral("/home/太郎/.cache/dravolin-config") << QStringLiteral("Not a directory")
+            << lead +
+                   QStringLiteral("自分だけが使えるフォルダー「/home/太郎/.cache/"
+                                  "dravolin-config」を用意できませんでした。 "
+                                  "(Not a directory)\n"
+                                  "このフォルダーが自分の所有で、ほかのユーザーが使えない設定になっているか確"
+                                  "認してください。") +
+                   last;
+        QTest::newRow("lock file not made, no words of the system's")
+            << SingleInstance::GuardFailure::LockNotMade << QStringLiteral("/run/user/1000") << QString()
+            << lead +
+                   QStringLiteral("フォルダー「/run/user/1000」にロックファイルを作成できませんでした。\n"
+                                  "フォルダーの空き容量とアクセス権を確認してください。") +
+                   last;
+        QTest::newRow("folder with a percent sign")
+            << SingleInstance::GuardFailure::LockNotMade << QStringLiteral("/tmp/%1%2")
+            << QStringLiteral("%1")
+            << lead +
+                   QStringLiteral("フォルダー「/tmp/%1%2」にロックファイルを作成できませんでした。 (%1)\n"
+                                  "フォルダーの空き容量とアクセス権を確認してください。") +
+                   last;
+        QTest::newRow("none") << SingleInstance::GuardFailure::None << QString() << QString() << QString();
+    }
+
+    void guardFailure()
+    {
+        QFETCH(SingleInstance::GuardFailure, failure);
+        QFETCH(QString, folder);
+        QFETCH(QString, detail);
+        QFETCH(QString, shown);
+        QCOMPARE(Texts::guardFailure({failure, folder, detail}), shown);
     }
 
     void colourName_data()
