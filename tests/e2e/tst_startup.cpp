@@ -5,6 +5,7 @@
 // where one is needed (the close box) and read the X server's own state
 // (input focus, stacking order) to see a window brought forward.
 
+#include "Program.h"
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -24,36 +25,6 @@ namespace {
 const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
 const QString kHandOffCaption = QStringLiteral("dummy");
 constexpr int kStartTimeoutMs = 20000;
-
-// One run of the program, ended and reaped when the test is done with it,
-// whatever state it was left in.
-class Program
-{
-public:
-    Program(const QString &binary, const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(binary, {});
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            ::kill(pid(), SIGCONT);
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool started() { return m_process.waitForStarted(10000); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 pid() const { return m_process.processId(); }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
 
 } // namespace
 
@@ -81,7 +52,6 @@ private:
     /// The one file of the runtime folder that matches pattern, or empty.
     QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
-    XSession::WindowId windowOf(Program &program, const QString &title);
 
     VirtualDisplay m_display;
     std::unique_ptr<XSession> m_x;
@@ -138,28 +108,14 @@ std::unique_ptr<Program> TestStartUp::start()
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
                            QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
-    return std::make_unique<Program>(m_binary, environment);
-}
-
-XSession::WindowId TestStartUp::windowOf(Program &program, const QString &title)
-{
-    XSession::WindowId found = XSession::NoWindow;
-    auto look = [&] {
-        for (XSession::WindowId window : m_x->windowsTitled(title)) {
-            if (m_x->processOf(window) == program.pid())
-                found = window;
-        }
-        return found != XSession::NoWindow;
-    };
-    (void)QTest::qWaitFor(look, kStartTimeoutMs);
-    return found;
+    return std::make_unique<Program>(m_binary, QStringList{}, environment);
 }
 
 void TestStartUp::showsItsWindow()
 {
     auto program = start();
     QVERIFY(program->started());
-    const XSession::WindowId window = windowOf(*program, kCaption);
+    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "no window with the caption");
 
     // One window, and it stays: the program waits for the user.
@@ -173,7 +129,7 @@ void TestStartUp::closeBoxEndsProgram()
 {
     auto program = start();
     QVERIFY(program->started());
-    const XSession::WindowId window = windowOf(*program, kCaption);
+    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
 
     QVERIFY2(m_x->clickCloseBox(window), "the window has no close box");
@@ -189,7 +145,7 @@ void TestStartUp::secondStartHandsOff()
 {
     auto first = start();
     QVERIFY(first->started());
-    const XSession::WindowId window = windowOf(*first, kCaption);
+    const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
 
     // Something else covers the window and it does not have the focus, so
@@ -222,7 +178,7 @@ void TestStartUp::killedCopyDoesNotBlockNextStart()
     {
         auto crashed = start();
         QVERIFY(crashed->started());
-        QVERIFY(windowOf(*crashed, kCaption) != XSession::NoWindow);
+        QVERIFY(crashed->windowTitled(*m_x, kCaption, kStartTimeoutMs) != XSession::NoWindow);
         crashed->process().kill(); // SIGKILL: the copy cleans up nothing
         QVERIFY(crashed->process().waitForFinished(5000));
         QCOMPARE(crashed->process().exitStatus(), QProcess::CrashExit);
@@ -233,7 +189,7 @@ void TestStartUp::killedCopyDoesNotBlockNextStart()
     // ...and the next start runs all the same, with a window of its own.
     auto next = start();
     QVERIFY(next->started());
-    const XSession::WindowId window = windowOf(*next, kCaption);
+    const XSession::WindowId window = next->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the next start did not open its window");
     QTest::qWait(300);
     QVERIFY(next->running());
@@ -250,7 +206,7 @@ void TestStartUp::unreachableCopyIsReported()
 {
     auto first = start();
     QVERIFY(first->started());
-    const XSession::WindowId window = windowOf(*first, kCaption);
+    const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
     // A copy that has stopped answering: it holds the lock and its window
     // stays, but nothing it owns can be brought forward.
@@ -260,7 +216,7 @@ void TestStartUp::unreachableCopyIsReported()
     QVERIFY(second->started());
     // After its bounded wait the second start says so in a message box,
     // under the title it took for the hand-off.
-    const XSession::WindowId box = windowOf(*second, kHandOffCaption);
+    const XSession::WindowId box = second->windowTitled(*m_x, kHandOffCaption, kStartTimeoutMs);
     QVERIFY2(box != XSession::NoWindow, "no message from the second start");
     QVERIFY(second->running());
     // The message is all it shows: its own window never opens.
@@ -316,7 +272,7 @@ void TestStartUp::simultaneousStartsGiveOneWindow()
     }
     // ...and the one left shows the one window there is.
     QVERIFY(running);
-    const XSession::WindowId window = windowOf(*running, kCaption);
+    const XSession::WindowId window = running->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
     QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
@@ -326,7 +282,7 @@ void TestStartUp::handOffGetsThroughWhilePeersIdle()
 {
     auto first = start();
     QVERIFY(first->started());
-    const XSession::WindowId window = windowOf(*first, kCaption);
+    const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
     const QString socketPath = runtimeFile(QStringLiteral("*.sock"));
     QVERIFY2(!socketPath.isEmpty(), "no socket in the runtime folder");
@@ -366,7 +322,7 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
     {
         auto earlier = start();
         QVERIFY(earlier->started());
-        const XSession::WindowId window = windowOf(*earlier, kCaption);
+        const XSession::WindowId window = earlier->windowTitled(*m_x, kCaption, kStartTimeoutMs);
         QVERIFY(window != XSession::NoWindow);
         lockPath = runtimeFile(QStringLiteral("*.lock"));
         QVERIFY(m_x->clickCloseBox(window));
@@ -383,7 +339,7 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
     m_x->watchMapping();
     auto next = start();
     QVERIFY(next->started());
-    const XSession::WindowId window = windowOf(*next, kCaption);
+    const XSession::WindowId window = next->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the next start did not open its window");
     QVERIFY(next->running());
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});

@@ -7,6 +7,7 @@
 // user "nobody" (setpriv), so that the folder's permissions are real.
 // Started by a normal user, it runs as that user.
 
+#include "Program.h"
 #include "StagedInstall.h"
 #include "XClick.h"
 #include "XSession.h"
@@ -28,34 +29,6 @@ constexpr int kStartTimeoutMs = 20000;
 
 // The administrator's defaults: a database on a shared folder and a grid colour.
 const QByteArray kAdminSettings = "DBPath=/srv/dravolin/schedule.mdb\r\nSpd.GridColor=255\r\n";
-
-class Program
-{
-public:
-    Program(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-            const QString &workingFolder)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(workingFolder);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(program, arguments);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    qint64 pid() const { return m_process.processId(); }
-    QProcess &process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
 
 QByteArray contents(const QString &path)
 {
@@ -90,7 +63,6 @@ private slots:
 
 private:
     std::unique_ptr<Program> start();
-    XSession::WindowId windowOf(Program &program, const QString &title);
     QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
     QString adminFile() const { return m_staged.path(QStringLiteral("bin/env.ini")); }
     bool giveToUser(const QString &path);
@@ -197,25 +169,11 @@ std::unique_ptr<Program> TestInstalled::start()
         environment, m_home->path());
 }
 
-XSession::WindowId TestInstalled::windowOf(Program &program, const QString &title)
-{
-    XSession::WindowId found = XSession::NoWindow;
-    auto look = [&] {
-        for (XSession::WindowId window : m_x->windowsTitled(title)) {
-            if (m_x->processOf(window) == program.pid())
-                found = window;
-        }
-        return found != XSession::NoWindow;
-    };
-    (void)QTest::qWaitFor(look, kStartTimeoutMs);
-    return found;
-}
-
 void TestInstalled::secondStartHandsOff()
 {
     auto first = start();
     QVERIFY(first->started());
-    const XSession::WindowId window = windowOf(*first, kCaption);
+    const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
 
     // The guard is the user's own settings folder, not the administrator's:
@@ -235,7 +193,7 @@ void TestInstalled::saveWritesTheUsersOwnFile()
 {
     auto program = start();
     QVERIFY(program->started());
-    const XSession::WindowId window = windowOf(*program, kCaption);
+    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
 
     // 保存: the path box holds the administrator's database path, so the
@@ -243,7 +201,7 @@ void TestInstalled::saveWritesTheUsersOwnFile()
     const QPoint save = saveButtonCentre();
     QVERIFY(!save.isNull());
     QVERIFY2(clickInWindow(m_display.name(), window, save.x(), save.y()), "no XTest on the display");
-    const XSession::WindowId message = windowOf(*program, kMessageTitle);
+    const XSession::WindowId message = program->windowTitled(*m_x, kMessageTitle, kStartTimeoutMs);
     QVERIFY2(message != XSession::NoWindow, "no message after 保存");
     QVERIFY(m_x->clickCloseBox(message));
     QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "XSession.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <signal.h>
+
+// One run of a program under test, ended and reaped when the test is done
+// with it, whatever state it was left in (a stopped process is woken first,
+// or the kill would wait for ever).
+class Program
+{
+public:
+    Program(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+            const QString &workingFolder = QString())
+    {
+        m_process.setProcessEnvironment(environment);
+        if (!workingFolder.isEmpty())
+            m_process.setWorkingDirectory(workingFolder);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            ::kill(pid(), SIGCONT);
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    bool started() { return m_process.waitForStarted(10000); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+    /// Waits up to timeoutMs for a mapped top-level window of this run
+    /// titled title; NoWindow when none appears.
+    XSession::WindowId windowTitled(const XSession &x, const QString &title, int timeoutMs) const
+    {
+        XSession::WindowId found = XSession::NoWindow;
+        auto look = [&] {
+            for (XSession::WindowId window : x.windowsTitled(title)) {
+                if (x.processOf(window) == pid())
+                    found = window;
+            }
+            return found != XSession::NoWindow;
+        };
+        (void)QTest::qWaitFor(look, timeoutMs);
+        return found;
+    }
+
+private:
+    QProcess m_process;
+};
