@@ -1,5 +1,7 @@
 #include "database/ScheduleDatabase.h"
 
+#include "platform/ConnectionString.h"
+
 #include <array>
 
 namespace ScheduleDatabase {
@@ -61,10 +63,12 @@ QString text(const char16_t *utf16)
 }
 
 // The engine for the place the path box names, with a new, empty database
-// there. Every text is a file's path for now; a form that names a database
-// server is to be told apart here, before the text reaches the file system.
-std::unique_ptr<Jet::Database> createDatabase(const QString &where)
+// there: a connection string is told apart before the text can reach the
+// file system; every other text is a file's path, exactly as it stands.
+std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword)
 {
+    if (ConnectionString::namesServer(where))
+        return Jet::DBEngine::CreateServerDatabase(where, localeText(), tableNames(), askPassword);
     return Jet::DBEngine::CreateDatabase(where, localeText(), ApplicationId);
 }
 
@@ -96,19 +100,27 @@ std::span<const SchemaTable> schema()
     return tables;
 }
 
+QStringList tableNames()
+{
+    QStringList names;
+    for (const SchemaTable &table : schema())
+        names << text(table.name);
+    return names;
+}
+
 QString localeText()
 {
     return text(Jet::dbLangJapanese);
 }
 
-Result create(const QString &where)
+Result create(const QString &where, const Jet::PasswordSource &askPassword)
 {
     try {
-        const std::unique_ptr<Jet::Database> db = createDatabase(where);
+        const std::unique_ptr<Jet::Database> db = createDatabase(where, askPassword);
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
-        return {error.failure(), error.description()};
+        return {error.failure(), error.description(), error.database(), error.tables()};
     }
     return {};
 }

@@ -123,6 +123,8 @@ void frmConfig::Save()
         pathBox->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (RefuseStoredPassword())
+        return;
 
     const EnvFile::WriteResult result = EnvFile::write(m_programFolder, *this);
     const QString file = QDir::toNativeSeparators(EnvFile::path(m_programFolder));
