@@ -74,8 +74,22 @@ std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::P
 
 void appendSchema(Jet::Database &db)
 {
+    for (const Jet::TableDef &table : tableDefs())
+        db.TableDefs.Append(table);
+}
+
+} // namespace
+
+std::span<const SchemaTable> schema()
+{
+    return tables;
+}
+
+QList<Jet::TableDef> tableDefs()
+{
+    QList<Jet::TableDef> tables;
     for (const SchemaTable &entry : schema()) {
-        Jet::TableDef table = db.CreateTableDef(text(entry.name));
+        Jet::TableDef table(text(entry.name));
         for (const SchemaField &column : entry.fields) {
             Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
             if (column.allowZeroLength)
@@ -89,14 +103,8 @@ void appendSchema(Jet::Database &db)
         // The key field by name only, through the table's field factory.
         index.Fields.Append(table.CreateField(text(entry.keyField)));
         table.Indexes.Append(index);
-        db.TableDefs.Append(table);
+        tables << table;
     }
-}
-
-} // namespace
-
-std::span<const SchemaTable> schema()
-{
     return tables;
 }
 

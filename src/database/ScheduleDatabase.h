@@ -38,6 +38,10 @@ std::span<const SchemaTable> schema();
 /// The locale text the database is created with: the Japanese collating order.
 QString localeText();
 
+/// The three table definitions, with their fields and primary indexes, as
+/// they are appended to a new database.
+QList<Jet::TableDef> tableDefs();
+
 /// The names of the three tables, in creation order.
 QStringList tableNames();
 
