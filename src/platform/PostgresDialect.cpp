@@ -112,6 +112,11 @@ QString foldedKeySql(const CheckedTable &checked)
 
 } // namespace
 
+QString databaseNamed()
+{
+    return QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1");
+}
+
 QByteArray createDatabase(const QByteArray &quotedName)
 {
     // template0: no objects of the server's own template come along, and the

@@ -24,6 +24,12 @@ inline constexpr char CollationLocale[] = "ja-u-ks-level2-kk-true";
 /// collation folds them before comparing.
 inline constexpr char FoldFunction[] = "japanese_fold";
 
+/// The database every server has, where a missing one is created from.
+inline constexpr char MaintenanceDatabase[] = "postgres";
+
+/// A row when the server has a database named $1.
+QString databaseNamed();
+
 /// A new database for the schema, made outside any transaction; `name` is
 /// quoted already.
 QByteArray createDatabase(const QByteArray &quotedName);

@@ -120,15 +120,12 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
     return Connection(PQconnectdbParams(keys.data(), values.data(), 1), &PQfinish);
 }
 
-// A database of the server's own, to create the missing one from.
+// The server's maintenance database, to create the missing one from. Only
+// the one: on a host that does not answer, every further try would keep the
+// window waiting for another connect_timeout.
 Connection connectMaintenance(const QByteArray &connection, const Secret &password)
 {
-    for (const char *name : {"postgres", "template1"}) {
-        Connection db = connect(connection, password, name);
-        if (connected(db))
-            return db;
-    }
-    return none();
+    return connect(connection, password, PostgresDialect::MaintenanceDatabase);
 }
 
 class ServerTarget final : public Target
@@ -263,8 +260,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         Connection maintenance = connectMaintenance(text, password);
         if (!connected(maintenance) || name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
-        Result known = exec(maintenance.get(), "SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1",
-                            {name.constData()});
+        Result known = exec(maintenance.get(), PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
         if (!succeeded(known) || PQntuples(known.get()) != 0)
             throw Error(Failure::CannotConnect, reason);
         target->createDatabase(std::move(maintenance), name);
