@@ -9,6 +9,22 @@
 
 #include <QLineEdit>
 
+namespace {
+
+// Save and create refuse a connection string with a password in it alike;
+// only the last line says which of the two did nothing.
+QString passwordInConnectionText(bool saving)
+{
+    return frmConfig::tr(
+               "接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
+               "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
+               "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n%1")
+        .arg(saving ? frmConfig::tr("設定は保存していません。")
+                    : frmConfig::tr("データベースは作成していません。"));
+}
+
+} // namespace
+
 void frmConfig::BrowseDatabaseFile()
 {
     QLineEdit *path = Text1[EnvSettings::DBPath];
@@ -25,20 +41,12 @@ void frmConfig::BrowseDatabaseFile()
         path->setText(CDL.FileName);
 }
 
-QString frmConfig::PasswordInConnectionText(bool saving) const
-{
-    return tr("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
-              "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
-              "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n%1")
-        .arg(saving ? tr("設定は保存していません。") : tr("データベースは作成していません。"));
-}
-
 bool frmConfig::RefuseStoredPassword()
 {
     QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
     if (!ConnectionString::holdsPassword(pathBox->text()))
         return false;
-    MessageBox::show(this, PasswordInConnectionText(true), MessageBox::Icon::Warning);
+    MessageBox::show(this, passwordInConnectionText(true), MessageBox::Icon::Warning);
     pathBox->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -77,7 +85,7 @@ void frmConfig::CreateScheduleDatabase()
                              MessageBox::Icon::Warning);
         break;
     case Jet::Failure::PasswordInText:
-        MessageBox::show(this, PasswordInConnectionText(false), MessageBox::Icon::Warning);
+        MessageBox::show(this, passwordInConnectionText(false), MessageBox::Icon::Warning);
         break;
     case Jet::Failure::NoDatabaseName:
         // libpq would quietly take the user's name for the database's.

@@ -157,7 +157,6 @@ private:
     /// Save's check of the path box (DatabaseFile.cpp): true, after its
     /// message, when it holds a connection string with a password in it.
     bool RefuseStoredPassword();
-    QString PasswordInConnectionText(bool saving) const;
 
     QString m_programFolder;
     OleColor::Value m_backColour = 0;
