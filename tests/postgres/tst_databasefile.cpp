@@ -94,7 +94,8 @@ class ServerDatabaseFileTest : public QObject
     QTemporaryDir m_nowhere; // a folder where no server has its socket
     QByteArray m_role;       // a role of the test's own, when it made one
 
-    QByteArray newName() const { return m_database->name() + "_new"; }
+    // A name that is no plain identifier: it reaches SQL only quoted.
+    QByteArray newName() const { return m_database->name() + "_予定 \"new\""; }
 
     // The row's text with the suite's server, roles and the test's database
     // put in.
@@ -110,6 +111,7 @@ class ServerDatabaseFileTest : public QObject
             {"%host", QString::fromLatin1(facts.host)},
             {"%port", QString::fromLatin1(facts.port)},
             {"%new", QString::fromUtf8(newName())},
+            {"%encodedNew", QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(newName())))},
             {"%db", QString::fromUtf8(m_database->name())},
             {"%admin", QString::fromUtf8(facts.admin.name)},
             {"%password", QString::fromUtf8(facts.password.name)},
@@ -143,7 +145,7 @@ private slots:
     {
         PgServer::Connection db = admin();
         if (databaseExists(newName()))
-            run(db.get(), "DROP DATABASE " + newName() + " WITH (FORCE)");
+            run(db.get(), "DROP DATABASE \"" + newName().replace('"', "\"\"") + "\" WITH (FORCE)");
         if (!m_role.isEmpty())
             run(db.get(), "DROP ROLE " + m_role);
         m_role.clear();
@@ -162,14 +164,14 @@ private slots:
 
         const QString socket = QStringLiteral("postgresql://%1@%socket:%port/%2");
         const QString loopback = QStringLiteral("postgresql://%1@%host:%port/%2");
-        QTest::newRow("a new database") << socket.arg("%admin", "%new") << QByteArray() << false
+        QTest::newRow("a new database") << socket.arg("%admin", "%encodedNew") << QByteArray() << false
                                         << Prompt::None << Created << QString() << "%new";
         QTest::newRow("an existing empty database") << socket.arg("%admin", "%db") << QByteArray() << false
                                                     << Prompt::None << Created << QString() << "%db";
         QTest::newRow("a service and a database") << "service=dravolin_admin dbname=%db" << QByteArray()
                                                   << false << Prompt::None << Created << QString() << "%db";
-        QTest::newRow("the password asked for") << loopback.arg("%password", "%new") << QByteArray() << false
-                                                << Prompt::Right << Created << QString() << "%new";
+        QTest::newRow("the password asked for") << loopback.arg("%password", "%encodedNew") << QByteArray()
+                                                << false << Prompt::Right << Created << QString() << "%new";
 
         QTest::newRow("tables already there")
             << socket.arg("%admin", "%db")
@@ -186,27 +188,27 @@ private slots:
             << Prompt::None << Failed << "already exists"
             << "";
         QTest::newRow("a failure in a new database drops it")
-            << socket.arg("%role", "%new") << QByteArray() << true << Prompt::None << Failed
+            << socket.arg("%role", "%encodedNew") << QByteArray() << true << Prompt::None << Failed
             << "no schema has been selected"
             << "";
 
         QTest::newRow("a server that is down") << "postgresql:///%db?host=%nowhere&port=%port" << QByteArray()
                                                << false << Prompt::None << Failed << "%nowhere"
                                                << "";
-        QTest::newRow("a wrong password") << loopback.arg("%password", "%new") << QByteArray() << false
+        QTest::newRow("a wrong password") << loopback.arg("%password", "%encodedNew") << QByteArray() << false
                                           << Prompt::Wrong << Failed << "password authentication failed"
                                           << "";
         QTest::newRow("the password box cancelled")
-            << loopback.arg("%password", "%new") << QByteArray() << false << Prompt::Cancel << QString()
-            << QString() << "";
+            << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Cancel
+            << QString() << QString() << "";
         QTest::newRow("no right to create databases")
-            << socket.arg("%nocreate", "%new") << QByteArray() << false << Prompt::None << Failed
+            << socket.arg("%nocreate", "%encodedNew") << QByteArray() << false << Prompt::None << Failed
             << "permission denied to create database"
             << "";
 
         QTest::newRow("a password in the string")
-            << "postgresql://%password:%secret@%host:%port/%new" << QByteArray() << false << Prompt::None
-            << PasswordInText << QString() << "";
+            << "postgresql://%password:%secret@%host:%port/%encodedNew" << QByteArray() << false
+            << Prompt::None << PasswordInText << QString() << "";
         QTest::newRow("no database name") << "postgresql://%admin@%socket:%port" << QByteArray() << false
                                           << Prompt::None << NoDatabase << QString() << "";
         QTest::newRow("a service without a database") << "service=dravolin_admin" << QByteArray() << false
