@@ -2,15 +2,23 @@
 // sqlite3_exec into a fresh file: what the engine layer (the temporary name,
 // the object model, the publication and the folder sync) costs on top of
 // SQLite's own work.
+//
+// And the schema on a PostgreSQL server, beside the same DDL sent through
+// plain libpq, when BENCH_PG holds a connection string that names an empty
+// database the benchmark may fill and empty again, for example
+//   BENCH_PG='postgresql://dravolin_admin@%2Ftmp%2Fdravolin-pg.XXXXXX:PORT/bench'
+// (tests/support/pgserver start DIR starts a server and writes its facts).
 
 #include "database/ScheduleDatabase.h"
 #include "platform/JapaneseCollation.h"
+#include "platform/PostgresDialect.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -106,8 +114,105 @@ void BM_Baseline_DefaultJournal(benchmark::State &state)
     runBaseline(state, script);
 }
 
+// ---- the server
+
+QString serverDatabase()
+{
+    return QString::fromLocal8Bit(qgetenv("BENCH_PG"));
+}
+
+PGconn *connectTo(const QByteArray &connection)
+{
+    const char *keys[] = {"dbname", nullptr};
+    const char *values[] = {connection.constData(), nullptr};
+    return PQconnectdbParams(keys, values, 1);
+}
+
+// What a create leaves, taken away again; the server's reason when it cannot be.
+QByteArray emptyServerDatabase()
+{
+    PGconn *db = connectTo(serverDatabase().toUtf8());
+    PGresult *result =
+        PQexec(db, "DROP TABLE IF EXISTS memo_tbl, group_mst, group_tbl; "
+                   "DROP FUNCTION IF EXISTS japanese_fold(text); DROP COLLATION IF EXISTS japanese");
+    const QByteArray error =
+        PQresultStatus(result) == PGRES_COMMAND_OK ? QByteArray() : QByteArray(PQresultErrorMessage(result));
+    PQclear(result);
+    PQfinish(db);
+    return error;
+}
+
+// The same between two runs, not timed.
+bool emptyAgain(benchmark::State &state)
+{
+    state.PauseTiming();
+    const QByteArray error = emptyServerDatabase();
+    if (!error.isEmpty())
+        state.SkipWithError(error.constData());
+    state.ResumeTiming();
+    return error.isEmpty();
+}
+
+// Whether the server database is there and empty.
+bool serverReady(benchmark::State &state)
+{
+    if (serverDatabase().isEmpty()) {
+        state.SkipWithError("BENCH_PG names no server database");
+        return false;
+    }
+    const QByteArray error = emptyServerDatabase();
+    if (!error.isEmpty())
+        state.SkipWithError(error.constData());
+    return error.isEmpty();
+}
+
+void BM_CreateOnServer(benchmark::State &state)
+{
+    if (!serverReady(state))
+        return;
+    for (auto _ : state) {
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(serverDatabase());
+        if (result.failure != Jet::Failure::None) {
+            state.SkipWithError(result.description.toUtf8().constData());
+            break;
+        }
+        if (!emptyAgain(state))
+            break;
+    }
+}
+
+// The same statements, one at a time in one transaction, on a connection of
+// plain libpq.
+void BM_Baseline_ServerSameDdl(benchmark::State &state)
+{
+    if (!serverReady(state))
+        return;
+    QList<QByteArray> script{"BEGIN"};
+    for (const QString &statement : Jet::PostgresDialect::prepareSchema())
+        script << statement.toUtf8();
+    for (const Jet::TableDef &table : ScheduleDatabase::tableDefs())
+        for (const QString &statement : Jet::PostgresDialect::createTable(Jet::checkTable(table)))
+            script << statement.toUtf8();
+    script << "COMMIT";
+    const QByteArray connection = serverDatabase().toUtf8();
+    for (auto _ : state) {
+        PGconn *db = connectTo(connection);
+        for (const QByteArray &statement : script) {
+            PGresult *result = PQexec(db, statement.constData());
+            if (PQresultStatus(result) != PGRES_COMMAND_OK)
+                state.SkipWithError(PQresultErrorMessage(result));
+            PQclear(result);
+        }
+        PQfinish(db);
+        if (!emptyAgain(state))
+            break;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CreateOnServer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ServerSameDdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateScheduleDatabase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_SameSql)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_DefaultJournal)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "database/ScheduleDatabase.h"
 
+#include "platform/ConnectionString.h"
+
 #include <array>
 
 namespace ScheduleDatabase {
@@ -61,17 +63,33 @@ QString text(const char16_t *utf16)
 }
 
 // The engine for the place the path box names, with a new, empty database
-// there. Every text is a file's path for now; a form that names a database
-// server is to be told apart here, before the text reaches the file system.
-std::unique_ptr<Jet::Database> createDatabase(const QString &where)
+// there: a connection string is told apart before the text can reach the
+// file system; every other text is a file's path, exactly as it stands.
+std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword)
 {
+    if (ConnectionString::namesServer(where))
+        return Jet::DBEngine::CreateServerDatabase(where, localeText(), tableNames(), askPassword);
     return Jet::DBEngine::CreateDatabase(where, localeText(), ApplicationId);
 }
 
 void appendSchema(Jet::Database &db)
 {
+    for (const Jet::TableDef &table : tableDefs())
+        db.TableDefs.Append(table);
+}
+
+} // namespace
+
+std::span<const SchemaTable> schema()
+{
+    return tables;
+}
+
+QList<Jet::TableDef> tableDefs()
+{
+    QList<Jet::TableDef> tables;
     for (const SchemaTable &entry : schema()) {
-        Jet::TableDef table = db.CreateTableDef(text(entry.name));
+        Jet::TableDef table(text(entry.name));
         for (const SchemaField &column : entry.fields) {
             Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
             if (column.allowZeroLength)
@@ -85,15 +103,17 @@ void appendSchema(Jet::Database &db)
         // The key field by name only, through the table's field factory.
         index.Fields.Append(table.CreateField(text(entry.keyField)));
         table.Indexes.Append(index);
-        db.TableDefs.Append(table);
+        tables << table;
     }
+    return tables;
 }
 
-} // namespace
-
-std::span<const SchemaTable> schema()
+QStringList tableNames()
 {
-    return tables;
+    QStringList names;
+    for (const SchemaTable &table : schema())
+        names << text(table.name);
+    return names;
 }
 
 QString localeText()
@@ -101,14 +121,14 @@ QString localeText()
     return text(Jet::dbLangJapanese);
 }
 
-Result create(const QString &where)
+Result create(const QString &where, const Jet::PasswordSource &askPassword)
 {
     try {
-        const std::unique_ptr<Jet::Database> db = createDatabase(where);
+        const std::unique_ptr<Jet::Database> db = createDatabase(where, askPassword);
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
-        return {error.failure(), error.description()};
+        return {error.failure(), error.description(), error.database(), error.tables()};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "platform/JetEngine.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <span>
 
@@ -37,18 +38,31 @@ std::span<const SchemaTable> schema();
 /// The locale text the database is created with: the Japanese collating order.
 QString localeText();
 
+/// The three table definitions, with their fields and primary indexes, as
+/// they are appended to a new database.
+QList<Jet::TableDef> tableDefs();
+
+/// The names of the three tables, in creation order.
+QStringList tableNames();
+
 /// How a create went.
 struct Result {
     /// None: the database is there, complete. AlreadyExists: an entry of that
-    /// name exists and was not touched. Any other: nothing was made.
+    /// name exists, or on a server tables of the schema are there, and
+    /// nothing was touched. Any other: nothing was made.
     Jet::Failure failure = Jet::Failure::None;
-    QString description; ///< SQLite's or the system's description of a failure
+    QString description; ///< the engine's or the system's description of a failure
+    QString database;    ///< AlreadyExists on a server: the database's name there
+    QStringList tables;  ///< AlreadyExists on a server: the schema's tables found there
 };
 
 /// Creates the empty schedule database where the text of the path box says.
-/// The text is taken as it stands (blanks included) and must not be empty;
-/// its form chooses the engine (today every text names a file). The database
+/// The text is taken as it stands (blanks included) and must not be empty.
+/// Its form chooses the engine: a PostgreSQL connection string (a
+/// postgresql:// or postgres:// URI, or a libpq keyword string such as
+/// service=NAME) names a database on a server, which askPassword may be
+/// asked a password for; every other text is a file's path. The database
 /// appears complete or not at all.
-Result create(const QString &where);
+Result create(const QString &where, const Jet::PasswordSource &askPassword = {});
 
 } // namespace ScheduleDatabase

@@ -1,5 +1,7 @@
 #include "platform/JapaneseCollation.h"
 
+#include "platform/HalfWidthKana.h"
+
 // Built twice: into the program, where it calls SQLite directly, and into the
 // loadable extension, where every SQLite call goes through the routines the
 // host hands over when it loads the extension.
@@ -15,28 +17,20 @@ SQLITE_EXTENSION_INIT3
 #include <cstring>
 #include <string>
 #include <unicode/ucol.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 namespace JapaneseCollation {
 
 namespace {
 
-// Half-width katakana and their punctuation, U+FF61 to U+FF9F. ICU keeps a
-// half-width voiced mark as a sign of its own (ｸﾞ is ｸ followed by a mark),
-// and a half-width prolonged sound mark does not lengthen the kana before it,
-// so "ｸﾞﾙｰﾌﾟ" would not meet "グループ" at secondary strength. Each of these
-// characters has a one-character compatibility form (the full-width kana, or
-// the combining voiced and semi-voiced marks), all three bytes long in UTF-8
-// like the half-width form, so a text is brought to the full-width forms in
-// place before it is compared.
-constexpr char32_t FirstHalfWidth = 0xFF61;
-constexpr char32_t LastHalfWidth = 0xFF9F;
-constexpr std::size_t HalfWidthCount = LastHalfWidth - FirstHalfWidth + 1;
+// The half-width fold (platform/HalfWidthKana.h) turns a half-width
+// character into one of three UTF-8 bytes, as long as the character itself,
+// so a text is folded in place before it is compared.
+using HalfWidthKana::First;
 
 struct Order {
     UCollator *collator = nullptr;
-    std::array<std::array<char, 3>, HalfWidthCount> fullWidth{};
+    std::array<std::array<char, 3>, HalfWidthKana::Count> fullWidth{};
 };
 
 void destroyOrder(void *context)
@@ -68,7 +62,7 @@ void toFullWidth(const Order &order, std::string &text)
     for (std::size_t i = 0; i + 2 < length;) {
         if (isHalfWidthAt(p + i)) {
             const char32_t c = ((p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F)) | 0xF000;
-            std::memcpy(p + i, order.fullWidth[c - FirstHalfWidth].data(), 3);
+            std::memcpy(p + i, order.fullWidth[c - First].data(), 3);
             i += 3;
         } else {
             ++i;
@@ -103,27 +97,23 @@ int compare(void *context, int length1, const void *text1, int length2, const vo
     return common != 0 ? common : (length1 > length2) - (length1 < length2);
 }
 
-// The full-width form of each half-width character, from ICU's own
-// compatibility data rather than a table of ours.
+// The fold's forms as UTF-8.
 bool fillFullWidth(Order &order)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2 *nfkc = unorm2_getNFKCInstance(&status);
-    if (U_FAILURE(status))
+    const HalfWidthKana::Fold &fold = HalfWidthKana::fold();
+    if (!fold.ok)
         return false;
-    for (char32_t c = FirstHalfWidth; c <= LastHalfWidth; ++c) {
-        UChar decomposition[4];
-        status = U_ZERO_ERROR;
-        const int32_t length = unorm2_getRawDecomposition(nfkc, UChar32(c), decomposition, 4, &status);
-        if (U_FAILURE(status) || length != 1 || U8_LENGTH(decomposition[0]) != 3)
+    for (std::size_t i = 0; i < HalfWidthKana::Count; ++i) {
+        const UChar32 c = fold.fullWidth[i];
+        if (U8_LENGTH(c) != 3)
             return false;
         uint8_t bytes[3];
         int32_t offset = 0;
         UBool error = false;
-        U8_APPEND(bytes, offset, 3, decomposition[0], error);
+        U8_APPEND(bytes, offset, 3, c, error);
         if (error)
             return false;
-        std::memcpy(order.fullWidth[c - FirstHalfWidth].data(), bytes, 3);
+        std::memcpy(order.fullWidth[i].data(), bytes, 3);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/JetEngine.h"
 
+#include "platform/PostgresServerTarget.h"
 #include "platform/SqliteFileTarget.h"
 
 #include <QStringList>
@@ -87,6 +88,13 @@ void checkField(const TableDef &table, const Field &field)
 Error::Error(Failure failure, const QString &description)
     : std::runtime_error(description.toStdString()), m_failure(failure), m_description(description)
 {
+}
+
+Error::Error(const QString &database, const QStringList &tables)
+    : Error(Failure::AlreadyExists, tables.join(QStringLiteral(", ")))
+{
+    m_database = database;
+    m_tables = tables;
 }
 
 // ---- fields, indexes, table definitions
@@ -205,6 +213,14 @@ std::unique_ptr<Database> DBEngine::CreateDatabase(const QString &name, const QS
 {
     checkLocale(locale);
     return std::unique_ptr<Database>(new Database(createSqliteFile(name, applicationId)));
+}
+
+std::unique_ptr<Database> DBEngine::CreateServerDatabase(const QString &connection, const QString &locale,
+                                                         const QStringList &tables,
+                                                         const PasswordSource &askPassword)
+{
+    checkLocale(locale);
+    return std::unique_ptr<Database>(new Database(createOnServer(connection, tables, askPassword)));
 }
 
 } // namespace Jet

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 /// The desktop database engine's object model for creating a database: a
 /// database made with a locale text, table definitions with their fields and
 /// indexes, appended one by one, and a close that completes the database.
 /// The model checks each table definition against what the engine's format
-/// allows; where the database is built (today a new SQLite file) is a Target,
+/// allows; where the database is built (a new SQLite file, or a database on a
+/// PostgreSQL server) is a Target,
 /// which writes the checked definitions out in its own SQL dialect, with
 /// constraints that refuse what the format refuses (texts longer than their
 /// size, empty texts where they are not allowed, integers out of range, dates
@@ -21,8 +26,8 @@
 /// Close(), or whose Close() fails, leaves nothing behind.
 ///
 /// Every operation either succeeds or throws Jet::Error with the kind of the
-/// failure and a description: SQLite's own, the system's, or what the
-/// definition breaks.
+/// failure and a description: the database engine's own (SQLite's, the
+/// server's), the system's, or what the definition breaks.
 namespace Jet {
 
 /// Field types, by the engine's type constants.
@@ -52,8 +57,13 @@ enum class Failure {
     None,              ///< nothing failed
     NotAbsolute,       ///< the path is not absolute here; nothing was touched
     ControlCharacter,  ///< the path holds a control character (named in the description)
-    AlreadyExists,     ///< an entry of the database's name exists; nothing was touched
+    AlreadyExists,     ///< an entry of the database's name exists, or on a server tables of
+                       ///< that name are there already (Error::tables()); nothing was touched
     CannotCreate,      ///< the new database cannot be made where it is to go (the system's description)
+    CannotConnect,     ///< the server cannot be reached or refused the login (its own description)
+    PasswordInText,    ///< the connection string holds a password; the server was not contacted
+    NoDatabaseName,    ///< the connection string names no database; the server was not contacted
+    Cancelled,         ///< the server asked for a password and none was given
     CannotPublish,     ///< the finished database cannot take its name (the system's description)
     Engine,            ///< the database engine refused or failed (its own description)
     InvalidDefinition, ///< a table definition or a collating order the format does not allow
@@ -65,14 +75,22 @@ class Error : public std::runtime_error
 {
 public:
     Error(Failure failure, const QString &description);
+    /// AlreadyExists on a server: the database and the tables found there.
+    Error(const QString &database, const QStringList &tables);
     Failure failure() const { return m_failure; }
-    /// SQLite's or the system's description of the failure, or what the
+    /// The engine's or the system's description of the failure, or what the
     /// refused definition breaks.
     QString description() const { return m_description; }
+    /// The database's name on its server, when the failure is about one.
+    QString database() const { return m_database; }
+    /// The tables that were there already, in the order they were asked for.
+    QStringList tables() const { return m_tables; }
 
 private:
     Failure m_failure;
     QString m_description;
+    QString m_database;
+    QStringList m_tables;
 };
 
 /// A field of a table definition, or the key field of an index (then only
@@ -220,6 +238,17 @@ private:
     std::unique_ptr<Target> m_target; // null once closed
 };
 
+/// Who a server asks for a password.
+struct Login {
+    QString user;
+    QString host; ///< a host name or address, or the folder of a Unix socket
+    QString database;
+};
+
+/// Asks the user for the password of the login, for one connection; no
+/// answer when the user declines. The password is in UTF-8.
+using PasswordSource = std::function<std::optional<QByteArray>(const Login &)>;
+
 /// The engine.
 class DBEngine
 {
@@ -232,6 +261,17 @@ public:
     /// kind, or (CannotCreate) when the file cannot be made in its folder.
     static std::unique_ptr<Database> CreateDatabase(const QString &name, const QString &locale,
                                                     qint32 applicationId = 0);
+
+    /// The schema of a new database on a PostgreSQL server, open in one
+    /// transaction: the connection string (a libpq URI or keyword string,
+    /// taken as it stands) names the server and the database, which is
+    /// created when it is missing. `tables` are the names the caller is about
+    /// to append: when any of them is there, nothing is changed and the call
+    /// fails (AlreadyExists, naming those found). A server that asks for a
+    /// password is given one from askPassword, when there is one.
+    static std::unique_ptr<Database> CreateServerDatabase(const QString &connection, const QString &locale,
+                                                          const QStringList &tables,
+                                                          const PasswordSource &askPassword);
 };
 
 } // namespace Jet

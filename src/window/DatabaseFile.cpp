@@ -1,11 +1,29 @@
-// "参照" and "作成": choosing the schedule database's file and creating it,
-// and every text the user reads about either.
+// "参照" and "作成": choosing the schedule database's file or server and
+// creating the database there, and every text the user reads about either.
 
 #include "database/ScheduleDatabase.h"
+#include "platform/ConnectionString.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordPrompt.h"
 #include "window/frmConfig.h"
 
 #include <QLineEdit>
+
+namespace {
+
+// Save and create refuse a connection string with a password in it alike;
+// only the last line says which of the two did nothing.
+QString passwordInConnectionText(bool saving)
+{
+    return frmConfig::tr(
+               "接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
+               "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
+               "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n%1")
+        .arg(saving ? frmConfig::tr("設定は保存していません。")
+                    : frmConfig::tr("データベースは作成していません。"));
+}
+
+} // namespace
 
 void frmConfig::BrowseDatabaseFile()
 {
@@ -23,18 +41,48 @@ void frmConfig::BrowseDatabaseFile()
         path->setText(CDL.FileName);
 }
 
+bool frmConfig::RefuseStoredPassword()
+{
+    QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
+    if (!ConnectionString::holdsPassword(pathBox->text()))
+        return false;
+    MessageBox::show(this, passwordInConnectionText(true), MessageBox::Icon::Warning);
+    pathBox->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void frmConfig::CreateScheduleDatabase()
 {
     // The path as it stands, blanks included; the click handler has seen
     // that it is not empty.
     const QString path = Text1[EnvSettings::DBPath]->text();
-    const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
+    // Asked only when the server wants a password that libpq finds nowhere;
+    // the answer serves this one create.
+    const auto askPassword = [this](const Jet::Login &login) -> std::optional<QByteArray> {
+        std::optional<QString> typed =
+            PasswordPrompt::ask(this, tr("サーバ %1 のデータベース「%2」に、ユーザ %3 として接続します。\n"
+                                         "パスワードを入力してください。入力したパスワードは保存しません。")
+                                          .arg(login.host, login.database, login.user));
+        if (!typed)
+            return std::nullopt;
+        QByteArray password = typed->toUtf8();
+        typed->fill(QChar(0));
+        return password;
+    };
+    const ScheduleDatabase::Result result = ScheduleDatabase::create(path, askPassword);
     switch (result.failure) {
     case Jet::Failure::None:
         MessageBox::show(this, tr("データベースを作成しました。"));
         break;
     case Jet::Failure::AlreadyExists:
-        MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
+        if (result.tables.isEmpty())
+            MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
+        else
+            MessageBox::show(this,
+                             tr("指定したデータベース「%1」にはテーブル %2 がすでに存在します。\n"
+                                "データベースは変更していません。")
+                                 .arg(result.database, result.tables.join(tr("、"))),
+                             MessageBox::Icon::Warning);
         break;
     case Jet::Failure::NotAbsolute:
         MessageBox::show(this,
@@ -50,9 +98,23 @@ void frmConfig::CreateScheduleDatabase()
                              .arg(result.description),
                          MessageBox::Icon::Warning);
         break;
-    // Each of these names the engine's or the system's reason on the second line.
+    case Jet::Failure::PasswordInText:
+        MessageBox::show(this, passwordInConnectionText(false), MessageBox::Icon::Warning);
+        break;
+    case Jet::Failure::NoDatabaseName:
+        // libpq would quietly take the user's name for the database's.
+        MessageBox::show(this,
+                         tr("接続文字列にデータベース名がありません。\n"
+                            "postgresql://ユーザ名@ホスト名/データベース名 のように、"
+                            "作成するデータベースの名前も指定してください。"),
+                         MessageBox::Icon::Warning);
+        break;
+    case Jet::Failure::Cancelled:
+        break; // the user closed the password box: nothing to tell
+    // Each of these names the engine's or the system's reason on the lines after the first.
     case Jet::Failure::CannotCreate:
     case Jet::Failure::CannotPublish:
+    case Jet::Failure::CannotConnect:
     case Jet::Failure::Engine:
     case Jet::Failure::InvalidDefinition:
     case Jet::Failure::Closed:

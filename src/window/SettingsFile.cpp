@@ -161,6 +161,8 @@ void frmConfig::Save()
         pathBox->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (RefuseStoredPassword())
+        return;
 
     // The user's own settings folder is made by the first save.
     const QString folder = saveFolder();

@@ -184,6 +184,9 @@ private:
     // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
     void CreateScheduleDatabase();
+    /// Save's check of the path box (DatabaseFile.cpp): true, after its
+    /// message, when it holds a connection string with a password in it.
+    bool RefuseStoredPassword();
 
     QString m_programFolder;
     QString m_saveFolder;

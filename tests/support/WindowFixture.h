@@ -6,6 +6,7 @@
 
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/PasswordPrompt.h"
 #include "support/Files.h"
 #include "window/frmConfig.h"
 
@@ -24,6 +25,8 @@ public:
         MessageBox::Seam::reset();
         CommonDialog::Seam::enable();
         CommonDialog::Seam::reset();
+        PasswordPrompt::Seam::enable();
+        PasswordPrompt::Seam::reset();
     }
 
     ~WindowFixture()
@@ -31,6 +34,7 @@ public:
         window.reset();
         MessageBox::Seam::reset();
         CommonDialog::Seam::reset();
+        PasswordPrompt::Seam::reset();
     }
 
     QString folder() const { return dir.path(); }

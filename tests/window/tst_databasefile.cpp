@@ -29,6 +29,12 @@ CommonDialog::Answer cancelled()
 const QString Created = QStringLiteral("データベースを作成しました。");
 const QString Exists = QStringLiteral("指定したファイル名はすでに存在します。");
 const QString Failed = QStringLiteral("データベースを作成できませんでした。");
+const QString Saved = QStringLiteral("設定内容は正常に保存されました。 次回起動時から反映されます。");
+const QString PasswordNotSaved =
+    QStringLiteral("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
+                   "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
+                   "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n"
+                   "設定は保存していません。");
 
 } // namespace
 
@@ -243,6 +249,41 @@ private slots:
         QCOMPARE(entries(fixture.folder()), listing);
         QCOMPARE(entries(working.path()), QStringList());
         QCOMPARE(pathBox(window)->text(), path);
+    }
+
+    // "保存" keeps passwords out of env.ini: a connection string holding one
+    // is refused, with the caret back in the path box; anything else is saved.
+    void saveRefusesAPassword_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a URI with a password") << "postgresql://taro:secret@db.example/schedule" << false;
+        QTest::newRow("keywords with a password")
+            << "host=db.example dbname=schedule password=secret" << false;
+        QTest::newRow("a URI libpq cannot read, with a password")
+            << "postgresql://taro:secret@db.example/schedule?colour=red" << false;
+        QTest::newRow("a URI without a password") << "postgresql://taro@db.example/schedule" << true;
+        QTest::newRow("a service") << "service=team" << true;
+        QTest::newRow("a file whose name says password") << "D:\\data\\password=1.mdb" << true;
+    }
+
+    void saveRefusesAPassword()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, saved);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        pathBox(window)->setText(path);
+        window.Command1[0]->setFocus();
+        MessageBox::Seam::expect();
+        click(window.Command1[0]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{saved ? Saved : PasswordNotSaved});
+        QCOMPARE(QFile::exists(fixture.envPath()), saved);
+        QCOMPARE(window.hasEnded(), saved);
+        if (!saved)
+            QVERIFY(pathBox(window)->hasFocus());
     }
 
     void browseThenCreate()

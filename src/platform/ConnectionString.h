@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+/// The texts that name a database on a PostgreSQL server rather than a file,
+/// read as libpq reads them: a URI (postgresql://…, postgres://…, with a host
+/// or the folder of a Unix socket) or a keyword string (service=…, host=…
+/// dbname=…). The text itself always goes to libpq as it stands; this only
+/// looks at it.
+namespace ConnectionString {
+
+/// Whether the text is a connection string: it begins with one of libpq's URI
+/// prefixes, or its first word is one of libpq's connection keywords
+/// followed by "=". Every other text is a file's path.
+bool namesServer(const QString &text);
+
+/// What a connection string holds, as far as the program must know before
+/// it goes to the server.
+struct Reading {
+    QString error;         ///< libpq's reason when it cannot read the text; empty when it can
+    bool password = false; ///< a password is written in the text
+    bool database = false; ///< a database is named, in the text or in its service's entry
+};
+
+/// Reads a connection string.
+Reading read(const QString &text);
+
+/// Whether the text is a connection string with a password written in it.
+/// A text that libpq cannot read counts when it looks like one with a
+/// password (user:password@ in a URI, a password keyword), so that a typing
+/// mistake elsewhere in it does not let the password through.
+bool holdsPassword(const QString &text);
+
+} // namespace ConnectionString

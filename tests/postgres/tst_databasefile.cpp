@@ -1,0 +1,289 @@
+// "作成" with a connection string in the path box, against the suite's server:
+// what the user is told, what is asked, and what the server holds after.
+
+#include "support/PgServer.h"
+#include "support/WindowFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using PgServer::Route;
+
+namespace {
+
+enum class Prompt { None, Right, Wrong, Cancel };
+
+const QString Created = QStringLiteral("データベースを作成しました。");
+const QString Failed = QStringLiteral("データベースを作成できませんでした。");
+const QString NoDatabase = QStringLiteral("接続文字列にデータベース名がありません。\n"
+                                          "postgresql://ユーザ名@ホスト名/データベース名 のように、"
+                                          "作成するデータベースの名前も指定してください。");
+const QString PasswordInText =
+    QStringLiteral("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
+                   "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
+                   "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n"
+                   "データベースは作成していません。");
+
+const QStringList Tables{QStringLiteral("memo_tbl"), QStringLiteral("group_mst"),
+                         QStringLiteral("group_tbl")};
+
+PgServer::Connection admin(const QByteArray &database = "postgres")
+{
+    return PgServer::connect(PgServer::facts().admin, database, Route::Socket);
+}
+
+QStringList column(PGconn *db, const QByteArray &sql, const QList<QByteArray> &parameters = {})
+{
+    PgServer::Result result = PgServer::exec(db, sql, parameters);
+    QStringList values;
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+        values << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
+    return values;
+}
+
+bool databaseExists(const QByteArray &name)
+{
+    PgServer::Connection db = admin();
+    return !column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
+}
+
+// Every object of its own a database holds, by kind and name: relations,
+// types, collations and functions outside the server's own schemas.
+QStringList objects(const QByteArray &database)
+{
+    PgServer::Connection db = admin(database);
+    if (PQstatus(db.get()) != CONNECTION_OK)
+        return {};
+    return column(db.get(), R"(
+        SELECT 'relation ' || relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+        UNION ALL SELECT 'type ' || typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+        UNION ALL SELECT 'collation ' || collname FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
+        UNION ALL SELECT 'function ' || proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
+        ORDER BY 1)");
+}
+
+// The schema's tables in the database, in their order.
+QStringList scheduleTables(const QByteArray &database)
+{
+    PgServer::Connection db = admin(database);
+    if (PQstatus(db.get()) != CONNECTION_OK)
+        return {};
+    QStringList found;
+    for (const QString &table : Tables) {
+        if (!column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
+            found << table;
+    }
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Prompt)
+
+class ServerDatabaseFileTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PgServer::Database> m_database;
+    QTemporaryDir m_nowhere; // a folder where no server has its socket
+    QByteArray m_role;       // a role of the test's own, when it made one
+
+    // A name that is no plain identifier: it reaches SQL only quoted.
+    QByteArray newName() const { return m_database->name() + "_予定 \"new\""; }
+
+    // The row's text with the suite's server, roles and the test's database
+    // put in.
+    QString expand(QString text) const
+    {
+        const PgServer::Facts &facts = PgServer::facts();
+        const auto encoded = [](const QByteArray &folder) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLocal8Bit(folder)));
+        };
+        const std::pair<const char *, QString> values[] = {
+            {"%socket", encoded(facts.socketFolder)},
+            {"%nowhere", encoded(m_nowhere.path().toLocal8Bit())},
+            {"%host", QString::fromLatin1(facts.host)},
+            {"%port", QString::fromLatin1(facts.port)},
+            {"%new", QString::fromUtf8(newName())},
+            {"%encodedNew", QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(newName())))},
+            {"%db", QString::fromUtf8(m_database->name())},
+            {"%admin", QString::fromUtf8(facts.admin.name)},
+            {"%password", QString::fromUtf8(facts.password.name)},
+            {"%secret", QString::fromUtf8(facts.password.password)},
+            {"%nocreate", QString::fromUtf8(facts.noCreate.name)},
+            {"%role", QString::fromUtf8(m_role)},
+        };
+        for (const auto &[placeholder, value] : values)
+            text.replace(QLatin1String(placeholder), value);
+        return text;
+    }
+
+    // Runs the statements (several, without parameters); whether they all passed.
+    static bool run(PGconn *db, const QByteArray &sql)
+    {
+        PgServer::Result result(PQexec(db, sql.constData()), &PQclear);
+        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            return true;
+        qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
+        return false;
+    }
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<PgServer::Database>();
+        QVERIFY2(m_database->ok(), qPrintable(m_database->error()));
+    }
+
+    void cleanup()
+    {
+        PgServer::Connection db = admin();
+        if (databaseExists(newName()))
+            run(db.get(), "DROP DATABASE \"" + newName().replace('"', "\"\"") + "\" WITH (FORCE)");
+        if (!m_role.isEmpty())
+            run(db.get(), "DROP ROLE " + m_role);
+        m_role.clear();
+        m_database.reset();
+    }
+
+    void create_data()
+    {
+        QTest::addColumn<QString>("text");     // the path box
+        QTest::addColumn<QByteArray>("setup"); // run in the test's database first
+        QTest::addColumn<bool>("ownRole");     // %role: a role whose search_path finds no schema
+        QTest::addColumn<Prompt>("prompt");    // the answer to the password box, if one is shown
+        QTest::addColumn<QString>("message");  // the whole message, or its first line for a failure
+        QTest::addColumn<QString>("detail");   // a failure: what the reason says
+        QTest::addColumn<QString>("tablesIn"); // "%db" or "%new": where the schema is after; "" nowhere
+
+        const QString socket = QStringLiteral("postgresql://%1@%socket:%port/%2");
+        const QString loopback = QStringLiteral("postgresql://%1@%host:%port/%2");
+        QTest::newRow("a new database") << socket.arg("%admin", "%encodedNew") << QByteArray() << false
+                                        << Prompt::None << Created << QString() << "%new";
+        QTest::newRow("an existing empty database") << socket.arg("%admin", "%db") << QByteArray() << false
+                                                    << Prompt::None << Created << QString() << "%db";
+        QTest::newRow("a service and a database") << "service=dravolin_admin dbname=%db" << QByteArray()
+                                                  << false << Prompt::None << Created << QString() << "%db";
+        QTest::newRow("the password asked for") << loopback.arg("%password", "%encodedNew") << QByteArray()
+                                                << false << Prompt::Right << Created << QString() << "%new";
+
+        QTest::newRow("tables already there")
+            << socket.arg("%admin", "%db")
+            << QByteArray("CREATE TABLE memo_tbl (x int); CREATE TABLE group_tbl (x int)") << false
+            << Prompt::None
+            << QStringLiteral(
+                   "指定したデータベース「%db」にはテーブル memo_tbl、group_tbl がすでに存在します。\n"
+                   "データベースは変更していません。")
+            << QString() << "";
+        // Something the check for tables does not see stops the third table:
+        // the two before it go as well.
+        QTest::newRow("a failure part-way")
+            << socket.arg("%admin", "%db") << QByteArray("CREATE TYPE group_tbl AS ENUM ('x')") << false
+            << Prompt::None << Failed << "already exists"
+            << "";
+        QTest::newRow("a failure in a new database drops it")
+            << socket.arg("%role", "%encodedNew") << QByteArray() << true << Prompt::None << Failed
+            << "no schema has been selected"
+            << "";
+
+        QTest::newRow("a server that is down") << "postgresql:///%db?host=%nowhere&port=%port" << QByteArray()
+                                               << false << Prompt::None << Failed << "%nowhere"
+                                               << "";
+        QTest::newRow("a wrong password") << loopback.arg("%password", "%encodedNew") << QByteArray() << false
+                                          << Prompt::Wrong << Failed << "password authentication failed"
+                                          << "";
+        QTest::newRow("the password box cancelled")
+            << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Cancel
+            << QString() << QString() << "";
+        QTest::newRow("no right to create databases")
+            << socket.arg("%nocreate", "%encodedNew") << QByteArray() << false << Prompt::None << Failed
+            << "permission denied to create database"
+            << "";
+
+        QTest::newRow("a password in the string")
+            << "postgresql://%password:%secret@%host:%port/%encodedNew" << QByteArray() << false
+            << Prompt::None << PasswordInText << QString() << "";
+        QTest::newRow("no database name") << "postgresql://%admin@%socket:%port" << QByteArray() << false
+                                          << Prompt::None << NoDatabase << QString() << "";
+        QTest::newRow("a service without a database") << "service=dravolin_admin" << QByteArray() << false
+                                                      << Prompt::None << NoDatabase << QString() << "";
+    }
+
+    void create()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, setup);
+        QFETCH(bool, ownRole);
+        QFETCH(Prompt, prompt);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QFETCH(QString, tablesIn);
+
+        if (!setup.isEmpty())
+            QVERIFY(run(m_database->connect().get(), setup));
+        if (ownRole) {
+            m_role = "dravolin_test_role_" + QByteArray::number(QCoreApplication::applicationPid());
+            QVERIFY(run(admin().get(), "CREATE ROLE " + m_role + " LOGIN CREATEDB; ALTER ROLE " + m_role +
+                                           " SET search_path = nowhere"));
+        }
+        const QStringList before = objects(m_database->name());
+
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const PgServer::Facts &facts = PgServer::facts();
+        if (prompt != Prompt::None)
+            PasswordPrompt::Seam::queue(
+                prompt == Prompt::Right   ? std::optional(QString::fromUtf8(facts.password.password))
+                : prompt == Prompt::Wrong ? std::optional(QStringLiteral("not-the-password"))
+                                          : std::nullopt);
+        if (!message.isEmpty())
+            MessageBox::Seam::expect();
+        QLineEdit *pathBox = window.Text1[EnvSettings::DBPath];
+        pathBox->setText(expand(text));
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        // The password box, only where the server asked, naming who logs in where.
+        const QStringList asked = PasswordPrompt::Seam::takeShown();
+        if (prompt == Prompt::None) {
+            QCOMPARE(asked, QStringList());
+        } else {
+            QCOMPARE(asked, QStringList{expand(QStringLiteral(
+                                "サーバ %host のデータベース「%new」に、ユーザ %password として接続します。\n"
+                                "パスワードを入力してください。入力したパスワードは保存しません。"))});
+        }
+
+        const QStringList shown = MessageBox::Seam::takeShown();
+        if (message.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+        } else if (message == Failed) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].section(u'\n', 0, 0), Failed);
+            const QString reason = shown[0].section(u'\n', 1);
+            QVERIFY2(reason.contains(expand(detail)) ||
+                         reason.contains(QUrl::fromPercentEncoding(expand(detail).toLatin1())),
+                     qPrintable(reason));
+        } else {
+            QCOMPARE(shown, QStringList{expand(message)});
+        }
+
+        // The schema where it was made, complete; everywhere else nothing new.
+        if (tablesIn == u"%db")
+            QCOMPARE(scheduleTables(m_database->name()), Tables);
+        else
+            QCOMPARE(objects(m_database->name()), before);
+        QCOMPARE(databaseExists(newName()), tablesIn == u"%new");
+        if (tablesIn == u"%new")
+            QCOMPARE(scheduleTables(newName()), Tables);
+        QCOMPARE(pathBox->text(), expand(text));
+        QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+};
+
+QTEST_MAIN(ServerDatabaseFileTest)
+#include "tst_databasefile.moc"
