@@ -2,6 +2,40 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>使えるオプションは「%1 --help」で表示できます。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オプション「%1」はありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オプション「--folder」の後にフォルダを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使い方: %1 [--folder フォルダ]
+Dravolin の設定ファイル env.ini の色とオプションを編集します。
+
+オプション:
+  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。
+                     指定しないときは、プログラムのフォルダに書き込めればそこを、
+                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は
+                     ~/.config/dravolin）を使います。
+  -h, --help         この説明を表示して終了します。
+  -v, --version      バージョンを表示して終了します。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Layout</name>
     <message>
         <source>データ表示方法</source>
@@ -317,6 +351,33 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>応答しない設定ウィンドウがあれば終了させてから、もう一度起動してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自分だけが使えるフォルダー「%1」を用意できませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このフォルダーが自分の所有で、ほかのユーザーが使えない設定になっているか確認してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダー「%1」にロックファイルを作成できませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダーの空き容量とアクセス権を確認してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同じ設定ウィンドウがすでに開いているか確かめられません。
+%1
+%2
+このまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -326,6 +387,163 @@
     </message>
     <message>
         <source>背景色: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。
+パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定は保存していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュールデータベースを指定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバ %1 のデータベース「%2」に、ユーザ %3 として接続します。
+パスワードを入力してください。入力したパスワードは保存しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースを作成しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したファイル名はすでに存在します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベース「%1」にはテーブル %2 がすでに存在します。
+データベースは変更していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」はフルパスではないため、作成する場所が決まりません。
+「参照」でファイルを選ぶか、フルパスを入力してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>パスに制御文字 (%1) が含まれています。
+パスの欄を消してから、入力し直すか「参照」で選んでください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列にデータベース名がありません。
+postgresql://ユーザ名@ホスト名/データベース名 のように、作成するデータベースの名前も指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースを作成できませんでした。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ICU converter %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルは読み取り専用です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>値が整数ではありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色の値が範囲（-2147483648～2147483647）を超えています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>値が範囲（-32768～32767）を超えています。0、1、2 のいずれかを指定します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>値は 0、1、2 のいずれかでなければなりません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キーの「W」に続く 2 文字が列の番号になっていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>シフト JIS（コードページ 932）として読めないバイトがあります（%1, %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル env.ini に読み込めない行があります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>これらの行は読み飛ばし、その設定はそれまでの値のままにしました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存すると、画面の設定で env.ini が書き直されます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行目「%2」: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかに %1 行あります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>改行（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めませんでした。
+%1
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースが指定されていません。
+新規の場合はファイル名（～.MDB）を入力し作成ボタンをクリックしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定「%1」に env.ini に保存できない文字 %2 があります。
+シフト JIS（コードページ 932）にない文字は保存できません。別の文字に置き換えてから保存してください。
+
+何も保存していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1
+
+%2
+
+env.ini は元のままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定内容は正常に保存されました。 次回起動時から反映されます。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

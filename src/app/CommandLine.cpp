@@ -14,10 +14,10 @@ namespace {
 // ends with 2, as command-line programs do.
 constexpr int ExitUsage = 2;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("CommandLine", source);
-}
+// The texts of the command line, translated like the window's.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 void print(std::FILE *stream, const QString &message)
 {
@@ -40,7 +40,7 @@ Request parse(int argc, char *argv[])
     parser.addOptions({folder, help, version});
 
     const QString program = QStringLiteral("dravolin-config");
-    const QString hint = text("使えるオプションは「%1 --help」で表示できます。\n").arg(program);
+    const QString hint = Text::tr("使えるオプションは「%1 --help」で表示できます。\n").arg(program);
     Request request;
     auto refuse = [&](const QString &problem) {
         print(stderr, program + QStringLiteral(": ") + problem + QLatin1Char('\n') + hint);
@@ -52,28 +52,28 @@ Request parse(int argc, char *argv[])
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return refuse(
-                text("オプション「%1」はありません。")
+                Text::tr("オプション「%1」はありません。")
                     .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
                          unknown.first()));
         // The only other failure is an option without its value.
-        return refuse(text("オプション「--folder」の後にフォルダを指定してください。"));
+        return refuse(Text::tr("オプション「--folder」の後にフォルダを指定してください。"));
     }
     if (!parser.positionalArguments().isEmpty())
-        return refuse(text("引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。")
+        return refuse(Text::tr("引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。")
                           .arg(parser.positionalArguments().first()));
 
     if (parser.isSet(help)) {
         print(stdout,
-              text("使い方: %1 [--folder フォルダ]\n"
-                   "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
-                   "\n"
-                   "オプション:\n"
-                   "  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。\n"
-                   "                     指定しないときは、プログラムのフォルダに書き込めればそこを、\n"
-                   "                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は\n"
-                   "                     ~/.config/dravolin）を使います。\n"
-                   "  -h, --help         この説明を表示して終了します。\n"
-                   "  -v, --version      バージョンを表示して終了します。\n")
+              Text::tr("使い方: %1 [--folder フォルダ]\n"
+                       "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
+                       "\n"
+                       "オプション:\n"
+                       "  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。\n"
+                       "                     指定しないときは、プログラムのフォルダに書き込めればそこを、\n"
+                       "                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は\n"
+                       "                     ~/.config/dravolin）を使います。\n"
+                       "  -h, --help         この説明を表示して終了します。\n"
+                       "  -v, --version      バージョンを表示して終了します。\n")
                   .arg(program));
         request.exitNow = 0;
         return request;
@@ -86,7 +86,7 @@ Request parse(int argc, char *argv[])
     if (parser.isSet(folder)) {
         const QString value = parser.value(folder);
         if (value.trimmed().isEmpty())
-            return refuse(text("オプション「--folder」の後にフォルダを指定してください。"));
+            return refuse(Text::tr("オプション「--folder」の後にフォルダを指定してください。"));
         request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
     }
     return request;
