@@ -41,6 +41,7 @@ public:
         m_texts[slot] = text;
         record(textKey(slot), text);
     }
+    qsizetype textLimit(int slot) const override { return slot == EnvSettings::Maxrow ? 2 : 1000; }
     QString flagKey(int slot) const override { return QString::fromUtf8(EnvSettings::flagSlots[slot].key); }
     qint16 flag(int slot) const override { return m_flags[slot]; }
     void setFlag(int slot, qint16 value) override
