@@ -34,10 +34,10 @@ enum class Problem {
 /// No env.ini the writer makes is larger, nor has a longer line: far more
 /// than its 34 lines ever need, and little enough to read at once. A file or
 /// line beyond them is not an env.ini this program wrote.
-constexpr qint64 MaxFileBytes = 1024 * 1024;
+constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 /// In characters, key and "=" included. 15 lines of this length in double-byte
 /// characters, with the short lines, still stay below MaxFileBytes.
-constexpr qsizetype MaxLineLength = 32768;
+constexpr qsizetype MaxLineLength = 65536;
 
 struct BadLine {
     /// Key and value are kept up to this many characters: enough to show,

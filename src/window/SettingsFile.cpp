@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -141,6 +142,17 @@ QString badLinesMessage(const frmConfig &window, const EnvFile::ReadResult &resu
                                         "これらの行は読み飛ばし、その設定はそれまでの値のままにしました。")
          << QCoreApplication::translate("frmConfig", "保存すると、画面の設定で env.ini が書き直されます。")
          << QString();
+    // Values kept whole although their box is shorter are no lines skipped.
+    const bool allKept = result.badLineCount == lines.size() &&
+                         std::all_of(lines.begin(), lines.end(), [](const EnvFile::BadLine &line) {
+                             return line.problem == EnvFile::Problem::LongerThanBox;
+                         });
+    if (allKept)
+        text = QStringList{
+            QCoreApplication::translate("frmConfig",
+                                        "設定ファイル env.ini に、画面の欄に入りきらない値があります。"),
+            QCoreApplication::translate("frmConfig", "これらの値は読み込んだまま変えずに保持しています。"),
+            QString()};
     for (qsizetype i = 0; i < lines.size() && i < ListedBadLines; ++i) {
         const EnvFile::BadLine &line = lines.at(i);
         const QString content = line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value;
