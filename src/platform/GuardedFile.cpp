@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 #else
+#include <QDateTime>
 #include <QSaveFile>
 #endif
 
