@@ -304,8 +304,10 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
     case Kind::UntrustedLink:
         result.kind = WriteFailure::Kind::UntrustedLink;
         break;
-    case Kind::NotFound:
     case Kind::NotRegular:
+        result.kind = WriteFailure::Kind::NotRegular;
+        break;
+    case Kind::NotFound:
     case Kind::TooLarge:
     case Kind::System:
         result.kind = WriteFailure::Kind::System;

@@ -126,6 +126,7 @@ struct WriteFailure {
         ReadOnly,      ///< the file exists and is marked read-only
         NoConverter,   ///< ICU has no converter for the code page
         UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
+        NotRegular,    ///< a FIFO, a device or a socket has the name; left as it is
         System,        ///< opening, writing, the disk, the final rename
     };
     Kind kind = Kind::System;

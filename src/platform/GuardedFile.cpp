@@ -267,8 +267,10 @@ bool replace(const QString &path, QByteArrayView bytes, Failure *failure)
         return false;
     struct stat old;
     const bool existing = ::lstat(target.constData(), &old) == 0;
-    if (existing && S_ISDIR(old.st_mode)) {
-        result = systemFailure(EISDIR);
+    // A FIFO or a device is somebody's on purpose, and renaming over it
+    // would take it away; writing into it is no save.
+    if (existing && !S_ISREG(old.st_mode)) {
+        result = notRegular(old);
         return false;
     }
     // Renaming over a file replaces it whatever its mode, and root passes

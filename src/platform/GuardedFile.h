@@ -55,7 +55,8 @@ Stamp stampOf(const QString &path, qint64 maxBytes);
 /// Replaces the file with the bytes, all or nothing: on any failure the file
 /// keeps its old content and no other file is left in its folder. A link is
 /// kept and its target replaced (made when missing); a file marked read-only
-/// by its mode is refused, for root as well.
+/// by its mode is refused, for root as well, and so is anything that is not
+/// a regular file.
 bool replace(const QString &path, QByteArrayView bytes, Failure *failure = nullptr);
 
 } // namespace GuardedFile

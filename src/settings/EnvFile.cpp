@@ -338,6 +338,10 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
         result.status = WriteResult::Status::NotWritten;
         result.failure = Failure::UntrustedLink;
         break;
+    case Kind::NotRegular:
+        result.status = WriteResult::Status::NotWritten;
+        result.failure = Failure::NotRegular;
+        break;
     case Kind::System:
         result.status = WriteResult::Status::NotWritten;
         result.failure = Failure::System;

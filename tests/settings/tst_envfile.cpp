@@ -480,6 +480,9 @@ private slots:
         // refused as well.
         QTest::newRow("read-only env.ini") << "read-only" << EnvFile::Failure::ReadOnly;
         QTest::newRow("read-only for everybody") << "read-only for everybody" << EnvFile::Failure::ReadOnly;
+        // Somebody's pipe or device stays where it is.
+        QTest::newRow("a FIFO named env.ini") << "fifo" << EnvFile::Failure::NotRegular;
+        QTest::newRow("a link to a device") << "device" << EnvFile::Failure::NotRegular;
 #endif
     }
 
@@ -488,8 +491,15 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(EnvFile::Failure, kind);
         QTemporaryDir dir;
+        const QByteArray env = QFile::encodeName(EnvFile::path(dir.path()));
         if (failure == QLatin1String("directory")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("env.ini")));
+#ifdef Q_OS_UNIX
+        } else if (failure == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(env.constData(), 0600), 0);
+        } else if (failure == QLatin1String("device")) {
+            QCOMPARE(::symlink("/dev/null", env.constData()), 0);
+#endif
         } else {
             writeEnv(dir.path(), "old\r\n");
             QFile::Permissions readOnly = QFile::ReadOwner;
@@ -501,11 +511,20 @@ private slots:
         const EnvFile::WriteResult result = EnvFile::write(dir.path(), settings);
         QCOMPARE(result.status, EnvFile::WriteResult::Status::NotWritten);
         QCOMPARE(result.failure, kind);
-        // The system's description, where there is one; none for a file the
-        // user marked read-only.
-        QCOMPARE(result.error.isEmpty(), kind == EnvFile::Failure::ReadOnly);
-        if (failure != QLatin1String("directory"))
+        // The system's description, where there is one; none where the
+        // program itself refused (read-only, not a regular file).
+        QCOMPARE(result.error.isEmpty(), kind != EnvFile::Failure::System);
+#ifdef Q_OS_UNIX
+        struct stat after;
+        QCOMPARE(::lstat(env.constData(), &after), 0);
+        if (failure == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(after.st_mode));
+        if (failure == QLatin1String("device"))
+            QVERIFY(S_ISLNK(after.st_mode));
+#endif
+        if (failure.startsWith(QLatin1String("read-only")))
             QCOMPARE(Files::bytes(EnvFile::path(dir.path())), QByteArray("old\r\n"));
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
     }
 };
 
