@@ -1,8 +1,5 @@
 #include "platform/CodePageText.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
@@ -27,13 +24,13 @@ struct LineEnd {
 
 template <typename View> LineEnd lineEnd(View data, qsizetype from)
 {
-    qsizetype lf = from;
-    while (lf < data.size() && data[lf] != u'\n')
-        ++lf;
-    if (lf == data.size())
-        return {lf, lf, false};
-    const qsizetype end = lf > from && data[lf - 1] == u'\r' ? lf - 1 : lf;
-    return {end, lf + 1, true};
+    qsizetype cut = from;
+    while (cut < data.size() && data[cut] != u'\n' && data[cut] != u'\r')
+        ++cut;
+    if (cut == data.size())
+        return {cut, cut, false};
+    const bool crLf = data[cut] == u'\r' && cut + 1 < data.size() && data[cut + 1] == u'\n';
+    return {cut, cut + (crLf ? 2 : 1), true};
 }
 
 } // namespace
@@ -227,27 +224,41 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     }
 }
 
-bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure)
+bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure,
+               GuardedFile::Stamp *stamp)
 {
     ReadFailure ignored;
     ReadFailure &result = failure ? *failure : ignored;
     // Bytes as they are: text mode would take CR LF apart before the lines
-    // are decoded. Whether the file is there is asked only when it does not
-    // open: one question to the system fewer on every start.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result = {QFileInfo::exists(path) ? ReadFailure::Kind::System : ReadFailure::Kind::NotFound,
-                  file.errorString()};
+    // are decoded.
+    QByteArray bytes;
+    GuardedFile::Failure readFailure;
+    if (!GuardedFile::read(path, maxBytes, bytes, stamp, &readFailure)) {
+        using Kind = GuardedFile::Failure::Kind;
+        switch (readFailure.kind) {
+        case Kind::NotFound:
+            result.kind = ReadFailure::Kind::NotFound;
+            break;
+        case Kind::NotRegular:
+            result.kind = ReadFailure::Kind::NotRegular;
+            break;
+        case Kind::TooLarge:
+            result.kind = ReadFailure::Kind::TooLarge;
+            break;
+        case Kind::UntrustedLink:
+            result.kind = ReadFailure::Kind::UntrustedLink;
+            break;
+        case Kind::ReadOnly:
+        case Kind::System:
+            result.kind = ReadFailure::Kind::System;
+            break;
+        }
+        result.description = readFailure.description;
         return false;
     }
     Converter converter;
     if (!converter.isValid()) {
         result = {ReadFailure::Kind::NoConverter, converter.openError()};
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result = {ReadFailure::Kind::System, file.errorString()};
         return false;
     }
     decodeLines(bytes, converter, take);
@@ -282,44 +293,28 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
         bytes.append("\r\n", 2);
     }
 
-    // Renaming the new file into place would replace a read-only file as
-    // well; a file marked read-only is the user's wish not to have it written.
-    const QFileInfo existing(path);
-    if (existing.exists() && existing.isFile() && !existing.isWritable()) {
+    GuardedFile::Failure replaceFailure;
+    if (GuardedFile::replace(path, bytes, &replaceFailure))
+        return true;
+    using Kind = GuardedFile::Failure::Kind;
+    switch (replaceFailure.kind) {
+    case Kind::ReadOnly:
         result.kind = WriteFailure::Kind::ReadOnly;
-        result.description.clear();
-        return false;
-    }
-
-    QSaveFile file(path);
-    // Only the temporary file and the rename: writing straight into the file
-    // could leave it half written.
-    file.setDirectWriteFallback(false);
-    const auto systemFailure = [&](const QString &description) {
+        break;
+    case Kind::UntrustedLink:
+        result.kind = WriteFailure::Kind::UntrustedLink;
+        break;
+    case Kind::NotRegular:
+        result.kind = WriteFailure::Kind::NotRegular;
+        break;
+    case Kind::NotFound:
+    case Kind::TooLarge:
+    case Kind::System:
         result.kind = WriteFailure::Kind::System;
-        result.description = description;
-        return false;
-    };
-    // Unbuffered, so that every write reaches the system here and its
-    // failure is seen: a failure while commit() flushes a buffer would go
-    // unnoticed, and the short file would be renamed into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return systemFailure(file.errorString());
-    // A full disk first takes what fits and fails only on the next write,
-    // which then says why.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString description = file.errorString();
-            file.cancelWriting();
-            return systemFailure(description);
-        }
-        done += written;
+        break;
     }
-    // commit() syncs and renames the file into place.
-    if (!file.commit())
-        return systemFailure(file.errorString());
-    return true;
+    result.description = replaceFailure.description;
+    return false;
 }
 
 } // namespace CodePageText

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GuardedFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -90,8 +92,8 @@ struct Line {
 using LineTaker = std::function<void(const Line &)>;
 
 /// Decodes the bytes and hands over their lines in order. A line ends at
-/// CR LF; a lone LF ends it too (files edited on other systems), a lone CR is
-/// part of the line. A last line without a line end is a line like the
+/// CR LF; a lone LF or a lone CR ends it too (files edited on other
+/// systems). A last line without a line end is a line like the
 /// others. A line that is not code page 932 comes with its failure, and the
 /// lines around it are read as usual.
 void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
@@ -99,26 +101,33 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
 /// Why a file was not read.
 struct ReadFailure {
     enum class Kind {
-        NotFound,    ///< there is no such file
-        NoConverter, ///< ICU has no converter for the code page
-        System,      ///< opening or reading the file
+        NotFound,      ///< there is no such file
+        NoConverter,   ///< ICU has no converter for the code page
+        NotRegular,    ///< a FIFO, a device or a socket, not opened
+        TooLarge,      ///< larger than the bound given
+        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
+        System,        ///< opening or reading the file
     };
     Kind kind = Kind::System;
     QString description; ///< the system's (or ICU's) description of the failure
 };
 
-/// Reads the whole file and hands over its lines (decodeLines). False, with
-/// failure and no line handed over, when there is none or it cannot be
-/// opened or read (a directory, no permission).
-bool readLines(const QString &path, const LineTaker &take, ReadFailure *failure = nullptr);
+/// Reads the whole file as GuardedFile::read does, at most maxBytes, and
+/// hands over its lines (decodeLines). False, with failure and no line
+/// handed over, when there is none or it cannot be read (a directory, no
+/// permission, a FIFO, too large). stamp, when given, describes what was read.
+bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure = nullptr,
+               GuardedFile::Stamp *stamp = nullptr);
 
 /// Why a file was not written.
 struct WriteFailure {
     enum class Kind {
-        Unencodable, ///< a line holds a character that code page 932 cannot hold
-        ReadOnly,    ///< the file exists and is marked read-only
-        NoConverter, ///< ICU has no converter for the code page
-        System,      ///< opening, writing, the disk, the final rename
+        Unencodable,   ///< a line holds a character that code page 932 cannot hold
+        ReadOnly,      ///< the file exists and is marked read-only
+        NoConverter,   ///< ICU has no converter for the code page
+        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
+        NotRegular,    ///< a FIFO, a device or a socket has the name; left as it is
+        System,        ///< opening, writing, the disk, the final rename
     };
     Kind kind = Kind::System;
     qsizetype line = -1;  ///< Unencodable: index of the line
@@ -127,10 +136,10 @@ struct WriteFailure {
 };
 
 /// Replaces the file's content with the lines, each ending in CR LF, all or
-/// nothing: every line is encoded before anything is opened, and the bytes go
-/// to a temporary file in the same folder that takes the file's name only once
-/// it is complete. On any failure the file keeps its old content. A file that
-/// is marked read-only is refused (renaming over it would succeed).
+/// nothing: every line is encoded before anything is opened, and the bytes
+/// replace the file as GuardedFile::replace does (a new file that takes the
+/// name only once complete, its link, owner and mode kept). On any failure
+/// the file keeps its old content. A file marked read-only is refused.
 bool writeLines(const QString &path, const QStringList &lines, WriteFailure *failure = nullptr);
 
 } // namespace CodePageText

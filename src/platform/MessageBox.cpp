@@ -17,6 +17,7 @@ QString &titleStore()
 struct SeamState {
     bool enabled = false;
     int expected = 0;
+    QList<bool> answers;
     QStringList shown;
 };
 
@@ -66,6 +67,23 @@ void show(QWidget *parent, const QString &text, Icon icon)
     box.exec();
 }
 
+bool ask(QWidget *parent, const QString &text, Icon icon)
+{
+    SeamState &state = seam();
+    if (state.enabled) {
+        if (state.answers.isEmpty())
+            qFatal("Unexpected question: %s", qPrintable(text));
+        state.shown.append(text);
+        return state.answers.takeFirst();
+    }
+    QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    // A slip of the Enter key must not replace anything.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 namespace Seam {
 
 void enable()
@@ -78,9 +96,14 @@ void expect(int count)
     seam().expected += count;
 }
 
+void answer(bool yes)
+{
+    seam().answers.append(yes);
+}
+
 int pending()
 {
-    return seam().expected;
+    return seam().expected + int(seam().answers.size());
 }
 
 QStringList takeShown()
@@ -93,6 +116,7 @@ QStringList takeShown()
 void reset()
 {
     seam().expected = 0;
+    seam().answers.clear();
     seam().shown.clear();
 }
 

@@ -61,6 +61,21 @@ QString renameWithoutReplacing(const QByteArray &source, const QByteArray &targe
     }
     return QString();
 }
+
+// Gives an open nameless file a name, never over an entry of that name;
+// the system's description of the failure, or an empty text.
+QString linkNameless(int descriptor, const QByteArray &target)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return QString();
+#if defined(AT_EMPTY_PATH)
+    // Without /proc; this one needs a privilege that root has.
+    if (errno == ENOENT && ::linkat(descriptor, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0)
+        return QString();
+#endif
+    return lastSystemError();
+}
 #endif
 
 } // namespace
@@ -107,6 +122,85 @@ QString publish(const QString &from, const QString &to)
         syncFolder(QFileInfo(to).absolutePath());
     return error;
 #endif
+}
+
+Unnamed::Unnamed(const QString &folder)
+{
+#if defined(__linux__) && defined(O_TMPFILE)
+    m_descriptor = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (m_descriptor >= 0)
+        return;
+    // Other errors are the folder's: it would refuse a named file as well.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        m_error = lastSystemError();
+        return;
+    }
+#endif
+    const Temporary temporary = createTemporary(folder);
+    m_temporary = temporary.path;
+    m_error = temporary.error;
+}
+
+Unnamed::~Unnamed()
+{
+#if !defined(Q_OS_WIN)
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+#endif
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
+
+QString Unnamed::write(QByteArrayView bytes)
+{
+    if (!m_error.isEmpty())
+        return m_error;
+#if !defined(Q_OS_WIN)
+    int descriptor = m_descriptor;
+    if (descriptor < 0)
+        descriptor = ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return lastSystemError();
+    QString error;
+    for (qsizetype done = 0; done < bytes.size() && error.isEmpty();) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A full disk first takes what fits and fails only on the next write.
+        if (written <= 0)
+            error = written < 0 ? lastSystemError() : qt_error_string(ENOSPC);
+        else
+            done += written;
+    }
+    if (error.isEmpty() && ::fsync(descriptor) != 0)
+        error = lastSystemError();
+    if (descriptor != m_descriptor)
+        ::close(descriptor);
+    return error;
+#else
+    QFile file(m_temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
+        return file.errorString();
+    return QString();
+#endif
+}
+
+QString Unnamed::publish(const QString &to)
+{
+    if (!m_error.isEmpty())
+        return m_error;
+#if !defined(Q_OS_WIN)
+    if (m_descriptor >= 0) {
+        const QString error = linkNameless(m_descriptor, QFile::encodeName(to));
+        if (error.isEmpty())
+            syncFolder(QFileInfo(to).absolutePath());
+        return error;
+    }
+#endif
+    const QString error = NewFile::publish(m_temporary, to);
+    if (error.isEmpty())
+        m_temporary.clear();
+    return error;
 }
 
 QString alreadyExists()

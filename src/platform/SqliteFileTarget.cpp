@@ -39,16 +39,19 @@ QString describe(sqlite3 *db, const char *message = nullptr)
 class SqliteFileTarget final : public Target
 {
 public:
-    SqliteFileTarget(const QString &path, const QString &temporary) : m_path(path), m_temporary(temporary) {}
+    SqliteFileTarget(const QString &path, std::unique_ptr<NewFile::Unnamed> file)
+        : m_path(path), m_file(std::move(file))
+    {
+    }
     ~SqliteFileTarget() override { discard(); }
 
-    // The file is ours and empty; SQLite opens it as a new database. It is
-    // not to be created again under this name (nor followed, should the name
-    // have been turned into a link to elsewhere).
+    // The database is built in memory and reaches the disk whole, in a file
+    // that has no name until it is complete: a create stopped at any moment,
+    // even killed, leaves nothing behind.
     void open(qint32 applicationId)
     {
-        const int rc = sqlite3_open_v2(nativeName(m_temporary).constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const int rc =
+            sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             throw Error(Failure::Engine, m_db ? describe(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_extended_result_codes(m_db, 1);
@@ -61,8 +64,6 @@ public:
             throw Error(Failure::Engine, description);
         }
 
-        // The file gets its name only once it is complete, so a journal on disk
-        // would guard nothing: a failure removes the file altogether.
         exec(SqliteDialect::journalInMemory());
         exec(SqliteDialect::begin(applicationId));
     }
@@ -76,13 +77,20 @@ public:
     void close() override
     {
         exec(SqliteDialect::commit());
+        sqlite3_int64 size = 0;
+        unsigned char *data = sqlite3_serialize(m_db, "main", &size, 0);
+        if (!data)
+            throw Error(Failure::Engine, describe(m_db));
+        const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+        sqlite3_free(data);
         if (sqlite3_close(m_db) != SQLITE_OK)
             throw Error(Failure::Engine, describe(m_db));
         m_db = nullptr;
-        const QString error = NewFile::publish(m_temporary, m_path);
-        if (!error.isEmpty())
+        if (const QString error = m_file->write(bytes); !error.isEmpty())
+            throw Error(Failure::CannotCreate, error);
+        if (const QString error = m_file->publish(m_path); !error.isEmpty())
             throw Error(Failure::CannotPublish, error);
-        m_temporary.clear();
+        m_file.reset();
     }
 
 private:
@@ -96,24 +104,19 @@ private:
         }
     }
 
-    // Everything made so far goes: the connection (rolling back what it
-    // holds) and the temporary file.
+    // Everything made so far goes: the connection with what it holds, and
+    // the file that was to take the database.
     void discard()
     {
         if (m_db) {
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
-        if (!m_temporary.isEmpty()) {
-            QFile::remove(m_temporary);
-            // A journal only appears if its mode could not be set to memory.
-            QFile::remove(m_temporary + QStringLiteral("-journal"));
-            m_temporary.clear();
-        }
+        m_file.reset();
     }
 
-    QString m_path;      // where the file is to appear, absolute
-    QString m_temporary; // where it is built; empty once published or removed
+    QString m_path;                           // where the file is to appear, absolute
+    std::unique_ptr<NewFile::Unnamed> m_file; // null once published or discarded
     sqlite3 *m_db = nullptr;
 };
 
@@ -158,10 +161,12 @@ std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 application
     if (NewFile::entryExists(path))
         throw Error(Failure::AlreadyExists, NewFile::alreadyExists());
     const QFileInfo target(path);
-    const NewFile::Temporary temporary = NewFile::createTemporary(target.absolutePath());
-    if (temporary.path.isEmpty())
-        throw Error(Failure::CannotCreate, temporary.error);
-    auto file = std::make_unique<SqliteFileTarget>(target.absoluteFilePath(), temporary.path);
+    // Made first, so that a folder that refuses the file says so before
+    // anything is built.
+    auto unnamed = std::make_unique<NewFile::Unnamed>(target.absolutePath());
+    if (!unnamed->error().isEmpty())
+        throw Error(Failure::CannotCreate, unnamed->error());
+    auto file = std::make_unique<SqliteFileTarget>(target.absoluteFilePath(), std::move(unnamed));
     file->open(applicationId);
     return file;
 }

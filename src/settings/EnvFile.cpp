@@ -162,6 +162,8 @@ void apply(EnvSlots &settings, Target target, QStringView value, qint64 number)
         settings.setColour(target.slot, OleColor::Value(qint32(number)));
         break;
     case Target::Text:
+        // Whole, even when longer than the box lets the user type: the value
+        // goes back to the file as it came.
         settings.setText(target.slot, value.toString());
         break;
     case Target::Flag:
@@ -207,6 +209,10 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
                     line.failure.description});
             return;
         }
+        if (line.text.size() > MaxLineLength) {
+            report({number, QString(), kept(line.text), Problem::LineTooLong, QByteArray(), QString()});
+            return;
+        }
         // Blank lines, comments (only when the very first character is the
         // quote) and lines without "=" carry nothing.
         const QStringView text = line.text;
@@ -221,25 +227,49 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         const QStringView value = text.sliced(equals + 1);
         for (const Target &target : targetsOf(key, keys)) {
             qint64 converted = 0;
-            if (const std::optional<Problem> problem = convert(target, key, value, converted))
+            if (const std::optional<Problem> problem = convert(target, key, value, converted)) {
                 report({number, kept(key), kept(value), *problem, QByteArray(), QString()});
-            else
-                apply(settings, target, value, converted);
+                continue;
+            }
+            if (target.kind == Target::Text && value.size() > settings.textLimit(target.slot))
+                report({number, kept(key), kept(value), Problem::LongerThanBox, QByteArray(), QString()});
+            apply(settings, target, value, converted);
         }
     };
 
     CodePageText::ReadFailure failure;
-    if (!CodePageText::readLines(path(programFolder), take, &failure)) {
-        if (failure.kind == CodePageText::ReadFailure::Kind::NotFound)
+    if (!CodePageText::readLines(path(programFolder), MaxFileBytes, take, &failure, &result.stamp)) {
+        using Kind = CodePageText::ReadFailure::Kind;
+        switch (failure.kind) {
+        case Kind::NotFound:
             return result;
+        case Kind::NoConverter:
+            result.failure = Failure::NoConverter;
+            break;
+        case Kind::NotRegular:
+            result.failure = Failure::NotRegular;
+            break;
+        case Kind::TooLarge:
+            result.failure = Failure::TooLarge;
+            break;
+        case Kind::UntrustedLink:
+            result.failure = Failure::UntrustedLink;
+            break;
+        case Kind::System:
+            result.failure = Failure::System;
+            break;
+        }
         result.status = ReadResult::Status::NotOpened;
-        result.failure = failure.kind == CodePageText::ReadFailure::Kind::NoConverter ? Failure::NoConverter
-                                                                                      : Failure::System;
         result.error = failure.description;
         return result;
     }
     result.status = ReadResult::Status::Read;
     return result;
+}
+
+GuardedFile::Stamp stamp(const QString &programFolder)
+{
+    return GuardedFile::stampOf(path(programFolder), MaxFileBytes);
 }
 
 WriteResult write(const QString &programFolder, const EnvSlots &settings)
@@ -265,13 +295,22 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
     }
 
     WriteResult result;
-    // A line feed inside a value would end its line early and turn the rest
-    // into a line of its own, perhaps one that sets another key.
+    // A line end inside a value would end its line early and turn the rest
+    // into a line of its own, perhaps one that sets another key. A line the
+    // reader would refuse as too long is not written either.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).contains(QLatin1Char('\n'))) {
+        const QString &line = lines.at(i);
+        const auto lineEnd =
+            std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+        if (lineEnd != line.cend()) {
             result.status = WriteResult::Status::Unencodable;
             result.key = keys.at(i);
-            result.character = U'\n';
+            result.character = lineEnd->unicode();
+            return result;
+        }
+        if (line.size() > MaxLineLength) {
+            result.status = WriteResult::Status::TooLong;
+            result.key = keys.at(i);
             return result;
         }
     }
@@ -294,6 +333,14 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
     case Kind::NoConverter:
         result.status = WriteResult::Status::NotWritten;
         result.failure = Failure::NoConverter;
+        break;
+    case Kind::UntrustedLink:
+        result.status = WriteResult::Status::NotWritten;
+        result.failure = Failure::UntrustedLink;
+        break;
+    case Kind::NotRegular:
+        result.status = WriteResult::Status::NotWritten;
+        result.failure = Failure::NotRegular;
         break;
     case Kind::System:
         result.status = WriteResult::Status::NotWritten;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/GuardedFile.h"
 #include "settings/EnvSlots.h"
 
 #include <QList>
@@ -26,7 +27,17 @@ enum class Problem {
     FlagNotAllowed, ///< a flag number other than 0, 1 and 2
     BadColumn,      ///< the two characters after the "W" of a carried key are no number
     NotCodePage932, ///< the line's bytes are not code page 932
+    LineTooLong,    ///< the line is longer than MaxLineLength; not taken
+    LongerThanBox,  ///< a text longer than its box lets the user type; taken whole all the same
 };
+
+/// No env.ini the writer makes is larger, nor has a longer line: far more
+/// than its 34 lines ever need, and little enough to read at once. A file or
+/// line beyond them is not an env.ini this program wrote.
+constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+/// In characters, key and "=" included. 15 lines of this length in double-byte
+/// characters, with the short lines, still stay below MaxFileBytes.
+constexpr qsizetype MaxLineLength = 65536;
 
 struct BadLine {
     /// Key and value are kept up to this many characters: enough to show,
@@ -34,8 +45,8 @@ struct BadLine {
     static constexpr int KeptLength = 256;
 
     int number = 0; ///< counted from 1
-    QString key;    ///< empty for a line that is not code page 932
-    QString value;  ///< for a line that is not code page 932: the whole line, bad bytes as U+FFFD
+    QString key;    ///< empty for a line that is not code page 932 or too long
+    QString value;  ///< for such a line: the whole line (bad bytes as U+FFFD)
     Problem problem = Problem::NotANumber;
     QByteArray bytes; ///< NotCodePage932: the bytes that do not form a character
     QString detail;   ///< NotCodePage932: ICU's name for the failure
@@ -43,9 +54,12 @@ struct BadLine {
 
 /// Why env.ini was not read or not written.
 enum class Failure {
-    System,      ///< the system refused; error holds its description
-    NoConverter, ///< ICU has no converter for code page 932; error holds ICU's name for the failure
-    ReadOnly,    ///< writing only: env.ini is marked read-only; error is empty
+    System,        ///< the system refused; error holds its description
+    NoConverter,   ///< ICU has no converter for code page 932; error holds ICU's name for the failure
+    ReadOnly,      ///< writing only: env.ini is marked read-only; error is empty
+    NotRegular,    ///< reading only: env.ini is a FIFO, a device or a socket; error is empty
+    TooLarge,      ///< reading only: env.ini is larger than MaxFileBytes; error is empty
+    UntrustedLink, ///< env.ini is a link of another user's, not followed; error is empty
 };
 
 struct ReadResult {
@@ -63,6 +77,8 @@ struct ReadResult {
     QList<BadLine> badLines;
     /// All such lines, also those past KeptBadLines.
     int badLineCount = 0;
+    /// What the file held as read (Read), or what could be seen of it.
+    GuardedFile::Stamp stamp;
 };
 
 /// Reads env.ini from the program folder into the settings, line by line in
@@ -70,16 +86,20 @@ struct ReadResult {
 /// that changes runs its effect before the next line is read.
 ReadResult read(const QString &programFolder, EnvSlots &settings);
 
+/// What env.ini in the folder holds now, to compare with ReadResult::stamp.
+GuardedFile::Stamp stamp(const QString &programFolder);
+
 struct WriteResult {
     enum class Status {
         Written,     ///< env.ini holds the settings now
         Unencodable, ///< a setting holds a character env.ini cannot hold; nothing written
+        TooLong,     ///< a setting's line would be longer than MaxLineLength; nothing written
         NotWritten,  ///< the system refused; env.ini keeps its old content
     };
     Status status = Status::Written;
     Failure failure = Failure::System; ///< NotWritten: why
     QString error;                     ///< NotWritten: the system's (or ICU's) description
-    QString key;                       ///< Unencodable: the setting's key
+    QString key;                       ///< Unencodable, TooLong: the setting's key
     char32_t character = 0;            ///< Unencodable: the character
 };
 

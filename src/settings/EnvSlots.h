@@ -22,6 +22,9 @@ public:
     virtual QString textKey(int slot) const = 0;
     virtual QString text(int slot) const = 0;
     virtual void setText(int slot, const QString &text) = 0;
+    /// The most characters the user may type for text slot i. setText keeps
+    /// a longer text whole all the same.
+    virtual qsizetype textLimit(int slot) const = 0;
 
     /// Flag slot i (0..4). Setting a different value runs the box's effect at once.
     virtual QString flagKey(int slot) const = 0;

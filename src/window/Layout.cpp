@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <limits>
 
 namespace Layout {
 
@@ -275,8 +276,8 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     auto *edit = new QLineEdit(container);
     const EnvSettings::TextSlot &slot = EnvSettings::textSlots.at(row.slot);
     edit->setProperty("tag", QString::fromUtf8(slot.key));
-    if (row.maxLength > 0)
-        edit->setMaxLength(row.maxLength);
+    // No limit means none: not Qt's default of 32767 characters.
+    edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));
     window.Text1.at(row.index) = edit;
     return edit;

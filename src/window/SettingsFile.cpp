@@ -9,8 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,22 @@ QString failureDetail(EnvFile::Failure failure, const QString &error)
             .arg(QLatin1String(CodePageText::ConverterName), error);
     case EnvFile::Failure::ReadOnly:
         return QCoreApplication::translate("frmConfig", "ファイルは読み取り専用です。");
+    case EnvFile::Failure::NotRegular:
+        return QCoreApplication::translate(
+            "frmConfig",
+            "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。"
+            "開かずにおきました。env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
+    case EnvFile::Failure::TooLarge:
+        return QCoreApplication::translate(
+                   "frmConfig",
+                   "env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB "
+                   "です。別のファイルが置かれていないか確かめ、正しい env.ini "
+                   "に置き換えるか削除してください。")
+            .arg(EnvFile::MaxFileBytes / 1024);
+    case EnvFile::Failure::UntrustedLink:
+        return QCoreApplication::translate(
+            "frmConfig", "env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。"
+                         "リンクを削除してから、もう一度お試しください。");
     }
     return error;
 }
@@ -79,11 +98,42 @@ QString describe(const EnvFile::BadLine &line)
         return QCoreApplication::translate(
                    "frmConfig", "シフト JIS（コードページ 932）として読めないバイトがあります（%1, %2）。")
             .arg(hexBytes(line.bytes), line.detail);
+    case Problem::LineTooLong:
+        return QCoreApplication::translate("frmConfig", "行が長すぎます（1 行 %1 文字まで）。")
+            .arg(EnvFile::MaxLineLength);
+    case Problem::LongerThanBox:
+        break;
     }
     return QString();
 }
 
-QString badLinesMessage(const EnvFile::ReadResult &result)
+// The caption the user knows a text setting by; the key where the setting
+// has no box of its own on screen (the carried values).
+QString captionOf(const frmConfig &window, const QString &key)
+{
+    if (key == window.textKey(EnvSettings::DBPath))
+        return window.Frame1[4]->title();
+    if (key == window.textKey(EnvSettings::Maxrow))
+        return window.Label1[14]->text();
+    return key;
+}
+
+// A value longer than its box is kept, so the line is no failure: it says
+// what happened to the value.
+QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
+{
+    qsizetype limit = 0;
+    for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
+        if (window.textKey(i) == line.key)
+            limit = window.textLimit(i);
+    return QCoreApplication::translate("frmConfig",
+                                       "「%1」の欄には %2 文字までしか表示できません。"
+                                       "値は読み込んだまま保持し、保存するとそのまま書き戻します。")
+        .arg(captionOf(window, line.key))
+        .arg(limit);
+}
+
+QString badLinesMessage(const frmConfig &window, const EnvFile::ReadResult &result)
 {
     const QList<EnvFile::BadLine> &lines = result.badLines;
     QStringList text;
@@ -92,14 +142,25 @@ QString badLinesMessage(const EnvFile::ReadResult &result)
                                         "これらの行は読み飛ばし、その設定はそれまでの値のままにしました。")
          << QCoreApplication::translate("frmConfig", "保存すると、画面の設定で env.ini が書き直されます。")
          << QString();
+    // Values kept whole although their box is shorter are no lines skipped.
+    const bool allKept = result.badLineCount == lines.size() &&
+                         std::all_of(lines.begin(), lines.end(), [](const EnvFile::BadLine &line) {
+                             return line.problem == EnvFile::Problem::LongerThanBox;
+                         });
+    if (allKept)
+        text = QStringList{
+            QCoreApplication::translate("frmConfig",
+                                        "設定ファイル env.ini に、画面の欄に入りきらない値があります。"),
+            QCoreApplication::translate("frmConfig", "これらの値は読み込んだまま変えずに保持しています。"),
+            QString()};
     for (qsizetype i = 0; i < lines.size() && i < ListedBadLines; ++i) {
         const EnvFile::BadLine &line = lines.at(i);
-        const QString content = line.problem == EnvFile::Problem::NotCodePage932
-                                    ? line.value
-                                    : line.key + QLatin1Char('=') + line.value;
+        const QString content = line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value;
+        const QString problem =
+            line.problem == EnvFile::Problem::LongerThanBox ? longerThanBox(window, line) : describe(line);
         text << QCoreApplication::translate("frmConfig", "%1 行目「%2」: %3")
                     .arg(line.number)
-                    .arg(quoted(content), describe(line));
+                    .arg(quoted(content), problem);
     }
     if (result.badLineCount > ListedBadLines)
         text << QCoreApplication::translate("frmConfig", "ほかに %1 行あります。")
@@ -131,6 +192,11 @@ bool isBlank(const QString &text)
 frmConfig::EnvFileRead frmConfig::ReadEnvFile()
 {
     const EnvFile::ReadResult result = EnvFile::read(m_programFolder, *this);
+    // What a save will find unchanged, unless somebody else writes the file
+    // meanwhile. A save folder of its own held no env.ini when it was chosen.
+    const bool savedHere = saveFolder() == m_programFolder;
+    m_envStamp = savedHere ? result.stamp : EnvFile::stamp(saveFolder());
+    m_envUnread = savedHere && result.status == EnvFile::ReadResult::Status::NotOpened;
     switch (result.status) {
     case EnvFile::ReadResult::Status::Absent:
         return EnvFileRead::Absent;
@@ -146,7 +212,7 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     }
     // The window opens as usual; env.ini is left alone until the user saves.
     if (result.badLineCount > 0)
-        MessageBox::show(this, badLinesMessage(result), MessageBox::Icon::Warning);
+        MessageBox::show(this, badLinesMessage(*this, result), MessageBox::Icon::Warning);
     return EnvFileRead::Read;
 }
 
@@ -166,6 +232,8 @@ void frmConfig::Save()
 
     // The user's own settings folder is made by the first save.
     const QString folder = saveFolder();
+    if (!MayReplaceEnvFile(folder))
+        return;
     SettingsFolder::make(folder);
     const EnvFile::WriteResult result = EnvFile::write(folder, *this);
     const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
@@ -183,6 +251,16 @@ void frmConfig::Save()
         if (result.key == textKey(EnvSettings::DBPath))
             pathBox->setFocus(Qt::OtherFocusReason);
         return;
+    case EnvFile::WriteResult::Status::TooLong:
+        MessageBox::show(this,
+                         tr("設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。"
+                            "短くしてから保存してください。\n\n何も保存していません。")
+                             .arg(captionOf(*this, result.key))
+                             .arg(EnvFile::MaxLineLength),
+                         MessageBox::Icon::Critical);
+        if (result.key == textKey(EnvSettings::DBPath))
+            pathBox->setFocus(Qt::OtherFocusReason);
+        return;
     case EnvFile::WriteResult::Status::NotWritten:
         MessageBox::show(this,
                          tr("設定を保存できませんでした。\n%1\n\n%2\n\nenv.ini は元のままです。")
@@ -194,4 +272,30 @@ void frmConfig::Save()
     MessageBox::show(this, tr("設定内容は正常に保存されました。 次回起動時から反映されます。"),
                      MessageBox::Icon::Information);
     End();
+}
+
+bool frmConfig::MayReplaceEnvFile(const QString &folder)
+{
+    const GuardedFile::Stamp now = EnvFile::stamp(folder);
+    // Only a regular file's content can be lost: a file that is gone, or a
+    // folder the save will fail on, need no question.
+    if (!now.regular)
+        return true;
+    const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
+    if (m_envUnread)
+        return MessageBox::ask(
+            this,
+            tr("起動時に設定ファイルを読み込めなかったため、画面にはその内容が表示されていません。\n%1\n\n"
+               "保存すると、このファイルの内容は画面の設定で置き換えられ、元に戻せません。"
+               "置き換えますか？\n\n"
+               "「いいえ」を選ぶと、ファイルも画面もそのままです。")
+                .arg(file));
+    if (now == m_envStamp)
+        return true;
+    return MessageBox::ask(
+        this, tr("設定ファイルは、この画面が読み込んだ後にほかのプログラムによって変更されています。\n%1\n\n"
+                 "保存すると、その変更は画面の設定で上書きされ、元に戻せません。"
+                 "上書きしますか？\n\n"
+                 "「いいえ」を選ぶと、ファイルも画面もそのままです。")
+                  .arg(file));
 }

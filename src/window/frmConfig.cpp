@@ -29,6 +29,8 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setWindowIcon(AppIcon::icon());
     setFont(interfaceFont());
     buildControls();
+    for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
+        m_typedLimits.at(i) = Text1.at(i)->maxLength();
     connectHandlers();
     DescribePointerTargets();
 }
@@ -99,7 +101,17 @@ QString frmConfig::text(int slot) const
 
 void frmConfig::setText(int slot, const QString &text)
 {
-    Text1.at(slot)->setText(text);
+    // The box's limit is for typing: a longer value from env.ini stays whole,
+    // to be written back as it came, instead of being cut on the quiet.
+    QLineEdit *const box = Text1.at(slot);
+    if (text.size() > box->maxLength())
+        box->setMaxLength(int(text.size()));
+    box->setText(text);
+}
+
+qsizetype frmConfig::textLimit(int slot) const
+{
+    return m_typedLimits.at(slot);
 }
 
 QString frmConfig::flagKey(int slot) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CommonDialog.h"
+#include "platform/GuardedFile.h"
 #include "platform/OleColor.h"
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
@@ -115,6 +116,7 @@ public:
     QString textKey(int slot) const override;
     QString text(int slot) const override;
     void setText(int slot, const QString &text) override;
+    qsizetype textLimit(int slot) const override;
     QString flagKey(int slot) const override;
     qint16 flag(int slot) const override;
     void setFlag(int slot, qint16 value) override;
@@ -180,6 +182,9 @@ private:
     /// Reads env.ini into the controls, with the messages about it.
     EnvFileRead ReadEnvFile();
     void Save();
+    /// Whether a save may replace env.ini in the folder: asks first when
+    /// start-up could not read it or somebody changed it since.
+    bool MayReplaceEnvFile(const QString &folder);
 
     // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
@@ -191,6 +196,12 @@ private:
     QString m_programFolder;
     QString m_saveFolder;
     OleColor::Value m_backColour = 0;
+    /// What the user may type in each text box, as the layout made it.
+    std::array<int, EnvSettings::TextSlotCount> m_typedLimits{};
+    /// env.ini in the save folder as start-up left it, and whether start-up
+    /// found it there but could not read it.
+    GuardedFile::Stamp m_envStamp;
+    bool m_envUnread = false;
     bool m_ended = false;
     std::unique_ptr<SingleInstance> m_instance;
 };

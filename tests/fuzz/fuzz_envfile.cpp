@@ -52,8 +52,12 @@ QByteArray readAndSave(const QString &from, const QString &to, bool mustReadClea
         fail("a plain file did not read:", MessageBox::Seam::takeShown().join(QLatin1Char('\n')));
     // The only message reading can show is the one about bad lines.
     const QStringList shown = MessageBox::Seam::takeShown();
-    if (mustReadCleanly && !shown.isEmpty())
-        fail("a saved file has a bad line:", shown.first());
+    if (mustReadCleanly && !shown.isEmpty()) {
+        // A value longer than its box is kept whole and said so: no bad line.
+        for (const EnvFile::BadLine &line : EnvFile::read(from, window).badLines)
+            if (line.problem != EnvFile::Problem::LongerThanBox)
+                fail("a saved file has a bad line:", shown.first());
+    }
 
     const EnvFile::WriteResult written = EnvFile::write(to, window);
     if (written.status != EnvFile::WriteResult::Status::Written)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace CodePageText;
 
@@ -20,7 +21,8 @@ QStringList readAll(const QString &path)
     const auto take = [&](const Line &line) {
         lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
     };
-    if (!readLines(path, take, &failure))
+    // Far more than any file here.
+    if (!readLines(path, 16 * 1024 * 1024, take, &failure))
         return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     return lines;
 }
@@ -148,8 +150,17 @@ private slots:
         QTest::newRow("no line end at the end") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n\r\n") << QStringList{"", "", "x", ""};
         QTest::newRow("LF alone") << QByteArray("one\ntwo\r\n") << QStringList{"one", "two"};
-        QTest::newRow("CR alone") << QByteArray("one\rtwo\r") << QStringList{"one\rtwo\r"};
-        QTest::newRow("CR CR LF") << QByteArray("one\r\r\n") << QStringList{"one\r"};
+        // Files saved by editors of old Macs end their lines in CR alone.
+        QTest::newRow("CR alone") << QByteArray("one\rtwo\r") << QStringList{"one", "two"};
+        QTest::newRow("CR alone, comment first")
+            << QByteArray("'comment\rDBPath=x\rMyBold=1") << QStringList{"'comment", "DBPath=x", "MyBold=1"};
+        QTest::newRow("CR CR LF") << QByteArray("one\r\r\n") << QStringList{"one", ""};
+        QTest::newRow("LF CR") << QByteArray("one\n\rtwo") << QStringList{"one", "", "two"};
+        QTest::newRow("all three mixed") << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("CR alone after a double-byte character")
+            << QByteArray("\x95\x5c\r\x97\x5c") << QStringList{QStringLiteral("表"), QStringLiteral("予")};
+        QTest::newRow("CR alone around a bad line")
+            << QByteArray("a\r\x93\rb") << QStringList{"a", "<bad: \uFFFD>", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("CR LF after a long line") << a + "\r\nb\r\n"
                                                  << QStringList{QString::fromLatin1(a), "b"};
@@ -186,10 +197,10 @@ private slots:
     void notOpened()
     {
         QTemporaryDir dir;
-        QCOMPARE(readAll(dir.path()), QStringList{"<not opened: file to open is a directory>"});
+        QCOMPARE(readAll(dir.path()), QStringList{"<not opened: " + qt_error_string(EISDIR) + ">"});
         ReadFailure failure;
         QVERIFY(!readLines(
-            dir.filePath(QStringLiteral("missing")), [](const Line &) {}, &failure));
+            dir.filePath(QStringLiteral("missing")), 100, [](const Line &) {}, &failure));
         QCOMPARE(failure.kind, ReadFailure::Kind::NotFound);
         QVERIFY(!failure.description.isEmpty());
     }

@@ -54,7 +54,8 @@ private slots:
         auto db = Jet::DBEngine::CreateDatabase(path, Japanese);
         db->TableDefs.Append(simpleTable(*db, QStringLiteral("t")));
         QVERIFY(!QFileInfo::exists(path));
-        QCOMPARE(entries(dir.path()).size(), 1); // the file being built, under another name
+        // Not even under another name: a create killed now leaves nothing.
+        QCOMPARE(entries(dir.path()), QStringList());
         db->Close();
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("new.mdb")});
         SqliteFile file(path);
@@ -114,7 +115,7 @@ private slots:
         }
         QVERIFY2(!description.isEmpty(), "closing must fail");
         QCOMPARE(int(failure), int(Jet::Failure::CannotPublish));
-        QCOMPARE(entries(dir.path()).size(), listing.size() - 1); // the file being built is gone
+        QCOMPARE(entries(dir.path()).size(), listing.size()); // the file being built never had a name
         QVERIFY(entries(dir.path()).contains(QStringLiteral("new.mdb")));
         if (kind != "folder") {
             QFile again(path);

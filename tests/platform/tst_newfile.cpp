@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 using Files::bytes;
 using Files::entries;
 
@@ -117,6 +123,81 @@ private slots:
         QVERIFY(!temporary.error.isEmpty());
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("notes.txt")});
     }
+
+    // A file without a name until it is complete: nothing in the folder
+    // while it is written, its bytes once published, never over an entry.
+    void unnamedFile_data()
+    {
+        QTest::addColumn<QString>("kind"); // of an entry at the path first; "" for none
+        QTest::newRow("no entry") << "";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link") << "link";
+        QTest::newRow("a dangling link") << "dangling link";
+    }
+
+    void unnamedFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("予定.mdb"));
+        if (!kind.isEmpty())
+            make(kind, path);
+        const QStringList listing = entries(dir.path());
+        {
+            NewFile::Unnamed file(dir.path());
+            QCOMPARE(file.error(), QString());
+            QCOMPARE(file.write("new"), QString());
+            QCOMPARE(entries(dir.path()), listing);
+            const QString error = file.publish(path);
+            QCOMPARE(error.isEmpty(), kind.isEmpty());
+        }
+        if (kind.isEmpty()) {
+            QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("予定.mdb")});
+            QCOMPARE(bytes(path), QByteArray("new"));
+            return;
+        }
+        QCOMPARE(entries(dir.path()), listing);
+        if (kind == u"file" || kind == u"link")
+            QCOMPARE(bytes(path), QByteArray("their data"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.txt"))));
+    }
+
+    void unnamedFileInAFolderThatRefusesIt_data() { folderThatRefusesTheFile_data(); }
+
+    void unnamedFileInAFolderThatRefusesIt()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("notes.txt")), "notes");
+        NewFile::Unnamed file(dir.filePath(folder));
+        QVERIFY(!file.error().isEmpty());
+        QVERIFY(!file.write("new").isEmpty());
+        QVERIFY(!file.publish(dir.filePath(QStringLiteral("new.mdb"))).isEmpty());
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("notes.txt")});
+    }
+
+#ifdef Q_OS_UNIX
+    // Killed when its bytes are written and synced, before it has its name:
+    // the folder holds nothing of it.
+    void killedBeforeItsNameLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            NewFile::Unnamed file(dir.path());
+            if (!file.write(QByteArray(1 << 20, 'x')).isEmpty())
+                _exit(1);
+            ::raise(SIGKILL);
+            _exit(2);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(NewFileTest)

@@ -6,12 +6,18 @@
 #include "settings/EnvSlots.h"
 #include "support/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <limits>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +46,10 @@ public:
     {
         m_texts[slot] = text;
         record(textKey(slot), text);
+    }
+    qsizetype textLimit(int slot) const override
+    {
+        return slot == EnvSettings::Maxrow ? 2 : std::numeric_limits<int>::max();
     }
     QString flagKey(int slot) const override { return QString::fromUtf8(EnvSettings::flagSlots[slot].key); }
     qint16 flag(int slot) const override { return m_flags[slot]; }
@@ -89,6 +99,41 @@ void writeEnv(const QString &folder, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+#ifdef Q_OS_UNIX
+// Somebody else on a shared machine.
+constexpr uid_t OtherUser = 65534;
+constexpr gid_t OtherGroup = 65534;
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// What a hostile or careless neighbour can leave in the program folder
+// under the name env.ini. Kinds the test cannot make skip it.
+void makeEntry(const QString &kind, const QString &folder)
+{
+    const QByteArray env = native(EnvFile::path(folder));
+    const QByteArray target = native(folder + QStringLiteral("/target.ini"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(env.constData(), 0600), 0);
+    } else if (kind == QLatin1String("endless device")) {
+        QCOMPARE(::symlink("/dev/zero", env.constData()), 0);
+    } else if (kind == QLatin1String("too large")) {
+        QFile file(EnvFile::path(folder));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(EnvFile::MaxFileBytes + 1));
+    } else if (kind == QLatin1String("another user's link")) {
+        writeEnv(folder, "DBPath=theirs\r\n");
+        QVERIFY(QFile::rename(EnvFile::path(folder), QString::fromLocal8Bit(target)));
+        QCOMPARE(::symlink("target.ini", env.constData()), 0);
+        QCOMPARE(::lchown(env.constData(), OtherUser, OtherGroup), 0);
+    } else {
+        QFAIL("no such kind");
+    }
+}
+#endif
+
 } // namespace
 
 class EnvFileTest : public QObject
@@ -113,6 +158,15 @@ private slots:
             << QStringList{"Xpos= 12 ", "Ypos=", "W(5)=c", "W(-1)=x", "W(10)=d"};
         QTest::newRow("lines that set nothing")
             << QByteArray("'MyBold=1\r\n\r\nMyBold\r\n MyBold=1\r\nW11=x\r\nUnknown=1\r\n") << QStringList{};
+        // Lines ended by CR alone (as old Mac editors save them) are lines
+        // like the others, a comment first or not.
+        QTest::newRow("CR line ends, comment first")
+            << QByteArray("'saved elsewhere\rMyData=255\rDBPath=C:\\db.mdb\rMyBold=1\r")
+            << QStringList{"MyData=255", "DBPath=C:\\db.mdb", "MyBold=1"};
+        QTest::newRow("CR line ends, path first")
+            << QByteArray("DBPath=C:\\db.mdb\rMyData=255") << QStringList{"DBPath=C:\\db.mdb", "MyData=255"};
+        QTest::newRow("all three line ends") << QByteArray("MyData=1\rMyData=2\nMyData=3\r\nMyData=4")
+                                             << QStringList{"MyData=1", "MyData=2", "MyData=3", "MyData=4"};
         QTest::newRow("bad values between good ones")
             << QByteArray("MyData=abc\r\nMyBold=7\r\nW/1=x\r\nDBPath=\x93\r\nGrid3D=1\r\n")
             << QStringList{"Grid3D=1"};
@@ -148,13 +202,287 @@ private slots:
         QCOMPARE(settings.handedOver, QStringList());
     }
 
+#ifdef Q_OS_UNIX
+    // What is not a small regular file is not read, and start-up neither
+    // waits for ever on it nor fills memory with it.
+    void refusedToRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<EnvFile::Failure>("failure");
+        QTest::newRow("a FIFO that nobody writes") << "fifo" << EnvFile::Failure::NotRegular;
+        QTest::newRow("a link to a device that never ends")
+            << "endless device" << EnvFile::Failure::NotRegular;
+        QTest::newRow("a file past the bound") << "too large" << EnvFile::Failure::TooLarge;
+        QTest::newRow("another user's link") << "another user's link" << EnvFile::Failure::UntrustedLink;
+    }
+
+    void refusedToRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(EnvFile::Failure, failure);
+        if (kind == QLatin1String("another user's link") && geteuid() != 0)
+            QSKIP("only root can make a link that belongs to another user");
+        QTemporaryDir dir;
+        makeEntry(kind, dir.path());
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::NotOpened);
+        QCOMPARE(result.failure, failure);
+        QCOMPARE(settings.handedOver, QStringList());
+    }
+
+    // The bounds are on the bytes of the file and the characters of a
+    // line; what is just within them is read as usual.
+    void bounds_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("handedOver");
+        QTest::addColumn<int>("badLine");
+        const QByteArray key = "DBPath=";
+        const QByteArray longest(EnvFile::MaxLineLength - key.size(), 'p');
+        QTest::newRow("the longest line") << key + longest + "\r\nMyBold=1\r\n"
+                                          << QStringList{QString::fromLatin1(key + longest), "MyBold=1"} << 0;
+        QTest::newRow("a line one character too long") << "MyBold=1\r\n" + key + longest + "p\r\nGrid3D=1\r\n"
+                                                       << QStringList{"MyBold=1", "Grid3D=1"} << 2;
+        // Characters, not bytes: a double-byte character counts once.
+        QTest::newRow("the longest line in double-byte characters")
+            << key + QByteArray("\x95\x5c").repeated(longest.size())
+            << QStringList{"DBPath=" + QStringLiteral("表").repeated(longest.size())} << 0;
+        // Blank lines cost nothing: the file is read up to its last byte.
+        QTest::newRow("a file of the largest size")
+            << QByteArray(EnvFile::MaxFileBytes - 10, '\n') + "MyBold=1\r\n"
+            << QStringList{"MyBold=1"} << 0;
+    }
+
+    void bounds()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, handedOver);
+        QFETCH(int, badLine);
+        QTemporaryDir dir;
+        writeEnv(dir.path(), file);
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
+        QCOMPARE(settings.handedOver, handedOver);
+        QCOMPARE(result.badLineCount, badLine ? 1 : 0);
+        if (badLine) {
+            QCOMPARE(result.badLines.first().number, badLine);
+            QCOMPARE(result.badLines.first().problem, EnvFile::Problem::LineTooLong);
+            QCOMPARE(result.badLines.first().value.size(), EnvFile::BadLine::KeptLength);
+        }
+    }
+#endif
+
+    // A text longer than its box lets the user type is taken whole, and
+    // said so: the file gets it back as it was.
+    void longerThanTheBox()
+    {
+        QTemporaryDir dir;
+        writeEnv(dir.path(), "Maxrow=100\r\nMaxrow=12\r\n");
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        QCOMPARE(settings.handedOver, (QStringList{"Maxrow=100", "Maxrow=12"}));
+        QCOMPARE(result.badLineCount, 1);
+        QCOMPARE(result.badLines.first().number, 1);
+        QCOMPARE(result.badLines.first().problem, EnvFile::Problem::LongerThanBox);
+        QCOMPARE(result.badLines.first().value, QStringLiteral("100"));
+    }
+
+    // The stamp tells a file somebody changed from the one read, even when
+    // size and time were put back as they were.
+    void stampTellsAChange()
+    {
+        QTemporaryDir dir;
+        writeEnv(dir.path(), "MyBold=1\r\n");
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        QVERIFY(result.stamp.exists && result.stamp.regular);
+        QCOMPARE(EnvFile::stamp(dir.path()), result.stamp);
+        const QDateTime modified = QFileInfo(EnvFile::path(dir.path())).lastModified();
+        writeEnv(dir.path(), "MyBold=2\r\n");
+        QFile file(EnvFile::path(dir.path()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QVERIFY(EnvFile::stamp(dir.path()) != result.stamp);
+        QVERIFY(QFile::remove(EnvFile::path(dir.path())));
+        QVERIFY(!EnvFile::stamp(dir.path()).exists);
+    }
+
+    // Values that would make a line the reader takes apart or refuses are
+    // not written; a value just within the bound is.
+    void writtenValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<uint>("character");
+        const int longest = int(EnvFile::MaxLineLength - QByteArray("DBPath=").size());
+        QTest::newRow("CR in a value") << "a\rb" << int(EnvFile::WriteResult::Status::Unencodable) << 0x0Du;
+        QTest::newRow("LF in a value") << "a\nb" << int(EnvFile::WriteResult::Status::Unencodable) << 0x0Au;
+        QTest::newRow("a value one character too long")
+            << QString(longest + 1, u'表') << int(EnvFile::WriteResult::Status::TooLong) << 0u;
+        QTest::newRow("the longest value")
+            << QString(longest, u'表') << int(EnvFile::WriteResult::Status::Written) << 0u;
+    }
+
+    void writtenValuesReadBack()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(uint, character);
+        QTemporaryDir dir;
+        writeEnv(dir.path(), "old\r\n");
+        RecordingSlots settings;
+        settings.setText(EnvSettings::DBPath, path);
+        const EnvFile::WriteResult result = EnvFile::write(dir.path(), settings);
+        QCOMPARE(int(result.status), status);
+        if (result.status != EnvFile::WriteResult::Status::Written) {
+            QCOMPARE(result.key, QStringLiteral("DBPath"));
+            QCOMPARE(uint(result.character), character);
+            QCOMPARE(Files::bytes(EnvFile::path(dir.path())), QByteArray("old\r\n"));
+            return;
+        }
+        RecordingSlots again;
+        const EnvFile::ReadResult read = EnvFile::read(dir.path(), again);
+        QCOMPARE(read.badLineCount, 0);
+        QCOMPARE(again.text(EnvSettings::DBPath), path);
+    }
+
+#ifdef Q_OS_UNIX
+    // A link is followed when it is the user's own or root's, to read and
+    // to save: the link stays, its target gets the new content (and is made
+    // when missing). Another user's link is neither read nor written through.
+    void links_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("targetBefore");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("own link") << "self" << true << true;
+        QTest::newRow("own link to nothing yet") << "self" << false << true;
+        QTest::newRow("root's link") << "root" << true << true;
+        QTest::newRow("another user's link") << "other" << true << false;
+        QTest::newRow("another user's link to nothing yet") << "other" << false << false;
+    }
+
+    void links()
+    {
+        QFETCH(QString, owner);
+        QFETCH(bool, targetBefore);
+        QFETCH(bool, followed);
+        if (owner != QLatin1String("self") && geteuid() != 0)
+            QSKIP("only root can make a link that belongs to another user");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("theirs.ini"));
+        if (targetBefore)
+            writeEnv(elsewhere.path(), "DBPath=before\r\n");
+        if (targetBefore)
+            QVERIFY(QFile::rename(EnvFile::path(elsewhere.path()), target));
+        const QByteArray env = native(EnvFile::path(dir.path()));
+        QCOMPARE(::symlink(native(target).constData(), env.constData()), 0);
+        if (owner == QLatin1String("other"))
+            QCOMPARE(::lchown(env.constData(), OtherUser, OtherGroup), 0);
+
+        RecordingSlots settings;
+        const EnvFile::ReadResult read = EnvFile::read(dir.path(), settings);
+        if (!followed) {
+            QCOMPARE(read.status, EnvFile::ReadResult::Status::NotOpened);
+            QCOMPARE(read.failure, EnvFile::Failure::UntrustedLink);
+        } else {
+            QCOMPARE(read.status,
+                     targetBefore ? EnvFile::ReadResult::Status::Read : EnvFile::ReadResult::Status::Absent);
+            QCOMPARE(settings.text(EnvSettings::DBPath), targetBefore ? QStringLiteral("before") : QString());
+        }
+
+        settings.setText(EnvSettings::DBPath, QStringLiteral("after"));
+        const EnvFile::WriteResult written = EnvFile::write(dir.path(), settings);
+        QCOMPARE(written.status,
+                 followed ? EnvFile::WriteResult::Status::Written : EnvFile::WriteResult::Status::NotWritten);
+        QVERIFY(QFileInfo(QString::fromLocal8Bit(env)).isSymLink());
+        QCOMPARE(QFileInfo(QString::fromLocal8Bit(env)).symLinkTarget(), target);
+        if (followed) {
+            QVERIFY(Files::bytes(target).contains("\r\nDBPath=after\r\n"));
+        } else {
+            QCOMPARE(written.failure, EnvFile::Failure::UntrustedLink);
+            QCOMPARE(QFile::exists(target), targetBefore);
+            if (targetBefore)
+                QCOMPARE(Files::bytes(target), QByteArray("DBPath=before\r\n"));
+        }
+        // Nothing else appears on either side of the link.
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
+        QCOMPARE(Files::entries(elsewhere.path()),
+                 followed || targetBefore ? QStringList{"theirs.ini"} : QStringList());
+    }
+
+    // The file a save replaces keeps its owner, group and mode: a save by
+    // root leaves another user's file that user's, to save again.
+    void ownerAndModeKept_data()
+    {
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("own file, private") << false << 0600;
+        QTest::newRow("own file, group may read") << false << 0640;
+        QTest::newRow("own file, everybody may write") << false << 0666;
+        QTest::newRow("another user's file") << true << 0644;
+        QTest::newRow("another user's file, group may write") << true << 0664;
+    }
+
+    void ownerAndModeKept()
+    {
+        QFETCH(bool, otherOwner);
+        QFETCH(int, mode);
+        if (otherOwner && geteuid() != 0)
+            QSKIP("only root may write a file whose owner the user is not, and give it back");
+        QTemporaryDir dir;
+        writeEnv(dir.path(), "old\r\n");
+        const QByteArray env = native(EnvFile::path(dir.path()));
+        QCOMPARE(::chmod(env.constData(), mode_t(mode)), 0);
+        struct stat before;
+        if (otherOwner)
+            QCOMPARE(::chown(env.constData(), OtherUser, OtherGroup), 0);
+        QCOMPARE(::stat(env.constData(), &before), 0);
+
+        RecordingSlots settings;
+        QCOMPARE(EnvFile::write(dir.path(), settings).status, EnvFile::WriteResult::Status::Written);
+        struct stat after;
+        QCOMPARE(::stat(env.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not written into
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
+    }
+
+    // A save stopped between writing and renaming leaves one file of a name
+    // of its own; the next save clears it away.
+    void leftoverOfAStoppedSave()
+    {
+        QTemporaryDir dir;
+        writeEnv(dir.path(), "old\r\n");
+        QFile stale(dir.filePath(QStringLiteral(".env.ini.saving")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        RecordingSlots settings;
+        QCOMPARE(EnvFile::write(dir.path(), settings).status, EnvFile::WriteResult::Status::Written);
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
+    }
+#endif
+
     void writeFailures_data()
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<EnvFile::Failure>("kind");
         QTest::newRow("a folder named env.ini") << "directory" << EnvFile::Failure::System;
 #ifdef Q_OS_UNIX
+        // By the file's own mode: root, who passes every access check, is
+        // refused as well.
         QTest::newRow("read-only env.ini") << "read-only" << EnvFile::Failure::ReadOnly;
+        QTest::newRow("read-only for everybody") << "read-only for everybody" << EnvFile::Failure::ReadOnly;
+        // Somebody's pipe or device stays where it is.
+        QTest::newRow("a FIFO named env.ini") << "fifo" << EnvFile::Failure::NotRegular;
+        QTest::newRow("a link to a device") << "device" << EnvFile::Failure::NotRegular;
 #endif
     }
 
@@ -163,25 +491,40 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(EnvFile::Failure, kind);
         QTemporaryDir dir;
+        const QByteArray env = QFile::encodeName(EnvFile::path(dir.path()));
         if (failure == QLatin1String("directory")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("env.ini")));
-        } else {
 #ifdef Q_OS_UNIX
-            if (geteuid() == 0)
-                QSKIP("root may write any file: a read-only file refuses nobody here");
+        } else if (failure == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(env.constData(), 0600), 0);
+        } else if (failure == QLatin1String("device")) {
+            QCOMPARE(::symlink("/dev/null", env.constData()), 0);
 #endif
+        } else {
             writeEnv(dir.path(), "old\r\n");
-            QVERIFY(QFile::setPermissions(EnvFile::path(dir.path()), QFile::ReadOwner));
+            QFile::Permissions readOnly = QFile::ReadOwner;
+            if (failure == QLatin1String("read-only for everybody"))
+                readOnly |= QFile::ReadGroup | QFile::ReadOther;
+            QVERIFY(QFile::setPermissions(EnvFile::path(dir.path()), readOnly));
         }
         RecordingSlots settings;
         const EnvFile::WriteResult result = EnvFile::write(dir.path(), settings);
         QCOMPARE(result.status, EnvFile::WriteResult::Status::NotWritten);
         QCOMPARE(result.failure, kind);
-        // The system's description, where there is one; none for a file the
-        // user marked read-only.
-        QCOMPARE(result.error.isEmpty(), kind == EnvFile::Failure::ReadOnly);
-        if (failure == QLatin1String("read-only"))
+        // The system's description, where there is one; none where the
+        // program itself refused (read-only, not a regular file).
+        QCOMPARE(result.error.isEmpty(), kind != EnvFile::Failure::System);
+#ifdef Q_OS_UNIX
+        struct stat after;
+        QCOMPARE(::lstat(env.constData(), &after), 0);
+        if (failure == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(after.st_mode));
+        if (failure == QLatin1String("device"))
+            QVERIFY(S_ISLNK(after.st_mode));
+#endif
+        if (failure.startsWith(QLatin1String("read-only")))
             QCOMPARE(Files::bytes(EnvFile::path(dir.path())), QByteArray("old\r\n"));
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
     }
 };
 

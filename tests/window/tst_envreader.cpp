@@ -1,9 +1,9 @@
 // Reading env.ini at start: bytes on disk in, the window's settings out, and
 // the one message about the lines that could not be taken.
 
-#include "support/EnvTestSupport.h"
 #include "platform/FlexGrid.h"
 #include "settings/EnvFile.h"
+#include "support/EnvTestSupport.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
@@ -50,8 +50,8 @@ private slots:
             << QByteArray("Maxrow=5\r\nDBPath=x") << QStringList{"Maxrow=5", "DBPath=x"};
         QTest::newRow("line feeds alone")
             << QByteArray("Maxrow=5\nDBPath=x\n") << QStringList{"Maxrow=5", "DBPath=x"};
-        QTest::newRow("a lone CR is part of the line")
-            << QByteArray("DBPath=a\rb\r\nMaxrow=5\r\n") << QStringList{"DBPath=a\rb", "Maxrow=5"};
+        QTest::newRow("a lone CR ends the line")
+            << QByteArray("DBPath=a\rb\r\nMaxrow=5\r\n") << QStringList{"DBPath=a", "Maxrow=5"};
 
         // Values.
         QTest::newRow("system colour")
@@ -254,9 +254,10 @@ private slots:
               QStringLiteral("0x80, U_INVALID_CHAR_FOUND"));
         bytes("unassigned pair", "DBPath=\x85\x40", QStringLiteral("DBPath=\uFFFD"),
               QStringLiteral("0x85 0x40, U_INVALID_CHAR_FOUND"));
-        // The CR that is no trail byte stays in the line, and shows as such.
-        bytes("lead byte before a CR", "W00=\x93\r", QStringLiteral("W00=\uFFFD\u240D"),
-              QStringLiteral("0x93, U_ILLEGAL_CHAR_FOUND"));
+        // A CR is never a trail byte: it ends the line, and the lead byte
+        // before it stands alone.
+        bytes("lead byte before a CR", "W00=\x93\r", QStringLiteral("W00=\uFFFD"),
+              QStringLiteral("0x93, U_TRUNCATED_CHAR_FOUND"));
     }
 
     void badValues()
@@ -321,7 +322,7 @@ private slots:
         QByteArray file;
         for (int i = 0; i < 1500; ++i)
             file += "MyBold=x" + QByteArray::number(i) + "\r\n";
-        file += "MyData=" + QByteArray(1 << 20, 'y') + "\r\n";
+        file += "MyData=" + QByteArray(EnvFile::MaxLineLength, 'y') + "\r\n";
         fixture.writeEnv(file);
         MessageBox::Seam::expect(1);
         frmConfig &window = fixture.load();

@@ -6,6 +6,7 @@
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -165,8 +167,7 @@ private slots:
         QStringList shown;
 #ifdef Q_OS_UNIX
         if (failure == QLatin1String("read-only")) {
-            if (geteuid() == 0)
-                QSKIP("root may write any file: a read-only file refuses nobody here");
+            // By the file's own mode: root is refused as well.
             QVERIFY(QFile::setPermissions(fixture.envPath(), QFile::ReadOwner));
             shown = click(window, 0, 1);
         } else if (failure == QLatin1String("disk full")) {
@@ -211,6 +212,217 @@ private slots:
         if (failure != QLatin1String("directory") && failure != QLatin1String("under a file"))
             QCOMPARE(fixture.readEnv(), oldFile);
     }
+
+    // Line ends of other systems: the user's values are read and saved
+    // back, not the defaults.
+    void foreignLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray crOnly = oldFile;
+        crOnly.replace("\r\n", "\r");
+        QByteArray lfOnly = oldFile;
+        lfOnly.replace("\r\n", "\n");
+        QTest::newRow("CR alone, comment first") << "'edited on another system\r" + crOnly;
+        QTest::newRow("CR alone, path first") << crOnly;
+        QTest::newRow("LF alone") << lfOnly;
+    }
+
+    void foreignLineEnds()
+    {
+        QFETCH(QByteArray, file);
+        WindowFixture fixture;
+        fixture.writeEnv(file);
+        frmConfig &window = fixture.load();
+        QCOMPARE(window.text(EnvSettings::DBPath), QStringLiteral("C:\\old.mdb"));
+        QCOMPARE(click(window, 0, 1), QStringList{savedMessage});
+        QCOMPARE(fixture.readEnv(), oldFile);
+    }
+
+    // A value longer than its box is kept whole and goes back to the file
+    // as it came; the row-count box says so, the path box has no limit.
+    void valueLongerThanItsBox_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("row count of three digits")
+            << QByteArray("Maxrow=100")
+            << QStringLiteral("設定ファイル env.ini に、画面の欄に入りきらない値があります。\n"
+                              "これらの値は読み込んだまま変えずに保持しています。\n\n"
+                              "16 行目「Maxrow=100」: 「行数」の欄には 2 文字までしか表示できません。"
+                              "値は読み込んだまま保持し、保存するとそのまま書き戻します。");
+        QTest::newRow("path past 32767 characters") << "DBPath=C:\\" + QByteArray(40000, 'p') << QString();
+    }
+
+    void valueLongerThanItsBox()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, said);
+        WindowFixture fixture;
+        const QByteArray file = EnvTest::fileWith({line});
+        fixture.writeEnv(file);
+        MessageBox::Seam::expect(said.isEmpty() ? 0 : 1);
+        frmConfig &window = fixture.load();
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), said.isEmpty() ? 0 : 1);
+        if (!said.isEmpty())
+            QCOMPARE(shown.first(), said);
+        QCOMPARE(click(window, 0, 1), QStringList{savedMessage});
+        QCOMPARE(fixture.readEnv(), file);
+        // And typing past the old limit keeps what was typed.
+        WindowFixture again;
+        frmConfig &typed = again.load();
+        const QString path = QStringLiteral("C:\\") + QString(40000, u'表');
+        typed.Text1[EnvSettings::DBPath]->setText(path);
+        QCOMPARE(typed.text(EnvSettings::DBPath), path);
+    }
+
+    // Another program changed env.ini while the window was open: the save
+    // asks first, "no" leaves file and window as they are. A file that is
+    // gone is written without a question.
+    void changedBehindOurBack_data()
+    {
+        QTest::addColumn<bool>("fileBefore");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::newRow("changed, no") << true << "rewrite" << 0;
+        QTest::newRow("changed, yes") << true << "rewrite" << 1;
+        QTest::newRow("same size and time, other bytes, no") << true << "same size and time" << 0;
+        QTest::newRow("made meanwhile, no") << false << "rewrite" << 0;
+        QTest::newRow("made meanwhile, yes") << false << "rewrite" << 1;
+        QTest::newRow("removed meanwhile") << true << "remove" << -1;
+        QTest::newRow("unchanged") << true << "none" << -1;
+    }
+
+    void changedBehindOurBack()
+    {
+        QFETCH(bool, fileBefore);
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        WindowFixture fixture;
+        if (fileBefore)
+            fixture.writeEnv(oldFile);
+        frmConfig &window = fixture.load();
+        window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("C:\\new.mdb"));
+        QByteArray theirs = oldFile;
+        theirs.replace("MyData=255", "MyData=256");
+        if (change == QLatin1String("rewrite")) {
+            fixture.writeEnv(theirs);
+        } else if (change == QLatin1String("same size and time")) {
+            const QDateTime modified = QFileInfo(fixture.envPath()).lastModified();
+            theirs = oldFile;
+            theirs.replace("MyData=255", "MyData=254");
+            fixture.writeEnv(theirs);
+            QFile file(fixture.envPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(fixture.envPath()));
+        }
+
+        if (answer >= 0)
+            MessageBox::Seam::answer(answer == 1);
+        const QStringList shown = click(window, 0, answer == 0 ? 0 : 1);
+        QCOMPARE(MessageBox::Seam::pending(), 0);
+        if (answer >= 0)
+            QVERIFY2(shown.first().startsWith(
+                         QStringLiteral("設定ファイルは、この画面が読み込んだ後にほかのプログラムによって"
+                                        "変更されています。\n%1\n\n")
+                             .arg(QDir::toNativeSeparators(fixture.envPath()))),
+                     qPrintable(shown.first()));
+        if (answer == 0) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(fixture.readEnv(), theirs);
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.text(EnvSettings::DBPath), QStringLiteral("C:\\new.mdb"));
+            return;
+        }
+        QCOMPARE(shown.last(), savedMessage);
+        QVERIFY(fixture.readEnv().contains("\r\nDBPath=C:\\new.mdb\r\n"));
+        QVERIFY(window.hasEnded());
+    }
+
+    // A file start-up could not read is not replaced by the window's
+    // defaults without a question; "no" keeps it.
+    void unreadAtStart_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("too large, no") << "too large" << false;
+        QTest::newRow("too large, yes") << "too large" << true;
+#ifdef Q_OS_UNIX
+        QTest::newRow("write-only, no") << "write-only" << false;
+        QTest::newRow("write-only, yes") << "write-only" << true;
+#endif
+    }
+
+    void unreadAtStart()
+    {
+        QFETCH(QString, why);
+        QFETCH(bool, yes);
+        WindowFixture fixture;
+        QByteArray before = oldFile;
+        if (why == QLatin1String("too large")) {
+            before += QByteArray(EnvFile::MaxFileBytes, ' ');
+        } else {
+#ifdef Q_OS_UNIX
+            if (geteuid() == 0)
+                QSKIP("root reads any file: a write-only file is no failure to read here");
+#endif
+        }
+        fixture.writeEnv(before);
+        if (why == QLatin1String("write-only"))
+            QVERIFY(QFile::setPermissions(fixture.envPath(), QFile::WriteOwner));
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(MessageBox::Seam::takeShown().size(), 1);
+        window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("C:\\new.mdb"));
+
+        MessageBox::Seam::answer(yes);
+        const QStringList shown = click(window, 0, yes ? 1 : 0);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("起動時に設定ファイルを読み込めなかったため、"
+                                                         "画面にはその内容が表示されていません。\n%1\n\n")
+                                              .arg(QDir::toNativeSeparators(fixture.envPath()))),
+                 qPrintable(shown.first()));
+        QFile::setPermissions(fixture.envPath(), QFile::ReadOwner | QFile::WriteOwner);
+        if (yes) {
+            QCOMPARE(shown.last(), savedMessage);
+            QCOMPARE(fixture.readEnv(), EnvTest::defaultFile("C:\\new.mdb"));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(fixture.readEnv(), before);
+            QVERIFY(window.isVisible());
+        }
+    }
+
+#ifdef Q_OS_UNIX
+    // Another user's link named env.ini is not written through: the save
+    // says so, and the file it points at stays as it is.
+    void anotherUsersLink()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can make a link that belongs to another user");
+        WindowFixture fixture;
+        const QString target = fixture.folder() + QStringLiteral("/theirs.ini");
+        fixture.writeEnv(oldFile);
+        QVERIFY(QFile::rename(fixture.envPath(), target));
+        const QByteArray env = QFile::encodeName(fixture.envPath());
+        QCOMPARE(::symlink("theirs.ini", env.constData()), 0);
+        QCOMPARE(::lchown(env.constData(), 65534, 65534), 0);
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(MessageBox::Seam::takeShown().size(), 1);
+        window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("C:\\new.mdb"));
+        const QStringList shown = click(window, 0, 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("ほかのユーザーが作ったシンボリックリンク")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().endsWith(QStringLiteral("env.ini は元のままです。")),
+                 qPrintable(shown.first()));
+        QCOMPARE(Files::bytes(target), oldFile);
+        QVERIFY(QFileInfo(fixture.envPath()).isSymLink());
+        QVERIFY(!window.hasEnded());
+    }
+#endif
 
     // A character code page 932 cannot hold stops the save before anything
     // is written, and the message names the setting and the character.

@@ -13,6 +13,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 class StartUpTest : public QObject
 {
     Q_OBJECT
@@ -125,6 +130,58 @@ private slots:
         QVERIFY(window.isVisible());
         QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
     }
+
+#ifdef Q_OS_UNIX
+    // What is no small regular file of the user's is not opened or not
+    // read: start-up neither hangs on a FIFO nor reads a device without
+    // end. One message says what it found and what to do; the window opens
+    // as created.
+    void envFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("FIFO") << "fifo" << QStringLiteral("通常のファイルではありません");
+        QTest::newRow("link to an endless device")
+            << "device" << QStringLiteral("通常のファイルではありません");
+        QTest::newRow("too large") << "large" << QStringLiteral("（4096 KB を超えています）");
+        QTest::newRow("another user's link")
+            << "link" << QStringLiteral("ほかのユーザーが作ったシンボリックリンク");
+    }
+
+    void envFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        WindowFixture fixture;
+        const QByteArray env = QFile::encodeName(fixture.envPath());
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(env.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QCOMPARE(::symlink("/dev/zero", env.constData()), 0);
+        } else if (kind == QLatin1String("large")) {
+            QFile file(fixture.envPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(64 * 1024 * 1024));
+        } else {
+            if (geteuid() != 0)
+                QSKIP("only root can make a link that belongs to another user");
+            fixture.writeEnv("Maxrow=7\r\n");
+            QVERIFY(QFile::rename(fixture.envPath(), fixture.folder() + QStringLiteral("/theirs.ini")));
+            QCOMPARE(::symlink("theirs.ini", env.constData()), 0);
+            QCOMPARE(::lchown(env.constData(), 65534, 65534), 0);
+        }
+        MessageBox::Seam::expect(1);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("設定ファイルを読み込めませんでした。")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(said), qPrintable(shown.first()));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.text(EnvSettings::Maxrow), QStringLiteral("3"));
+    }
+#endif
 };
 
 QTEST_MAIN(StartUpTest)
