@@ -204,13 +204,16 @@ void BM_ReadMixed(benchmark::State &state)
 {
     read(state, mixedFolder(state.range(0)));
 }
-BENCHMARK(BM_ReadMixed)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+// Ten times the bytes, exactly: linear reading costs ten times the time.
+constexpr int64_t SmallMixed = 100 << 10;
+constexpr int64_t LargeMixed = 10 * SmallMixed;
+BENCHMARK(BM_ReadMixed)->Arg(SmallMixed)->Arg(LargeMixed)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeOnlyMixed(benchmark::State &state)
 {
     decodeOnly(state, mixedFolder(state.range(0)));
 }
-BENCHMARK(BM_DecodeOnlyMixed)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnlyMixed)->Arg(SmallMixed)->Arg(LargeMixed)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "platform/GuardedFile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
@@ -20,9 +20,13 @@ namespace GuardedFile {
 
 namespace {
 
+// The stamp tells whether another program changed the file since it was
+// read; with the size and the time beside it, a fast 64-bit hash of the
+// bytes is ample, and a cryptographic one would cost more than the reading.
 QByteArray hashOf(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    const size_t h = qHashBits(bytes.data(), size_t(bytes.size()), 0);
+    return QByteArray(reinterpret_cast<const char *>(&h), sizeof h);
 }
 
 Failure failed(Failure::Kind kind, const QString &description = QString())

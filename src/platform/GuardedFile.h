@@ -38,7 +38,7 @@ struct Stamp {
     bool regular = false; ///< a regular file, whose size, time and hash follow
     qint64 size = -1;     ///< in bytes
     qint64 modified = 0;  ///< modification time, nanoseconds since the epoch
-    QByteArray hash;      ///< SHA-256 of the bytes; empty for a file too large to read
+    QByteArray hash;      ///< a 64-bit hash of the bytes; empty for a file too large to read
     bool operator==(const Stamp &) const = default;
 };
 
