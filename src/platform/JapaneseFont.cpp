@@ -84,12 +84,18 @@ QFont font(const QString &wanted, qreal pointSize)
     return result;
 }
 
-bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,
+          Qt::Alignment alignment)
 {
-    // A label lays the line out in logical pixels and centres its line box
-    // (ascent above the baseline, descent below) in its height.
+    // A label lays the line out in logical pixels and places its line box
+    // (ascent above the baseline, descent below) in its height: centred
+    // unless it stands at the top or the bottom.
     const QFontMetricsF logical(font);
-    const qreal baseline = (box.height() - logical.height()) / 2 + logical.ascent();
+    qreal baseline = (box.height() - logical.height()) / 2 + logical.ascent();
+    if (alignment & Qt::AlignTop)
+        baseline = logical.ascent();
+    else if (alignment & Qt::AlignBottom)
+        baseline = box.height() - logical.descent();
 
     // The glyphs themselves are drawn at the device's resolution, where hinting
     // and rounding can make them a little wider than the logical measure.
@@ -109,13 +115,14 @@ bool fits(const QFont &font, const QString &text, const QSize &box, qreal device
            baseline + ink.top() >= -snap && baseline + ink.bottom() <= box.height() + snap;
 }
 
-QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,
+             Qt::Alignment alignment)
 {
-    if (fits(font, text, box, devicePixelRatio) || font.pointSizeF() <= smallestPointSize)
+    if (fits(font, text, box, devicePixelRatio, alignment) || font.pointSizeF() <= smallestPointSize)
         return font;
     for (qreal size = font.pointSizeF() - pointStep; size > smallestPointSize; size -= pointStep) {
         QFont smaller = withSize(font, size);
-        if (fits(smaller, text, box, devicePixelRatio))
+        if (fits(smaller, text, box, devicePixelRatio, alignment))
             return smaller;
     }
     return withSize(font, smallestPointSize);

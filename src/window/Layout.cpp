@@ -1,6 +1,8 @@
 #include "window/Layout.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Frame.h"
+#include "platform/JapaneseFont.h"
 #include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
 #include "settings/EnvSettings.h"
@@ -8,11 +10,12 @@
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace Layout {
 
@@ -212,7 +215,7 @@ QString shownCaption(const Control &row)
 
 QWidget *makeFrame(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *frame = new QGroupBox(shownCaption(row), container);
+    auto *frame = new Frame(shownCaption(row), container);
     window.Frame1.at(row.index) = frame;
     return frame;
 }
@@ -362,6 +365,46 @@ QWidget *makeControl(frmConfig &window, const Control &row, QWidget *container)
     Q_UNREACHABLE();
 }
 
+// The part of a control its caption is drawn in, in logical pixels; empty
+// for controls without a caption.
+QRect captionRoom(QWidget *widget, const Control &row)
+{
+    using enum Layout::Kind;
+    switch (row.kind) {
+    case Label:
+    case PreviewLabel:
+        return static_cast<QLabel *>(widget)->contentsRect();
+    case OptionBox:
+    case Button: {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.text = static_cast<QAbstractButton *>(widget)->text();
+        const QStyle::SubElement element =
+            row.kind == OptionBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
+        return widget->style()->subElementRect(element, &option, widget);
+    }
+    default:
+        return QRect();
+    }
+}
+
+// The layout's boxes were measured with the narrow interface font of
+// Japanese desktops; where the desktop's font runs wider, the caption gets a
+// smaller size rather than being cut.
+void fitCaption(QWidget *widget, const Control &row)
+{
+    const QString text = shownCaption(row);
+    const QRect room = captionRoom(widget, row);
+    if (text.isEmpty() || room.isEmpty())
+        return;
+    auto *label = qobject_cast<QLabel *>(widget);
+    const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
+    const QFont fitted =
+        JapaneseFont::fitted(widget->font(), text, room.size(), widget->devicePixelRatioF(), alignment);
+    if (fitted != widget->font())
+        widget->setFont(fitted);
+}
+
 // What every control takes from its row, whatever its kind.
 void place(QWidget *widget, const Control &row)
 {
@@ -372,6 +415,8 @@ void place(QWidget *widget, const Control &row)
     widget->setGeometry(geometry);
     if (row.options & Layout::SizedToCaption)
         widget->adjustSize();
+    else
+        fitCaption(widget, row);
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.

@@ -12,11 +12,11 @@
 #include <memory>
 
 class FlexGrid;
+class Frame;
 class MonthCalendar;
 class OptionBox;
 class PreviewLabel;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -139,7 +139,7 @@ public:
     std::array<QPushButton *, 4> Command1{}; ///< by Layout::ButtonIndex
     std::array<PreviewLabel *, 3> Label2{};  ///< by Layout::PreviewLabelIndex
     std::array<QLabel *, 17> Label1{};
-    std::array<QGroupBox *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
+    std::array<Frame *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
     QFrame *Frame2 = nullptr;
     QFrame *Line1 = nullptr;
     QFrame *Line2 = nullptr;

@@ -2,12 +2,12 @@
 // their places, captions, focus order, keys and defaults.
 
 #include "platform/FlexGrid.h"
+#include "platform/Frame.h"
 #include "platform/Twips.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(window.Label2[0]->text(), QStringLiteral("右ボタン：書式設定"));
         QCOMPARE(window.Label2[2]->text(), QStringLiteral("詳細サンプルデータ"));
         QCOMPARE(window.Label1[15]->text(), QStringLiteral("  動作設定"));
-        QCOMPARE(window.Frame1[4]->title(), QStringLiteral("接続するデータベースのパス\\ファイル名"));
+        QCOMPARE(window.Frame1[4]->caption(), QStringLiteral("接続するデータベースのパス\\ファイル名"));
         QVERIFY(window.Frame1[5] == nullptr);
         for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10})
             QVERIFY(window.Frame1[i] != nullptr);
