@@ -3,6 +3,7 @@
 
 #include "database/ScheduleDatabase.h"
 #include "platform/MessageBox.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QLineEdit>
@@ -42,8 +43,12 @@ void frmConfig::CreateScheduleDatabase()
     case Jet::Failure::Engine:
     case Jet::Failure::InvalidDefinition:
     case Jet::Failure::Closed:
-        MessageBox::show(this, tr("データベースを作成できませんでした。\n%1").arg(result.description),
-                         MessageBox::Icon::Critical);
+        MessageBox::show(
+            this,
+            tr("データベースを作成できませんでした。\n%1\n"
+               "フォルダーがあって書き込めることを確かめるか、「参照」で別の場所を指定してください。")
+                .arg(Texts::systemFailure(result.description)),
+            MessageBox::Icon::Critical);
         break;
     }
 }
