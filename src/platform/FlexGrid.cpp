@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/Accessible.h"
 #include "platform/JapaneseFont.h"
 
 #include <QEvent>
@@ -115,6 +116,12 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
     for (int c = 0; c < d->cols && c < headings.size(); ++c)
         d->cells[0][c].text = headings.at(c);
 
+    static const bool presented =
+        (Accessible::present(
+             "FlexGrid", QAccessible::Table,
+             [](const QWidget *grid) { return static_cast<const FlexGrid *>(grid)->visibleText(); }),
+         true);
+    Q_UNUSED(presented);
     setFont(designFont());
     // The grid is a preview the user clicks into, not a field to type in: it
     // takes the focus on a click (to show the current cell) but not by Tab.
@@ -368,6 +375,21 @@ bool FlexGrid::cellBold(int row, int col) const
     if (!cell)
         return false;
     return cell->bold.value_or(font().bold());
+}
+
+QString FlexGrid::visibleText() const
+{
+    QStringList lines;
+    for (const QVector<Cell> &row : d->cells) {
+        QStringList texts;
+        for (const Cell &cell : row)
+            texts.append(cell.text.trimmed());
+        while (!texts.isEmpty() && texts.constLast().isEmpty())
+            texts.removeLast();
+        if (!texts.isEmpty())
+            lines.append(texts.join(u'\t'));
+    }
+    return lines.join(u'\n');
 }
 
 QFont FlexGrid::cellFont(int row, int col) const

@@ -50,6 +50,9 @@ public:
 
     /// Text of any cell (for painting and for tests; the program goes through 18/19/22).
     QString textMatrix(int row, int col) const;
+    /// Every row that holds text, its cells separated by tabs, one row a
+    /// line: what the grid shows, as screen readers read it.
+    QString visibleText() const;
 
     /// 23: background of the cells that have no colour of their own.
     void setBackColor(OleColor::Value colour);

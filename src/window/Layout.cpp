@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "settings/EnvSettings.h"
 #include "window/Controls.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
@@ -117,8 +118,16 @@ constexpr int swatchCaptionLabel[EnvSettings::ColourSlotCount] = {
     0, 1, 9, 16, 5, 3, 6, 7, 8, 11, 4, 10, 12, 13,
 };
 
+// The designed order of the option boxes, text boxes and buttons, with the
+// swatches among them where they stand in reading order (frame by frame,
+// top to bottom, left to right), so that Tab walks the panel as it reads.
 constexpr const char *focusTable[] = {
-    "Check1(2)", "Check1(4)", "Check1(0)", "Check1(3)", "Text1(1)", "Check1(1)",
+    "Check1(2)", "Check1(4)",
+    "Label5(0)", "Label5(10)", "Label5(9)",                          // 全体, 詳細部
+    "Label5(12)", "Label5(13)", "Label5(11)", "Check1(0)",           // 当日のデータ, 自分のデータ
+    "Label5(4)", "Label5(1)", "Label5(2)", "Label5(3)",              // 他ユーザデータ, 見出し
+    "Label5(5)", "Check1(3)", "Text1(1)", "Check1(1)",
+    "Label5(7)", "Label5(8)", "Label5(6)",                           // カレンダー部
     "Text1(0)", "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)",
 };
 // clang-format on
@@ -281,6 +290,9 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     if (row.maxLength > 0)
         edit->setMaxLength(row.maxLength);
     edit->setText(QString::fromUtf8(slot.defaultText));
+    // A text box has no caption of its own: screen readers name it by the
+    // caption the user sees for it.
+    edit->setAccessibleName(Texts::settingCaption(QString::fromUtf8(slot.key)));
     window.Text1.at(row.index) = edit;
     return edit;
 }
@@ -314,12 +326,14 @@ QWidget *makeLine(frmConfig &window, const Control &row, QWidget *container)
 QWidget *makeGrid(frmConfig &window, const Control &, QWidget *container)
 {
     window.Spd = new FlexGrid(container);
+    window.Spd->setAccessibleName(QCoreApplication::translate("Layout", "スケジュール一覧のプレビュー"));
     return window.Spd;
 }
 
 QWidget *makeCalendar(frmConfig &window, const Control &, QWidget *container)
 {
     window.Calender = new MonthCalendar(container);
+    window.Calender->setAccessibleName(QCoreApplication::translate("Layout", "カレンダーのプレビュー"));
     return window.Calender;
 }
 
