@@ -37,12 +37,13 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
     // reading env.ini act on them.
     FillSampleRows();
 
-    // Settings from env.ini, then onto the preview.
+    // Settings from env.ini, then onto the preview. Without env.ini too: the
+    // preview is there to show the settings, and the swatches' values are
+    // not the colours the preview is made with.
     const EnvFileRead read = ReadEnvFile();
     if (read == EnvFileRead::Failed)
         return read;
-    if (read == EnvFileRead::Read)
-        ApplySettingsToPreview();
+    ApplySettingsToPreview();
 
     // The row count is always automatic; a file that said otherwise has
     // enabled the row-count box, and this change disables it again.
