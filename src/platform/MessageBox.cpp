@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QtGlobal>
+#include <utility>
 
 namespace MessageBox {
 
@@ -18,6 +19,7 @@ struct SeamState {
     bool enabled = false;
     int expected = 0;
     QStringList shown;
+    std::function<void()> whileShown;
 };
 
 SeamState &seam()
@@ -59,6 +61,8 @@ void show(QWidget *parent, const QString &text, Icon icon)
             qFatal("Unexpected message box: %s", qPrintable(text));
         --state.expected;
         state.shown.append(text);
+        if (std::function<void()> action = std::exchange(state.whileShown, {}))
+            action();
         return;
     }
     QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Ok, parent);
@@ -94,6 +98,12 @@ void reset()
 {
     seam().expected = 0;
     seam().shown.clear();
+    seam().whileShown = {};
+}
+
+void whileShown(std::function<void()> action)
+{
+    seam().whileShown = std::move(action);
 }
 
 } // namespace Seam

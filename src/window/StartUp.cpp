@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 frmConfig::LoadOutcome frmConfig::Load()
 {
@@ -18,16 +19,18 @@ frmConfig::LoadOutcome frmConfig::Load()
     // 2. Centre the window.
     CentreWindow();
 
-    // 3 to 5. The settings.
-    if (LoadSettings() == EnvFileRead::Failed) {
-        // The file is there but would not open: the window opens as created.
-        show();
-        return LoadOutcome::Shown;
-    }
+    // 3 to 5. The settings. A later start that hands off meanwhile (while a
+    // message about env.ini is open) is held until the window is shown.
+    const bool opened = LoadSettings() != EnvFileRead::Failed;
 
-    // 6, 7. Show, then focus: a hidden window cannot take the focus.
+    // 6, 7. Show, then focus: a hidden window cannot take the focus. A file
+    // that is there but would not open leaves the window as created.
     show();
-    Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
+    if (opened)
+        Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
+    m_startedUp = true;
+    if (std::exchange(m_forwardPending, false))
+        BringForward();
     return LoadOutcome::Shown;
 }
 
@@ -84,6 +87,11 @@ void frmConfig::CentreWindow()
 
 void frmConfig::BringForward()
 {
+    // Not over a message of start-up, and not the window half loaded.
+    if (!m_startedUp) {
+        m_forwardPending = true;
+        return;
+    }
     // What the system menu's Restore does, then the window comes to the front.
     if (isMinimized())
         showNormal();

@@ -173,7 +173,8 @@ private:
     // start-up steps (StartUp.cpp)
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
-    /// A later start handed off to this copy: restore and activate the window.
+    /// A later start handed off to this copy: restore and activate the
+    /// window, once start-up is done.
     void BringForward();
 
     // the settings file (SettingsFile.cpp)
@@ -189,5 +190,7 @@ private:
     QString m_saveFolder;
     OleColor::Value m_backColour = 0;
     bool m_ended = false;
+    bool m_startedUp = false;      ///< the load procedure has shown the window
+    bool m_forwardPending = false; ///< a hand-off came while it had not
     std::unique_ptr<SingleInstance> m_instance;
 };
