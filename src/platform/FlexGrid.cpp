@@ -192,7 +192,7 @@ void FlexGrid::setText(const QString &text)
 {
     if (Cell *cell = d->cell(d->row, d->col)) {
         cell->text = text;
-        fitColumns();
+        fitColumns(d->col);
         viewport()->update();
     }
 }
@@ -501,7 +501,7 @@ void FlexGrid::updateLayout()
     viewport()->update();
 }
 
-void FlexGrid::fitColumns()
+void FlexGrid::fitColumns(int only)
 {
     // Each column is as wide as its widest text with a little air around it:
     // the heading in the grid's font, the other cells in bold, which a marked
@@ -512,16 +512,17 @@ void FlexGrid::fitColumns()
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics boldMetrics(bold);
-    QVector<int> widths(d->cols, metrics.horizontalAdvance(QStringLiteral("000")));
-    for (int r = 0; r < d->rows(); ++r)
-        for (int c = 0; c < d->cols; ++c) {
-            const QString &text = d->cells[r][c].text;
-            if (!text.isEmpty())
-                widths[c] =
-                    qMax(widths[c], (r < d->fixedRows ? metrics : boldMetrics).horizontalAdvance(text));
-        }
-    for (int &width : widths)
-        width += 2 * textPadding;
+    QVector<int> widths = d->colWidths;
+    widths.resize(d->cols);
+    for (int c = 0; c < d->cols; ++c) {
+        if (only >= 0 && c != only)
+            continue;
+        int width = metrics.horizontalAdvance(QStringLiteral("000"));
+        for (int r = 0; r < d->rows(); ++r)
+            if (const QString &text = d->cells[r][c].text; !text.isEmpty())
+                width = qMax(width, (r < d->fixedRows ? metrics : boldMetrics).horizontalAdvance(text));
+        widths[c] = width + 2 * textPadding;
+    }
     if (widths == d->colWidths)
         return;
     d->colWidths = widths;

@@ -143,7 +143,8 @@ protected:
 
 private:
     void updateLayout();
-    void fitColumns();
+    /// Widths to the texts: of every column, or of the one column given.
+    void fitColumns(int only = -1);
     void updateScrollBars();
     void paintCell(QPainter &painter, int row, int col, const QRect &rect, qint16 style, bool fixed);
 

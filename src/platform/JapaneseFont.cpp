@@ -97,6 +97,14 @@ bool fits(const QFont &font, const QString &text, const QSize &box, qreal device
     else if (alignment & Qt::AlignBottom)
         baseline = box.height() - logical.descent();
 
+    // The usual case, answered without looking at the glyphs: the whole line
+    // box fits, with a pixel to spare across for hinting. Ink stays inside a
+    // face's ascent and descent.
+    const qreal advance = logical.horizontalAdvance(text);
+    if (advance + 1 <= box.width() && baseline - logical.ascent() >= 0 &&
+        baseline + logical.descent() <= box.height())
+        return true;
+
     // The glyphs themselves are drawn at the device's resolution, where hinting
     // and rounding can make them a little wider than the logical measure.
     QFont device(font);
@@ -106,12 +114,11 @@ bool fits(const QFont &font, const QString &text, const QSize &box, qreal device
     ink = QRectF(ink.topLeft() / devicePixelRatio, ink.size() / devicePixelRatio);
     ink = ink.united(logical.tightBoundingRect(text));
 
-    const qreal advance =
-        std::max(logical.horizontalAdvance(text), scaled.horizontalAdvance(text) / devicePixelRatio);
+    const qreal widest = std::max(advance, scaled.horizontalAdvance(text) / devicePixelRatio);
     // Glyphs are placed on whole device pixels, so the baseline may land up to
     // half a pixel away from where the centring puts it.
     const qreal snap = 0.5 / devicePixelRatio;
-    return advance <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
+    return widest <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
            baseline + ink.top() >= -snap && baseline + ink.bottom() <= box.height() + snap;
 }
 
