@@ -427,10 +427,11 @@ void place(QWidget *widget, const Control &row)
     if (row.kind == Layout::Kind::Line)
         geometry.setHeight(1);
     widget->setGeometry(geometry);
+    // A label sized to its caption takes the caption's width; its height
+    // stays as designed, so that the caption keeps its line.
     if (row.options & Layout::SizedToCaption)
-        widget->adjustSize();
-    else
-        fitCaption(widget, row);
+        widget->resize(widget->sizeHint().width(), widget->height());
+    fitCaption(widget, row);
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.

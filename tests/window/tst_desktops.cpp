@@ -210,6 +210,10 @@ void TestOneDesktop::frameBorderAsDesigned()
                                              [](auto *a, auto *b) { return a->x() < b->x(); });
     QVERIFY(darkAt(0, first->geometry().center().y()));
 
+    // The caption stands above every control of the frame.
+    for (const QWidget *child : children)
+        QVERIFY2(frame->captionRect().bottom() < child->y(), qPrintable(child->objectName()));
+
     // The border's strokes: two rows at the top, two columns at each side.
     const QRect inside(2, top + 2, frame->width() - 4, frame->height() - top - 2);
     for (const QWidget *child : children)
