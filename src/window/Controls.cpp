@@ -117,13 +117,17 @@ void Swatch::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         // The focus ring in the desktop's highlight, two pixels wide over
         // the edge, with a light line inside it so that it shows on a swatch
-        // of the highlight's own colour too.
-        QPen ring(palette().color(QPalette::Highlight), 2);
-        ring.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(ring);
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setPen(light);
-        painter.drawRect(outer.adjusted(2, 2, -2, -2));
+        // of the highlight's own colour too. Filled strips, so that it stays
+        // even at any scale.
+        const auto ring = [&painter](const QRectF &box, qreal width, const QColor &colour) {
+            painter.fillRect(QRectF(box.left(), box.top(), box.width(), width), colour);
+            painter.fillRect(QRectF(box.left(), box.bottom() - width, box.width(), width), colour);
+            painter.fillRect(QRectF(box.left(), box.top(), width, box.height()), colour);
+            painter.fillRect(QRectF(box.right() - width, box.top(), width, box.height()), colour);
+        };
+        const QRectF box(0, 0, width(), height());
+        ring(box, 2, palette().color(QPalette::Highlight));
+        ring(box.adjusted(2, 2, -2, -2), 1, light.color());
     }
 }
 
