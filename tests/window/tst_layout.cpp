@@ -2,8 +2,8 @@
 // their places, captions, focus order, keys and defaults.
 
 #include "platform/FlexGrid.h"
-#include "platform/MonthCalendar.h"
 #include "platform/Frame.h"
+#include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
 #include "support/Pixels.h"
 #include "support/WindowFixture.h"
