@@ -138,8 +138,8 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     case EnvFile::ReadResult::Status::NotOpened:
         MessageBox::show(this,
                          tr("設定ファイルを読み込めませんでした。\n%1\n\n%2\n\n"
-                            "画面は既定の設定で開きます。このファイルを開けるようにしてから起動し直すか、"
-                            "このまま設定して保存してください。")
+                            "画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが"
+                            "使っていないかを確かめてから、起動し直してください。")
                              .arg(QDir::toNativeSeparators(EnvFile::path(m_programFolder)),
                                   failureDetail(result.failure, result.error)),
                          MessageBox::Icon::Critical);
