@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "platform/SettingsFolder.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     // Ties the window to its desktop entry (its icon and name in a Wayland
     // session's switcher).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.dravolin.Config"));
+    // Without them the colour and file dialogs are in English; the program
+    // still works.
+    Texts::installQtTranslations();
 
     const SettingsFolder::Folders folders = SettingsFolder::locate(
         QCoreApplication::applicationDirPath(),

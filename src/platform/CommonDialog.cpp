@@ -1,6 +1,7 @@
 #include "platform/CommonDialog.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QQueue>
@@ -80,6 +81,9 @@ void CommonDialog::showSave()
     if (index < shown.nameFilters.size())
         shown.selectedFilter = shown.nameFilters.at(index);
     shown.defaultSuffix = DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt;
+    // Not the process's working folder, which means nothing to the user.
+    shown.folder = startFolder(FileName);
+    shown.fileName = QFileInfo(FileName).fileName();
 
     Answer answer;
     if (seam().enabled) {
@@ -94,8 +98,9 @@ void CommonDialog::showSave()
         if (!shown.selectedFilter.isEmpty())
             dialog.selectNameFilter(shown.selectedFilter);
         dialog.setDefaultSuffix(shown.defaultSuffix);
-        if (!FileName.isEmpty())
-            dialog.selectFile(FileName);
+        dialog.setDirectory(shown.folder);
+        if (!shown.fileName.isEmpty())
+            dialog.selectFile(shown.fileName);
         answer.accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         if (answer.accepted)
             answer.fileName = dialog.selectedFiles().constFirst();
@@ -114,15 +119,25 @@ QStringList CommonDialog::qtNameFilters(const QString &filter)
         patterns.replace(u';', u' ');
         // Qt reads the patterns from the last parentheses, so a description
         // that already lists them would be read as its own pattern list.
-        const QString wanted = QStringLiteral("(%1)").arg(patterns);
-        if (description.endsWith(wanted)) {
-            QString plain = description.left(description.size() - wanted.size()).trimmed();
-            result.append(QStringLiteral("%1 %2").arg(plain, wanted));
-        } else {
-            result.append(QStringLiteral("%1 %2").arg(description, wanted));
-        }
+        const QString listed = QStringLiteral("(%1)").arg(patterns);
+        const QString plain = description.endsWith(listed)
+                                  ? description.left(description.size() - listed.size()).trimmed()
+                                  : description;
+        QStringList qtPatterns = patterns.split(u' ', Qt::SkipEmptyParts);
+        for (QString &pattern : qtPatterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        result.append(QStringLiteral("%1 (%2)").arg(plain, qtPatterns.join(u' ')));
     }
     return result;
+}
+
+QString CommonDialog::startFolder(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    if (!fileName.isEmpty() && file.isAbsolute() && file.absoluteDir().exists())
+        return file.absolutePath();
+    return QDir::homePath();
 }
 
 QString CommonDialog::withDefaultExtension(const QString &path, const QString &defaultExt)

@@ -37,8 +37,14 @@ public:
     void setAction(qint16 action);
 
     /// Filter in the "Description|pattern|Description|pattern" form as Qt
-    /// name filters ("Description (pattern)").
+    /// name filters ("Description (pattern)"). "*.*" stands for every file,
+    /// names without a dot included, as it does in this form of filter.
     static QStringList qtNameFilters(const QString &filter);
+
+    /// The folder the save-file dialog opens in for a FileName: the folder
+    /// of that path when it is a full path to a folder that exists, else the
+    /// user's home folder.
+    static QString startFolder(const QString &fileName);
 
     /// FileName with DefaultExt added when its last component has no extension.
     static QString withDefaultExtension(const QString &path, const QString &defaultExt);
@@ -56,6 +62,8 @@ public:
         QStringList nameFilters;
         QString selectedFilter;
         QString defaultSuffix;
+        QString folder;   ///< where the save-file dialog opens
+        QString fileName; ///< the name it proposes there
     };
 
     /// The test seam.

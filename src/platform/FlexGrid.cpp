@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/Accessible.h"
 #include "platform/JapaneseFont.h"
 
 #include <QEvent>
@@ -115,6 +116,12 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
     for (int c = 0; c < d->cols && c < headings.size(); ++c)
         d->cells[0][c].text = headings.at(c);
 
+    static const bool presented =
+        (Accessible::present(
+             "FlexGrid", QAccessible::Table,
+             [](const QWidget *grid) { return static_cast<const FlexGrid *>(grid)->visibleText(); }),
+         true);
+    Q_UNUSED(presented);
     setFont(designFont());
     // The grid is a preview the user clicks into, not a field to type in: it
     // takes the focus on a click (to show the current cell) but not by Tab.
@@ -185,6 +192,7 @@ void FlexGrid::setText(const QString &text)
 {
     if (Cell *cell = d->cell(d->row, d->col)) {
         cell->text = text;
+        fitColumns(d->col);
         viewport()->update();
     }
 }
@@ -369,6 +377,28 @@ bool FlexGrid::cellBold(int row, int col) const
     return cell->bold.value_or(font().bold());
 }
 
+QString FlexGrid::visibleText() const
+{
+    QStringList lines;
+    for (const QVector<Cell> &row : d->cells) {
+        QStringList texts;
+        for (const Cell &cell : row)
+            texts.append(cell.text.trimmed());
+        while (!texts.isEmpty() && texts.constLast().isEmpty())
+            texts.removeLast();
+        if (!texts.isEmpty())
+            lines.append(texts.join(u'\t'));
+    }
+    return lines.join(u'\n');
+}
+
+QFont FlexGrid::cellFont(int row, int col) const
+{
+    QFont textFont = font();
+    textFont.setBold(cellBold(row, col));
+    return textFont;
+}
+
 void FlexGrid::addItem(const QString &tabSeparated, qint16 position)
 {
     // A row goes below the heading and at most just after the last row.
@@ -379,6 +409,7 @@ void FlexGrid::addItem(const QString &tabSeparated, qint16 position)
     for (int c = 0; c < d->cols && c < texts.size(); ++c)
         newRow[c].text = texts.at(c);
     d->cells.insert(position, newRow);
+    fitColumns();
     updateScrollBars();
     viewport()->update();
 }
@@ -394,6 +425,7 @@ void FlexGrid::removeItem(qint16 position)
     // from the end does it move to the new last row.
     if (rowWasValid && d->row >= d->rows())
         d->row = qint16(d->rows() - 1);
+    fitColumns();
     updateScrollBars();
     viewport()->update();
 }
@@ -460,21 +492,42 @@ QSize FlexGrid::sizeHint() const
 
 void FlexGrid::updateLayout()
 {
-    const QFontMetrics metrics(font());
-    // Room for the text and a little air around it; a column without a heading
-    // still gets room for a few characters so that it can be seen and clicked.
-    const int minimumWidth = metrics.horizontalAdvance(QStringLiteral("000")) + 2 * textPadding;
-    d->colWidths.resize(d->cols);
-    for (int c = 0; c < d->cols; ++c) {
-        const QString heading = d->fixedRows > 0 ? d->cells[0][c].text : QString();
-        d->colWidths[c] = qMax(minimumWidth, metrics.horizontalAdvance(heading) + 2 * textPadding);
-    }
     QFont bold = font();
     bold.setBold(true);
-    d->rowHeight = qMax(metrics.height(), QFontMetrics(bold).height()) + 4;
+    d->rowHeight = qMax(QFontMetrics(font()).height(), QFontMetrics(bold).height()) + 4;
+    d->colWidths.clear();
+    fitColumns();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void FlexGrid::fitColumns(int only)
+{
+    // Each column is as wide as its widest text with a little air around it:
+    // the heading in the grid's font, the other cells in bold, which a marked
+    // row may take at any time. A face wider than the design's then widens
+    // the columns rather than cutting the texts. A column with no text still
+    // gets room for a few characters so that it can be seen and clicked.
+    const QFontMetrics metrics(font());
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    QVector<int> widths = d->colWidths;
+    widths.resize(d->cols);
+    for (int c = 0; c < d->cols; ++c) {
+        if (only >= 0 && c != only)
+            continue;
+        int width = metrics.horizontalAdvance(QStringLiteral("000"));
+        for (int r = 0; r < d->rows(); ++r)
+            if (const QString &text = d->cells[r][c].text; !text.isEmpty())
+                width = qMax(width, (r < d->fixedRows ? metrics : boldMetrics).horizontalAdvance(text));
+        widths[c] = width + 2 * textPadding;
+    }
+    if (widths == d->colWidths)
+        return;
+    d->colWidths = widths;
     updateScrollBars();
     updateGeometry();
-    viewport()->update();
 }
 
 void FlexGrid::updateScrollBars()
@@ -499,9 +552,7 @@ void FlexGrid::paintCell(QPainter &painter, int row, int col, const QRect &rect,
 
     const Cell &cell = d->cells[row][col];
     if (!cell.text.isEmpty()) {
-        QFont textFont = font();
-        textFont.setBold(cellBold(row, col));
-        painter.setFont(textFont);
+        painter.setFont(cellFont(row, col));
         painter.setPen(cellForeground(row, col));
         const QRect textRect = rect.adjusted(textPadding, 0, -textPadding, 0);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);

@@ -50,6 +50,9 @@ public:
 
     /// Text of any cell (for painting and for tests; the program goes through 18/19/22).
     QString textMatrix(int row, int col) const;
+    /// Every row that holds text, its cells separated by tabs, one row a
+    /// line: what the grid shows, as screen readers read it.
+    QString visibleText() const;
 
     /// 23: background of the cells that have no colour of their own.
     void setBackColor(OleColor::Value colour);
@@ -97,6 +100,8 @@ public:
     QColor cellBackground(int row, int col) const;
     QColor cellForeground(int row, int col) const;
     bool cellBold(int row, int col) const;
+    /// The font a cell's text is painted in: the grid's, bold where the cell is.
+    QFont cellFont(int row, int col) const;
 
     /// 69: inserts a row at the position; the tab-separated texts fill
     /// columns 0 onwards; rows below move down one. The new row has no cell
@@ -108,7 +113,7 @@ public:
     /// -550: repaints the grid.
     void Refresh();
 
-    /// Widths of the columns in logical pixels.
+    /// Widths of the columns in logical pixels: each shows its widest text whole.
     int columnWidth(int col) const;
     int rowHeight() const;
     /// The cell at a point of the viewport as (column, row), or (-1, -1).
@@ -138,6 +143,8 @@ protected:
 
 private:
     void updateLayout();
+    /// Widths to the texts: of every column, or of the one column given.
+    void fitColumns(int only = -1);
     void updateScrollBars();
     void paintCell(QPainter &painter, int row, int col, const QRect &rect, qint16 style, bool fixed);
 

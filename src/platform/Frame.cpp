@@ -55,7 +55,7 @@ QString Frame::caption() const
 QFont Frame::captionFont() const
 {
     if (!m_captionFontValid) {
-        const QSize room(width() - 2 * (captionIndent + captionGap), QFontMetrics(font()).height());
+        const QSize room(width() - 2 * (captionIndent + captionGap), captionHeight(font()));
         m_captionFont =
             m_caption.isEmpty() ? font() : JapaneseFont::fitted(font(), m_caption, room, devicePixelRatioF());
         m_captionFontValid = true;
@@ -63,17 +63,29 @@ QFont Frame::captionFont() const
     return m_captionFont;
 }
 
+int Frame::captionHeight(const QFont &font) const
+{
+    // The caption's line, but no lower than the top of the highest control
+    // in the frame: a face with a tall line would otherwise run into it.
+    int height = QFontMetrics(font).height();
+    for (const QObject *child : children())
+        if (child->isWidgetType())
+            height = qMin(height, qMax(0, static_cast<const QWidget *>(child)->y()));
+    return height;
+}
+
 QRect Frame::captionRect() const
 {
-    const QFontMetrics metrics(captionFont());
+    const QFont font = captionFont();
+    const QFontMetrics metrics(font);
     const int room = qMax(0, width() - 2 * (captionIndent + captionGap));
     return QRect(captionIndent + captionGap, 0, qMin(metrics.horizontalAdvance(m_caption), room),
-                 metrics.height());
+                 captionHeight(font));
 }
 
 int Frame::borderTop() const
 {
-    return QFontMetrics(captionFont()).height() / 2;
+    return captionRect().height() / 2;
 }
 
 QSize Frame::sizeHint() const
@@ -127,6 +139,14 @@ void Frame::changeEvent(QEvent *event)
         updateGeometry();
     }
     QWidget::changeEvent(event);
+}
+
+void Frame::childEvent(QChildEvent *event)
+{
+    // The caption's room depends on where the controls stand; they are put
+    // in place before the frame is first shown.
+    m_captionFontValid = false;
+    QWidget::childEvent(event);
 }
 
 void Frame::resizeEvent(QResizeEvent *event)

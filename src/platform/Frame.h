@@ -20,9 +20,12 @@ public:
     QString caption() const;
 
     /// The font the caption is drawn in: the frame's font, made smaller where
-    /// the caption would not otherwise fit between the frame's sides.
+    /// the caption would not otherwise fit between the frame's sides and
+    /// above the highest control in the frame.
     QFont captionFont() const;
-    /// Where the caption is drawn; the top line is left out across it.
+    /// Where the caption is drawn, as high as its line or as the room above
+    /// the highest control, whichever is less; the top line is left out
+    /// across it.
     QRect captionRect() const;
     /// The row of the top line's dark stroke: half the caption's height.
     int borderTop() const;
@@ -34,8 +37,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
+    int captionHeight(const QFont &font) const;
     QString m_caption;
     mutable QFont m_captionFont;
     mutable bool m_captionFontValid = false;

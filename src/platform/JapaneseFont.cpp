@@ -84,12 +84,26 @@ QFont font(const QString &wanted, qreal pointSize)
     return result;
 }
 
-bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,
+          Qt::Alignment alignment)
 {
-    // A label lays the line out in logical pixels and centres its line box
-    // (ascent above the baseline, descent below) in its height.
+    // A label lays the line out in logical pixels and places its line box
+    // (ascent above the baseline, descent below) in its height: centred
+    // unless it stands at the top or the bottom.
     const QFontMetricsF logical(font);
-    const qreal baseline = (box.height() - logical.height()) / 2 + logical.ascent();
+    qreal baseline = (box.height() - logical.height()) / 2 + logical.ascent();
+    if (alignment & Qt::AlignTop)
+        baseline = logical.ascent();
+    else if (alignment & Qt::AlignBottom)
+        baseline = box.height() - logical.descent();
+
+    // The usual case, answered without looking at the glyphs: the whole line
+    // box fits, with a pixel to spare across for hinting. Ink stays inside a
+    // face's ascent and descent.
+    const qreal advance = logical.horizontalAdvance(text);
+    if (advance + 1 <= box.width() && baseline - logical.ascent() >= 0 &&
+        baseline + logical.descent() <= box.height())
+        return true;
 
     // The glyphs themselves are drawn at the device's resolution, where hinting
     // and rounding can make them a little wider than the logical measure.
@@ -100,22 +114,22 @@ bool fits(const QFont &font, const QString &text, const QSize &box, qreal device
     ink = QRectF(ink.topLeft() / devicePixelRatio, ink.size() / devicePixelRatio);
     ink = ink.united(logical.tightBoundingRect(text));
 
-    const qreal advance =
-        std::max(logical.horizontalAdvance(text), scaled.horizontalAdvance(text) / devicePixelRatio);
+    const qreal widest = std::max(advance, scaled.horizontalAdvance(text) / devicePixelRatio);
     // Glyphs are placed on whole device pixels, so the baseline may land up to
     // half a pixel away from where the centring puts it.
     const qreal snap = 0.5 / devicePixelRatio;
-    return advance <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
+    return widest <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
            baseline + ink.top() >= -snap && baseline + ink.bottom() <= box.height() + snap;
 }
 
-QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio)
+QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,
+             Qt::Alignment alignment)
 {
-    if (fits(font, text, box, devicePixelRatio) || font.pointSizeF() <= smallestPointSize)
+    if (fits(font, text, box, devicePixelRatio, alignment) || font.pointSizeF() <= smallestPointSize)
         return font;
     for (qreal size = font.pointSizeF() - pointStep; size > smallestPointSize; size -= pointStep) {
         QFont smaller = withSize(font, size);
-        if (fits(smaller, text, box, devicePixelRatio))
+        if (fits(smaller, text, box, devicePixelRatio, alignment))
             return smaller;
     }
     return withSize(font, smallestPointSize);

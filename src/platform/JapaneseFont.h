@@ -25,15 +25,18 @@ QString family(const QString &wanted);
 /// The chosen family (see family()) at the given size in points.
 QFont font(const QString &wanted, qreal pointSize);
 
-/// True when text, drawn in font (sized in points) left-aligned and centred vertically in a box
-/// of the given size in logical pixels (as a label draws it), shows whole:
-/// its advance fits the width and its ink stays inside the height, at the
-/// given device pixel ratio.
-bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0);
+/// True when text, drawn in font (sized in points) left-aligned in a box of
+/// the given size in logical pixels, centred vertically (as a label draws it)
+/// or at the top or bottom as alignment says, shows whole: its advance fits
+/// the width and its ink stays inside the height, at the given device pixel
+/// ratio.
+bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0,
+          Qt::Alignment alignment = Qt::AlignVCenter);
 
 /// font itself when text fits the box, else the largest smaller size of the
 /// same face at which it does (down to a floor below which Japanese text is
 /// no longer legible; at the floor the text may still be cut).
-QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0);
+QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0,
+             Qt::Alignment alignment = Qt::AlignVCenter);
 
 } // namespace JapaneseFont

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QtGlobal>
+#include <utility>
 
 namespace MessageBox {
 
@@ -19,6 +20,7 @@ struct SeamState {
     int expected = 0;
     QList<bool> answers;
     QStringList shown;
+    std::function<void()> whileShown;
 };
 
 SeamState &seam()
@@ -60,6 +62,8 @@ void show(QWidget *parent, const QString &text, Icon icon)
             qFatal("Unexpected message box: %s", qPrintable(text));
         --state.expected;
         state.shown.append(text);
+        if (std::function<void()> action = std::exchange(state.whileShown, {}))
+            action();
         return;
     }
     QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Ok, parent);
@@ -118,6 +122,12 @@ void reset()
     seam().expected = 0;
     seam().answers.clear();
     seam().shown.clear();
+    seam().whileShown = {};
+}
+
+void whileShown(std::function<void()> action)
+{
+    seam().whileShown = std::move(action);
 }
 
 } // namespace Seam

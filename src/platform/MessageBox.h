@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -39,8 +40,11 @@ void answer(bool yes);
 int pending();
 /// The texts of the boxes shown since the last call, oldest first; clears the record.
 QStringList takeShown();
-/// Drops expectations and record.
+/// Drops expectations, record and the action below.
 void reset();
+/// Runs the action while the next box is open, as the user's other doings
+/// (and the events of the box's own loop) would run then.
+void whileShown(std::function<void()> action);
 } // namespace Seam
 
 } // namespace MessageBox

@@ -1,5 +1,6 @@
 #include "platform/MonthCalendar.h"
 
+#include "platform/Accessible.h"
 #include "platform/JapaneseFont.h"
 
 #include <QFontMetrics>
@@ -16,6 +17,15 @@ constexpr OleColor::Value buttonShadow = OleColor::systemColour(OleColor::Button
 constexpr OleColor::Value buttonText = OleColor::systemColour(OleColor::ButtonText);
 
 constexpr int columns = 7;
+
+const QStringList weekdayNames = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
+                                  QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
+                                  QStringLiteral("土")};
+
+QString monthTitle(const QDate &date)
+{
+    return QStringLiteral("%1年%2月").arg(date.year()).arg(date.month());
+}
 constexpr int weeks = 6;
 constexpr int margin = 2;
 
@@ -37,6 +47,13 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     : QWidget(parent), m_value(1996, 11, 19), m_backColor(buttonFace), m_dayBackColor(buttonFace),
       m_gridLinesColor(buttonShadow), m_dayFontColor(buttonText), m_gridFontColor(buttonText)
 {
+    static const bool presented =
+        (Accessible::present("MonthCalendar", QAccessible::Table,
+                             [](const QWidget *calendar) {
+                                 return static_cast<const MonthCalendar *>(calendar)->visibleText();
+                             }),
+         true);
+    Q_UNUSED(presented);
     setFont(designFont());
     // A picture of the main window's calendar: it reports clicks but takes no focus.
     setFocusPolicy(Qt::NoFocus);
@@ -45,6 +62,21 @@ MonthCalendar::MonthCalendar(QWidget *parent)
 QDate MonthCalendar::value() const
 {
     return m_value;
+}
+
+QString MonthCalendar::visibleText() const
+{
+    QStringList lines = {monthTitle(m_value), weekdayNames.join(u' ')};
+    const QVector<QDate> sheet = monthSheet(m_value.year(), m_value.month());
+    for (int week = 0; week < weeks; ++week) {
+        QStringList days;
+        for (int c = 0; c < columns; ++c)
+            if (const QDate date = sheet.at(week * columns + c); date.isValid())
+                days.append(QString::number(date.day()));
+        if (!days.isEmpty())
+            lines.append(days.join(u' '));
+    }
+    return lines.join(u'\n');
 }
 
 void MonthCalendar::setBackColor(OleColor::Value colour)
@@ -165,12 +197,9 @@ void MonthCalendar::paintEvent(QPaintEvent *)
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(back.lightness() < 128 ? Qt::white : Qt::black);
-    painter.drawText(g.title, flags, QStringLiteral("%1年%2月").arg(m_value.year()).arg(m_value.month()));
+    painter.drawText(g.title, flags, monthTitle(m_value));
 
     painter.setFont(font());
-    static const QStringList weekdayNames = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
-                                             QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
-                                             QStringLiteral("土")};
     painter.setPen(OleColor::toQColor(m_dayFontColor, pal));
     for (int c = 0; c < columns; ++c) {
         const QRect column = g.dayCell(c);

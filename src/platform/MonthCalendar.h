@@ -17,6 +17,9 @@ public:
 
     /// The date shown (its month is painted); the program never changes it.
     QDate value() const;
+    /// The month's title, the weekday names and the dates of each week, one
+    /// line each: what the calendar shows, as screen readers read it.
+    QString visibleText() const;
 
     /// -501: background.
     void setBackColor(OleColor::Value colour);

@@ -1,8 +1,10 @@
 #include "window/Controls.h"
 
+#include "platform/Accessible.h"
 #include "window/Texts.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -21,10 +23,44 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 
 Swatch::Swatch(QWidget *parent) : ClickableLabel(parent)
 {
+    // Screen readers meet a button that opens the colour dialog, named by
+    // what it colours and with which colour.
+    static const bool presented =
+        (Accessible::present("Swatch", QAccessible::Button, nullptr,
+                             [](QWidget *swatch) { emit static_cast<Swatch *>(swatch)->clicked(); }),
+         true);
+    Q_UNUSED(presented);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void Swatch::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            emit clicked();
+        event->accept();
+        return;
+    default:
+        ClickableLabel::keyPressEvent(event);
+    }
+}
+
+void Swatch::focusInEvent(QFocusEvent *event)
+{
+    ClickableLabel::focusInEvent(event);
+    update();
+}
+
+void Swatch::focusOutEvent(QFocusEvent *event)
+{
+    ClickableLabel::focusOutEvent(event);
+    update();
 }
 
 void Swatch::setColour(OleColor::Value colour)
@@ -78,6 +114,21 @@ void Swatch::paintEvent(QPaintEvent *)
     light.setCosmetic(true);
     painter.setPen(light);
     painter.drawRect(outer.adjusted(1, 1, -1, -1));
+    if (hasFocus()) {
+        // The focus ring in the desktop's highlight, two pixels wide over
+        // the edge, with a light line inside it so that it shows on a swatch
+        // of the highlight's own colour too. Filled strips, so that it stays
+        // even at any scale.
+        const auto ring = [&painter](const QRectF &box, qreal width, const QColor &colour) {
+            painter.fillRect(QRectF(box.left(), box.top(), box.width(), width), colour);
+            painter.fillRect(QRectF(box.left(), box.bottom() - width, box.width(), width), colour);
+            painter.fillRect(QRectF(box.left(), box.top(), width, box.height()), colour);
+            painter.fillRect(QRectF(box.right() - width, box.top(), width, box.height()), colour);
+        };
+        const QRectF box(0, 0, width(), height());
+        ring(box, 2, palette().color(QPalette::Highlight));
+        ring(box.adjusted(2, 2, -2, -2), 1, light.color());
+    }
 }
 
 // ---------------------------------------------------------------- PreviewLabel

@@ -22,6 +22,8 @@ protected:
 
 /// A colour swatch: a bordered label whose background is its colour slot's
 /// raw value (system colours included, painted in the palette's colour).
+/// It works like a button: it takes the focus, shows a ring while it has it,
+/// and Space or Enter press it as a click does.
 class Swatch : public ClickableLabel
 {
     Q_OBJECT
@@ -43,6 +45,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void describe();

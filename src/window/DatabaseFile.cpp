@@ -5,6 +5,7 @@
 #include "platform/ConnectionString.h"
 #include "platform/MessageBox.h"
 #include "platform/PasswordPrompt.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QLineEdit>
@@ -118,7 +119,15 @@ void frmConfig::CreateScheduleDatabase()
     case Jet::Failure::Engine:
     case Jet::Failure::InvalidDefinition:
     case Jet::Failure::Closed:
-        MessageBox::show(this, tr("データベースを作成できませんでした。\n%1").arg(result.description),
+        // What the user can look at next depends on where the database was to be.
+        MessageBox::show(this,
+                         tr("データベースを作成できませんでした。\n%1\n%2")
+                             .arg(Texts::systemFailure(result.description),
+                                  ConnectionString::namesServer(path)
+                                      ? tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
+                                           "データベースを作成する権限があることを確かめてください。")
+                                      : tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
+                                           "を指定してください。")),
                          MessageBox::Icon::Critical);
         break;
     }

@@ -1,18 +1,22 @@
 #include "window/Layout.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Frame.h"
+#include "platform/JapaneseFont.h"
 #include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
 #include "settings/EnvSettings.h"
 #include "window/Controls.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <limits>
 
 namespace Layout {
@@ -115,8 +119,16 @@ constexpr int swatchCaptionLabel[EnvSettings::ColourSlotCount] = {
     0, 1, 9, 16, 5, 3, 6, 7, 8, 11, 4, 10, 12, 13,
 };
 
+// The designed order of the option boxes, text boxes and buttons, with the
+// swatches among them where they stand in reading order (frame by frame,
+// top to bottom, left to right), so that Tab walks the panel as it reads.
 constexpr const char *focusTable[] = {
-    "Check1(2)", "Check1(4)", "Check1(0)", "Check1(3)", "Text1(1)", "Check1(1)",
+    "Check1(2)", "Check1(4)",
+    "Label5(0)", "Label5(10)", "Label5(9)",                          // 全体, 詳細部
+    "Label5(12)", "Label5(13)", "Label5(11)", "Check1(0)",           // 当日のデータ, 自分のデータ
+    "Label5(4)", "Label5(1)", "Label5(2)", "Label5(3)",              // 他ユーザデータ, 見出し
+    "Label5(5)", "Check1(3)", "Text1(1)", "Check1(1)",
+    "Label5(7)", "Label5(8)", "Label5(6)",                           // カレンダー部
     "Text1(0)", "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)",
 };
 // clang-format on
@@ -213,7 +225,7 @@ QString shownCaption(const Control &row)
 
 QWidget *makeFrame(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *frame = new QGroupBox(shownCaption(row), container);
+    auto *frame = new Frame(shownCaption(row), container);
     window.Frame1.at(row.index) = frame;
     return frame;
 }
@@ -279,6 +291,9 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     // No limit means none: not Qt's default of 32767 characters.
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));
+    // A text box has no caption of its own: screen readers name it by the
+    // caption the user sees for it.
+    edit->setAccessibleName(Texts::settingCaption(QString::fromUtf8(slot.key)));
     window.Text1.at(row.index) = edit;
     return edit;
 }
@@ -312,12 +327,14 @@ QWidget *makeLine(frmConfig &window, const Control &row, QWidget *container)
 QWidget *makeGrid(frmConfig &window, const Control &, QWidget *container)
 {
     window.Spd = new FlexGrid(container);
+    window.Spd->setAccessibleName(QCoreApplication::translate("Layout", "スケジュール一覧のプレビュー"));
     return window.Spd;
 }
 
 QWidget *makeCalendar(frmConfig &window, const Control &, QWidget *container)
 {
     window.Calender = new MonthCalendar(container);
+    window.Calender->setAccessibleName(QCoreApplication::translate("Layout", "カレンダーのプレビュー"));
     return window.Calender;
 }
 
@@ -363,6 +380,46 @@ QWidget *makeControl(frmConfig &window, const Control &row, QWidget *container)
     Q_UNREACHABLE();
 }
 
+// The part of a control its caption is drawn in, in logical pixels; empty
+// for controls without a caption.
+QRect captionRoom(QWidget *widget, const Control &row)
+{
+    using enum Layout::Kind;
+    switch (row.kind) {
+    case Label:
+    case PreviewLabel:
+        return static_cast<QLabel *>(widget)->contentsRect();
+    case OptionBox:
+    case Button: {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.text = static_cast<QAbstractButton *>(widget)->text();
+        const QStyle::SubElement element =
+            row.kind == OptionBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
+        return widget->style()->subElementRect(element, &option, widget);
+    }
+    default:
+        return QRect();
+    }
+}
+
+// The layout's boxes were measured with the narrow interface font of
+// Japanese desktops; where the desktop's font runs wider, the caption gets a
+// smaller size rather than being cut.
+void fitCaption(QWidget *widget, const Control &row)
+{
+    const QString text = shownCaption(row);
+    const QRect room = captionRoom(widget, row);
+    if (text.isEmpty() || room.isEmpty())
+        return;
+    auto *label = qobject_cast<QLabel *>(widget);
+    const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
+    const QFont fitted =
+        JapaneseFont::fitted(widget->font(), text, room.size(), widget->devicePixelRatioF(), alignment);
+    if (fitted != widget->font())
+        widget->setFont(fitted);
+}
+
 // What every control takes from its row, whatever its kind.
 void place(QWidget *widget, const Control &row)
 {
@@ -371,8 +428,11 @@ void place(QWidget *widget, const Control &row)
     if (row.kind == Layout::Kind::Line)
         geometry.setHeight(1);
     widget->setGeometry(geometry);
+    // A label sized to its caption takes the caption's width; its height
+    // stays as designed, so that the caption keeps its line.
     if (row.options & Layout::SizedToCaption)
-        widget->adjustSize();
+        widget->resize(widget->sizeHint().width(), widget->height());
+    fitCaption(widget, row);
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.

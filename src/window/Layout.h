@@ -71,7 +71,9 @@ constexpr OleColor::Value windowBackColour = 0x00000000;
 /// All controls: the window's own children first, then each frame's.
 std::span<const Control> controls();
 
-/// The keyboard focus order (Tab), as "Name(index)".
+/// The keyboard focus order (Tab), as "Name(index)": the option boxes, text
+/// boxes and buttons in their designed order, the swatches among them in
+/// reading order.
 std::span<const char *const> focusOrder();
 
 /// "Label5(12)", "Spd".

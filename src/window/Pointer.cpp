@@ -2,6 +2,7 @@
 // hints that tell the user which swatch a part of the preview shows.
 
 #include "platform/FlexGrid.h"
+#include "platform/Frame.h"
 #include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
 #include "window/Controls.h"
@@ -9,7 +10,6 @@
 #include "window/frmConfig.h"
 
 #include <QEvent>
-#include <QGroupBox>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -71,7 +71,7 @@ QString frmConfig::pointerHint(PreviewPart part) const
 {
     const int swatch = targetOf(part).swatch;
     // The calendar's colours are a group of their own: the hint names the frame.
-    const QString name = swatch < 0 ? Frame1[2]->title() : Layout::swatchName(swatch);
+    const QString name = swatch < 0 ? Frame1[2]->caption() : Layout::swatchName(swatch);
     return tr("クリックで設定箇所を表示: %1").arg(name);
 }
 

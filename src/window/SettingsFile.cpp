@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SettingsFolder.h"
 #include "settings/EnvFile.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ QString failureDetail(EnvFile::Failure failure, const QString &error)
     case EnvFile::Failure::System:
         break;
     case EnvFile::Failure::NoConverter:
-        return QCoreApplication::translate("frmConfig", "ICU converter %1: %2")
+        return QCoreApplication::translate("frmConfig", "文字コードの変換表（ICU の %1）が使えません。(%2)")
             .arg(QLatin1String(CodePageText::ConverterName), error);
     case EnvFile::Failure::ReadOnly:
         return QCoreApplication::translate("frmConfig", "ファイルは読み取り専用です。");
@@ -74,7 +75,7 @@ QString failureDetail(EnvFile::Failure failure, const QString &error)
             "frmConfig", "env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。"
                          "リンクを削除してから、もう一度お試しください。");
     }
-    return error;
+    return Texts::systemFailure(error);
 }
 
 QString describe(const EnvFile::BadLine &line)
@@ -202,7 +203,9 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
         return EnvFileRead::Absent;
     case EnvFile::ReadResult::Status::NotOpened:
         MessageBox::show(this,
-                         tr("設定ファイルを読み込めませんでした。\n%1\n\n%2")
+                         tr("設定ファイルを読み込めませんでした。\n%1\n\n%2\n\n"
+                            "画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが"
+                            "使っていないかを確かめてから、起動し直してください。")
                              .arg(QDir::toNativeSeparators(EnvFile::path(m_programFolder)),
                                   failureDetail(result.failure, result.error)),
                          MessageBox::Icon::Critical);
@@ -242,11 +245,10 @@ void frmConfig::Save()
         break;
     case EnvFile::WriteResult::Status::Unencodable:
         MessageBox::show(this,
-                         tr("設定「%1」に env.ini に保存できない文字 %2 があります。\n"
-                            "シフト JIS（コードページ 932）にない文字は保存できません。"
-                            "別の文字に置き換えてから保存してください。\n\n"
+                         tr("「%1」の %2 は env.ini に保存できない文字です。\n"
+                            "この文字を別の文字に置き換えてから、もう一度保存してください。\n\n"
                             "何も保存していません。")
-                             .arg(result.key, characterName(result.character)),
+                             .arg(Texts::settingCaption(result.key), characterName(result.character)),
                          MessageBox::Icon::Critical);
         if (result.key == textKey(EnvSettings::DBPath))
             pathBox->setFocus(Qt::OtherFocusReason);
@@ -262,10 +264,13 @@ void frmConfig::Save()
             pathBox->setFocus(Qt::OtherFocusReason);
         return;
     case EnvFile::WriteResult::Status::NotWritten:
-        MessageBox::show(this,
-                         tr("設定を保存できませんでした。\n%1\n\n%2\n\nenv.ini は元のままです。")
-                             .arg(file, failureDetail(result.failure, result.error)),
-                         MessageBox::Icon::Critical);
+        MessageBox::show(
+            this,
+            tr("設定を保存できませんでした。\n%1\n\n%2\n\n"
+               "フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。\n\n"
+               "env.ini は元のままです。")
+                .arg(file, failureDetail(result.failure, result.error), QDir::toNativeSeparators(folder)),
+            MessageBox::Icon::Critical);
         return;
     }
 

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 frmConfig::LoadOutcome frmConfig::Load()
 {
@@ -22,16 +23,18 @@ frmConfig::LoadOutcome frmConfig::Load()
     // 2. Centre the window.
     CentreWindow();
 
-    // 3 to 5. The settings.
-    if (LoadSettings() == EnvFileRead::Failed) {
-        // The file is there but would not open: the window opens as created.
-        show();
-        return LoadOutcome::Shown;
-    }
+    // 3 to 5. The settings. A later start that hands off meanwhile (while a
+    // message about env.ini is open) is held until the window is shown.
+    const bool opened = LoadSettings() != EnvFileRead::Failed;
 
-    // 6, 7. Show, then focus: a hidden window cannot take the focus.
+    // 6, 7. Show, then focus: a hidden window cannot take the focus. A file
+    // that is there but would not open leaves the window as created.
     show();
-    Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
+    if (opened)
+        Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
+    m_startedUp = true;
+    if (std::exchange(m_forwardPending, false))
+        BringForward();
     return LoadOutcome::Shown;
 }
 
@@ -41,12 +44,13 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
     // reading env.ini act on them.
     FillSampleRows();
 
-    // Settings from env.ini, then onto the preview.
+    // Settings from env.ini, then onto the preview. Without env.ini too: the
+    // preview is there to show the settings, and the swatches' values are
+    // not the colours the preview is made with.
     const EnvFileRead read = ReadEnvFile();
     if (read == EnvFileRead::Failed)
         return read;
-    if (read == EnvFileRead::Read)
-        ApplySettingsToPreview();
+    ApplySettingsToPreview();
 
     // The row count is always automatic; a file that said otherwise has
     // enabled the row-count box, and this change disables it again.
@@ -87,6 +91,11 @@ void frmConfig::CentreWindow()
 
 void frmConfig::BringForward()
 {
+    // Not over a message of start-up, and not the window half loaded.
+    if (!m_startedUp) {
+        m_forwardPending = true;
+        return;
+    }
     // What the system menu's Restore does, then the window comes to the front.
     if (isMinimized())
         showNormal();

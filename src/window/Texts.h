@@ -14,6 +14,13 @@ class Texts
     Q_DECLARE_TR_FUNCTIONS(Texts)
 
 public:
+    /// Makes Qt's own dialogs (the colour dialog, the file dialog, the
+    /// buttons of message boxes) speak Japanese, whatever the desktop's
+    /// language: installs Qt's Japanese translations from the folder Qt was
+    /// installed with. False, with the dialogs left in English, when they
+    /// are not installed.
+    static bool installQtTranslations();
+
     /// The title of every message box.
     static QString programTitle();
 
@@ -28,4 +35,15 @@ public:
     /// Why this copy cannot tell whether another one runs, with the folder
     /// to look at, and that the window opens all the same.
     static QString guardFailure(const SingleInstance::GuardError &error);
+    /// A failure the system (or the database engine) described in its own
+    /// words, as the user reads it: what kind of failure it is, in Japanese,
+    /// with those words after it in brackets. Words of a kind not known here
+    /// are shown as they stand.
+    static QString systemFailure(const QString &systemText);
+
+    /// The caption a setting is known by on screen, for a setting's key:
+    /// "接続するデータベースのパス\ファイル名" for DBPath, "行数" for Maxrow, a
+    /// swatch's "group › label", an option box's caption. A value that is
+    /// only carried through is named by its key.
+    static QString settingCaption(const QString &key);
 };

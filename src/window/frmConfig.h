@@ -13,11 +13,11 @@
 #include <memory>
 
 class FlexGrid;
+class Frame;
 class MonthCalendar;
 class OptionBox;
 class PreviewLabel;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -141,7 +141,7 @@ public:
     std::array<QPushButton *, 4> Command1{}; ///< by Layout::ButtonIndex
     std::array<PreviewLabel *, 3> Label2{};  ///< by Layout::PreviewLabelIndex
     std::array<QLabel *, 17> Label1{};
-    std::array<QGroupBox *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
+    std::array<Frame *, 11> Frame1{}; ///< 0..4 and 6..10; there is no 5
     QFrame *Frame2 = nullptr;
     QFrame *Line1 = nullptr;
     QFrame *Line2 = nullptr;
@@ -175,7 +175,8 @@ private:
     // start-up steps (StartUp.cpp)
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
-    /// A later start handed off to this copy: restore and activate the window.
+    /// A later start handed off to this copy: restore and activate the
+    /// window, once start-up is done.
     void BringForward();
 
     // the settings file (SettingsFile.cpp)
@@ -203,5 +204,7 @@ private:
     GuardedFile::Stamp m_envStamp;
     bool m_envUnread = false;
     bool m_ended = false;
+    bool m_startedUp = false;      ///< the load procedure has shown the window
+    bool m_forwardPending = false; ///< a hand-off came while it had not
     std::unique_ptr<SingleInstance> m_instance;
 };

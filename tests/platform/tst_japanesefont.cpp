@@ -5,6 +5,7 @@
 
 #include "platform/JapaneseFont.h"
 #include "platform/Twips.h"
+#include "support/Ink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,46 +32,6 @@ QString fontConfiguration(const QString &name)
 QFont windowFont()
 {
     return JapaneseFont::font(QStringLiteral("MS UI Gothic"), 9);
-}
-
-// The text drawn as a label draws it (left-aligned, centred vertically) into
-// a box with room all around, at a device pixel ratio; returns the ink found
-// outside the box, in device pixels, and whether any ink was found inside.
-struct Drawn {
-    QRect outside;
-    bool inside = false;
-};
-
-Drawn draw(const QFont &font, const QString &text, const QSize &box, qreal ratio)
-{
-    constexpr int room = 12;
-    QImage image((box + QSize(2 * room, 2 * room)) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    {
-        // Not clipped, so that whatever the box would cut shows.
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(QPoint(room, room), box),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
-    }
-    // The box in device pixels, with the pixels it only partly covers counted in.
-    const QRect boxPixels(
-        QPoint(qFloor(room * ratio), qFloor(room * ratio)),
-        QPoint(qCeil((room + box.width()) * ratio) - 1, qCeil((room + box.height()) * ratio) - 1));
-    Drawn drawn;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            // A stroke, not the faint edge of antialiasing.
-            if (qGray(image.pixel(x, y)) >= 160)
-                continue;
-            if (boxPixels.contains(x, y))
-                drawn.inside = true;
-            else
-                drawn.outside |= QRect(x, y, 1, 1);
-        }
-    return drawn;
 }
 
 } // namespace
@@ -152,15 +113,9 @@ void TestOneDesktop::textShowsWhole()
     const QFont font = windowFont();
     const QFont fitted = JapaneseFont::fitted(font, text, box, ratio);
 
-    const Drawn drawn = draw(fitted, text, box, ratio);
+    const Ink::Drawn drawn = Ink::draw(fitted, text, box, ratio);
     QVERIFY2(drawn.inside, "nothing was drawn");
-    QVERIFY2(drawn.outside.isNull(),
-             qPrintable(QStringLiteral("%1 pt: ink outside the box at device pixels %2,%3 %4x%5")
-                            .arg(fitted.pointSizeF())
-                            .arg(drawn.outside.x())
-                            .arg(drawn.outside.y())
-                            .arg(drawn.outside.width())
-                            .arg(drawn.outside.height())));
+    QVERIFY2(drawn.outside.isNull(), qPrintable(Ink::spill(fitted, drawn)));
     QCOMPARE(fitted.family(), font.family());
     QVERIFY(fitted.pointSizeF() <= font.pointSizeF());
 }

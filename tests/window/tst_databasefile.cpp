@@ -59,9 +59,51 @@ private slots:
         QCOMPARE(shown[0].action, qint16(CommonDialog::ShowSave));
         QCOMPARE(shown[0].title, QStringLiteral("スケジュールデータベースを指定"));
         QCOMPARE(shown[0].nameFilters,
-                 (QStringList{QStringLiteral("MDB Files (*.mdb)"), QStringLiteral("All Files (*.*)")}));
+                 (QStringList{QStringLiteral("MDB Files (*.mdb)"), QStringLiteral("All Files (*)")}));
         QCOMPARE(shown[0].selectedFilter, QStringLiteral("MDB Files (*.mdb)"));
         QCOMPARE(shown[0].defaultSuffix, QStringLiteral("MDB"));
+    }
+
+    // The dialog opens in the folder of the path in the box, proposing its
+    // name, and where the box names no folder that exists, in the home
+    // folder: never in the folder the program happened to be started from.
+    void browseStartsAtThePath_data()
+    {
+        QTest::addColumn<QString>("box"); // %1: a folder that exists
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        const QString home = QDir::homePath();
+        QTest::newRow("a file in a folder that exists") << "%1/schedule.mdb"
+                                                        << "%1"
+                                                        << "schedule.mdb";
+        QTest::newRow("a file not there yet, in a folder that exists") << "%1/new.mdb"
+                                                                       << "%1"
+                                                                       << "new.mdb";
+        QTest::newRow("empty box") << "" << home << "";
+        QTest::newRow("a folder that is not there") << "%1/gone/schedule.mdb" << home << "schedule.mdb";
+        QTest::newRow("a bare name") << "schedule.mdb" << home << "schedule.mdb";
+    }
+
+    void browseStartsAtThePath()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const auto filled = [&](const QString &text) {
+            return text.contains(u"%1") ? text.arg(fixture.folder()) : text;
+        };
+        QFile existing(fixture.folder() + QStringLiteral("/schedule.mdb"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        pathBox(window)->setText(filled(box));
+        CommonDialog::Seam::queue(cancelled());
+        click(window.Command1[2]);
+        const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].folder, filled(folder));
+        QCOMPARE(shown[0].fileName, name);
     }
 
     // Each row: what the box holds before, the dialogs answered in turn
@@ -168,14 +210,20 @@ private slots:
     void createFailureSaysWhy_data()
     {
         QTest::addColumn<QString>("name"); // under the program folder
-        QTest::newRow("folder that does not exist") << "missing/schedule.mdb";
-        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb";
-        QTest::newRow("name too long") << QString(200, u'予') + ".mdb";
+        QTest::addColumn<QString>("kind"); // the reason, in Japanese, before the system's words
+        QTest::newRow("folder that does not exist")
+            << "missing/schedule.mdb" << QStringLiteral("ファイルまたはフォルダーが見つかりません。 (");
+        QTest::newRow("path under a regular file")
+            << "notes.txt/schedule.mdb"
+            << QStringLiteral("パスの途中にフォルダーではなくファイルがあります。 (");
+        QTest::newRow("name too long")
+            << QString(200, u'予') + ".mdb" << QStringLiteral("ファイル名またはパスが長すぎます。 (");
     }
 
     void createFailureSaysWhy()
     {
         QFETCH(QString, name);
+        QFETCH(QString, kind);
         WindowFixture fixture;
         frmConfig &window = fixture.load();
         QFile notes(fixture.folder() + QStringLiteral("/notes.txt"));
@@ -189,9 +237,10 @@ private slots:
         const QStringList shown = MessageBox::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
         const QStringList lines = shown[0].split(u'\n');
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], Failed);
-        QVERIFY2(!lines[1].trimmed().isEmpty(), "the message gives the reason");
+        QVERIFY2(lines[1].startsWith(kind), qPrintable(lines[1]));
+        QVERIFY2(lines[2].contains(QStringLiteral("「参照」で別の場所を指定してください")), "and what to do");
         QCOMPARE(entries(fixture.folder()), listing);
         QCOMPARE(pathBox(window)->text(), path);
         QVERIFY(window.isVisible());

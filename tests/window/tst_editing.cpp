@@ -63,8 +63,9 @@ private slots:
         QTest::newRow("grid row 2") << "row 2" << QPoint(6700, 1880);
         QTest::newRow("grid row 3") << "row 3" << QPoint(5040, 2385);
         QTest::newRow("grid row 4") << "row 4" << QPoint(-1, -1);
-        // A heading click leaves the current row where start-up left it (row 3).
-        QTest::newRow("grid heading") << "row 0" << QPoint(5040, 2385);
+        // A heading click leaves the current row where start-up left it: below
+        // the sample rows, once the settings were applied to them.
+        QTest::newRow("grid heading") << "row 0" << QPoint(-1, -1);
         QTest::newRow("calendar") << "calendar" << QPoint(4950, 3045);
         QTest::newRow("button released over the grid") << "release" << QPoint(-1, -1);
         QTest::newRow("settings backdrop") << "Label1(15)" << QPoint(-1, -1);

@@ -2,12 +2,15 @@
 // their places, captions, focus order, keys and defaults.
 
 #include "platform/FlexGrid.h"
+#include "platform/Frame.h"
+#include "platform/MonthCalendar.h"
 #include "platform/Twips.h"
+#include "support/Pixels.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
+#include <QAccessible>
 #include <QApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,7 +213,7 @@ private slots:
         QCOMPARE(window.Label2[0]->text(), QStringLiteral("右ボタン：書式設定"));
         QCOMPARE(window.Label2[2]->text(), QStringLiteral("詳細サンプルデータ"));
         QCOMPARE(window.Label1[15]->text(), QStringLiteral("  動作設定"));
-        QCOMPARE(window.Frame1[4]->title(), QStringLiteral("接続するデータベースのパス\\ファイル名"));
+        QCOMPARE(window.Frame1[4]->caption(), QStringLiteral("接続するデータベースのパス\\ファイル名"));
         QVERIFY(window.Frame1[5] == nullptr);
         for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10})
             QVERIFY(window.Frame1[i] != nullptr);
@@ -236,6 +239,8 @@ private slots:
         QCOMPARE(window.childAt(QPoint(onHeading.x(), window.Line2->y())), window.Label1[2]);
     }
 
+    // Tab walks the panel as it reads, frame by frame, swatches included;
+    // the option boxes, text boxes and buttons keep their designed order.
     void tabWalksTheSettingsInOrder()
     {
         WindowFixture fixture;
@@ -245,15 +250,153 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Check1[2]->setFocus();
         QStringList visited = {QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 23; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
         // Disabled boxes (Text1(1), Check1(1)) are passed over, and it goes round.
-        const QStringList expected = {"Check1(2)",   "Check1(4)",   "Check1(0)",   "Check1(3)",
-                                      "Text1(0)",    "Command1(2)", "Command1(3)", "Command1(0)",
-                                      "Command1(1)", "Check1(2)"};
+        const QStringList expected = {
+            "Check1(2)",  "Check1(4)",   "Label5(0)",   "Label5(10)",  "Label5(9)",   "Label5(12)",
+            "Label5(13)", "Label5(11)",  "Check1(0)",   "Label5(4)",   "Label5(1)",   "Label5(2)",
+            "Label5(3)",  "Label5(5)",   "Check1(3)",   "Label5(7)",   "Label5(8)",   "Label5(6)",
+            "Text1(0)",   "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"};
         QCOMPARE(visited, expected);
+        QStringList designed = visited;
+        designed.removeIf([](const QString &name) { return name.startsWith(u"Label5"); });
+        QCOMPARE(designed,
+                 (QStringList{"Check1(2)", "Check1(4)", "Check1(0)", "Check1(3)", "Text1(0)", "Command1(2)",
+                              "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"}));
+    }
+
+    // Space and Enter on a focused swatch open the colour dialog, as a click does.
+    void keysPressASwatch_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void keysPressASwatch()
+    {
+        QFETCH(int, key);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Swatch *swatch = window.Label5[EnvSettings::CurBackColor];
+        swatch->setFocus();
+        QVERIFY(swatch->hasFocus());
+        CommonDialog::Seam::queue({true, QColor(0x12, 0x34, 0x56), {}});
+        QTest::keyClick(swatch, Qt::Key(key));
+        QCOMPARE(CommonDialog::Seam::pending(), 0);
+        QCOMPARE(CommonDialog::Seam::takeShown().size(), 1);
+        QCOMPARE(window.colour(EnvSettings::CurBackColor), OleColor::Value(0x00563412));
+        // Another key does nothing.
+        QTest::keyClick(swatch, Qt::Key_A);
+        QCOMPARE(CommonDialog::Seam::takeShown().size(), 0);
+    }
+
+    // A focused swatch shows a ring in the highlight colour around its colour.
+    void focusedSwatchShowsARing_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::newRow("black swatch") << int(EnvSettings::FormBackColor);
+        QTest::newRow("blue swatch") << int(EnvSettings::CurBackColor);
+    }
+
+    void focusedSwatchShowsARing()
+    {
+        QFETCH(int, slot);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Swatch *swatch = window.Label5[slot];
+        const QColor highlight = swatch->palette().color(QPalette::Highlight);
+        const QImage before = swatch->grab().toImage();
+        QVERIFY(!Pixels::contains(before, before.rect(), highlight, 0));
+        swatch->setFocus();
+        const QImage focused = swatch->grab().toImage();
+        // On every side, and the colour still seen inside.
+        const QRect all = focused.rect();
+        QVERIFY(Pixels::contains(focused, QRect(all.left(), all.center().y(), 2, 1), highlight, 0));
+        QVERIFY(Pixels::contains(focused, QRect(all.right() - 1, all.center().y(), 2, 1), highlight, 0));
+        QVERIFY(Pixels::contains(focused, QRect(all.center().x(), all.top(), 1, 2), highlight, 0));
+        QVERIFY(Pixels::contains(focused, QRect(all.center().x(), all.bottom() - 1, 1, 2), highlight, 0));
+        QCOMPARE(focused.pixelColor(all.center()), OleColor::toQColor(window.colour(slot)));
+        window.Check1[2]->setFocus();
+        QCOMPARE(swatch->grab().toImage(), before);
+    }
+
+    // Screen readers meet each control by its role and the name the user
+    // reads on screen; the painted preview says what it shows.
+    void screenReadersHearTheControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
+                                << QStringLiteral("スケジュール部 › 当日のデータ › 背景：#0000FF");
+        QTest::newRow("swatch in the calendar group")
+            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("カレンダー部 › グリッド：#0000FF");
+        QTest::newRow("row-count box")
+            << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
+        QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)
+                                  << QStringLiteral("接続するデータベースのパス\\ファイル名");
+        QTest::newRow("grid") << "Spd" << int(QAccessible::Table)
+                              << QStringLiteral("スケジュール一覧のプレビュー");
+        QTest::newRow("calendar") << "Calender" << int(QAccessible::Table)
+                                  << QStringLiteral("カレンダーのプレビュー");
+    }
+
+    void screenReadersHearTheControls()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QCoreApplication::processEvents(); // the swatches describe themselves once back in the loop
+        QWidget *widget = window.findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    // The preview's painted parts read out what they show.
+    void previewReadsOutItsText()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QString grid =
+            QAccessible::queryAccessibleInterface(window.Spd)->text(QAccessible::Description);
+        QVERIFY2(grid.startsWith(
+                     QStringLiteral("Date\ttime\tw\tTitle\tat last\tUser\n12/01\t9:21\t日\t当日データ")),
+                 qPrintable(grid));
+        QVERIFY(grid.contains(QStringLiteral("12/03\t9:21\t火\t他人のデータ\t2日後\tGuest")));
+        const QString calendar =
+            QAccessible::queryAccessibleInterface(window.Calender)->text(QAccessible::Description);
+        QVERIFY2(
+            calendar.startsWith(QStringLiteral("1996年11月\n日 月 火 水 木 金 土\n1 2\n3 4 5 6 7 8 9\n")),
+            qPrintable(calendar));
+        QVERIFY(calendar.endsWith(QStringLiteral("24 25 26 27 28 29 30")));
+    }
+
+    // A screen reader's press on a swatch opens the colour dialog.
+    void screenReaderPressesASwatch()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window.Label5[0]);
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        CommonDialog::Seam::queue({false, {}, {}});
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(CommonDialog::Seam::takeShown().size(), 1);
     }
 
     void enterAndEscapePressNoButton_data()

@@ -6,7 +6,9 @@
 #include "support/Pixels.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -65,13 +67,43 @@ private slots:
         for (int c = 6; c < 11; ++c)
             QCOMPARE(window.Spd->textMatrix(1, c), QString());
         QCOMPARE(window.Spd->rows(), 8);
-        // Nothing applied the settings: the current cell is where the rows left it.
-        QCOMPARE(window.Spd->row(), qint16(3));
-        QCOMPARE(window.Spd->col(), qint16(5));
-        QCOMPARE(window.backColour(), OleColor::Value(0x00000000));
-        QCOMPARE(window.Label2[0]->foreColour(), OleColor::Value(0x00FFFF00));
-        QCOMPARE(window.Label2[1]->foreColour(), OleColor::Value(0x00FFFF00));
-        QCOMPARE(window.Label2[2]->backColour(), OleColor::Value(0x00C0FFFF));
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 0; c < 11; ++c)
+                QVERIFY(!window.Spd->cellBold(r, c));
+        QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+
+    // Without env.ini the preview shows what the swatches and boxes hold, as
+    // it does after reading one: the two never disagree.
+    void previewShowsTheSwatchesWithoutEnvFile()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const FlexGrid &grid = *window.Spd;
+        const MonthCalendar &calendar = *window.Calender;
+        using namespace EnvSettings;
+        const auto swatch = [&window](int slot) { return window.colour(slot); };
+        const auto seen = [&window](int slot) {
+            return OleColor::toQColor(window.colour(slot), window.palette());
+        };
+        QCOMPARE(window.backColour(), swatch(FormBackColor));
+        QCOMPARE(grid.backColor(), swatch(FormBackColor));
+        QCOMPARE(grid.backColorBkg(), swatch(FormBackColor));
+        QCOMPARE(calendar.backColor(), swatch(FormBackColor));
+        QCOMPARE(grid.backColorFixed(), swatch(ShadowColor));
+        QCOMPARE(grid.foreColorFixed(), swatch(ShadowText));
+        QCOMPARE(grid.shadowColor(), swatch(ShadowDark));
+        QCOMPARE(grid.gridColor(), swatch(GridColor));
+        QCOMPARE(calendar.gridLinesColor(), swatch(CalendarGridLines));
+        QCOMPARE(calendar.dayFontColor(), swatch(CalendarDayFont));
+        QCOMPARE(calendar.gridFontColor(), swatch(CalendarGridFont));
+        QCOMPARE(window.Label2[Layout::DetailLabel]->backColour(), swatch(DetailBackColor));
+        QCOMPARE(window.Label2[Layout::TitleLabel]->foreColour(), swatch(TitleForeColor));
+        QCOMPARE(grid.cellBackground(1, 0), seen(CurBackColor));
+        QCOMPARE(grid.cellForeground(1, 0), seen(CurTextColor));
+        QCOMPARE(grid.cellForeground(2, 0), seen(MyDataText));
+        QCOMPARE(grid.cellForeground(3, 0), seen(OtherUserText));
+        QCOMPARE(grid.gridLines(), qint16(window.flag(Grid3D) + 1));
     }
 
     // Each slot reaches the member of the mock-up that it feeds.

@@ -448,12 +448,13 @@ private slots:
         EnvTest::typeText(window.Text1[EnvSettings::DBPath], path);
         QCOMPARE(window.text(EnvSettings::DBPath), path);
         window.Command1[0]->setFocus();
-        QCOMPARE(click(window, 0, 1),
-                 QStringList{QStringLiteral("設定「DBPath」に env.ini に保存できない文字 %1 があります。\n"
-                                            "シフト JIS（コードページ 932）にない文字は保存できません。"
-                                            "別の文字に置き換えてから保存してください。\n\n"
-                                            "何も保存していません。")
-                                 .arg(named)});
+        QCOMPARE(
+            click(window, 0, 1),
+            QStringList{QStringLiteral("「接続するデータベースのパス\\ファイル名」の %1 は env.ini "
+                                       "に保存できない文字です。\n"
+                                       "この文字を別の文字に置き換えてから、もう一度保存してください。\n\n"
+                                       "何も保存していません。")
+                            .arg(named)});
         QCOMPARE(fixture.readEnv(), oldFile);
         QCOMPARE(window.focusWidget(), window.Text1[EnvSettings::DBPath]);
         QVERIFY(!window.hasEnded());

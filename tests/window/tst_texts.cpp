@@ -10,6 +10,18 @@ class TextsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's own dialogs speak Japanese, whatever the locale the program runs in.
+    void qtDialogsInJapanese()
+    {
+        QLocale::setDefault(QLocale::English);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        QVERIFY(Texts::installQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("アドレス:"));
+        // Once is enough.
+        QVERIFY(Texts::installQtTranslations());
+    }
+
     void handOffFailure_data()
     {
         QTest::addColumn<SingleInstance::Failure>("failure");
@@ -93,6 +105,57 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, shown);
         QCOMPARE(Texts::guardFailure({failure, folder, detail}), shown);
+    }
+
+    // The system's English words get a Japanese description of their kind
+    // in front; words of a kind not known stay as they are.
+    void systemFailure_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("permission") << QStringLiteral("Permission denied")
+                                    << QStringLiteral("アクセスが許可されていません。 (Permission denied)");
+        QTest::newRow("missing")
+            << QStringLiteral("No such file or directory")
+            << QStringLiteral("ファイルまたはフォルダーが見つかりません。 (No such file or directory)");
+        QTest::newRow("Qt's words for a folder")
+            << QStringLiteral("file to open is a directory")
+            << QStringLiteral("同じ名前のフォルダーがあります。 (file to open is a directory)");
+        QTest::newRow("the system's words inside SQLite's")
+            << QStringLiteral("unable to open database file (Read-only file system)")
+            << QStringLiteral(
+                   "読み取り専用のドライブです。 (unable to open database file (Read-only file system))");
+        QTest::newRow("disk full") << QStringLiteral("No space left on device")
+                                   << QStringLiteral(
+                                          "ディスクの空き容量が足りません。 (No space left on device)");
+        QTest::newRow("unknown") << QStringLiteral("Something odd") << QStringLiteral("Something odd");
+        QTest::newRow("none") << QString() << QString();
+    }
+
+    void systemFailure()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, shown);
+        QCOMPARE(Texts::systemFailure(system), shown);
+    }
+
+    // Settings are named as the screen shows them, never by their keys.
+    void settingCaption_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("path box") << "DBPath" << QStringLiteral("接続するデータベースのパス\\ファイル名");
+        QTest::newRow("row count") << "Maxrow" << QStringLiteral("行数");
+        QTest::newRow("swatch") << "CurBackColor" << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
+        QTest::newRow("option box") << "OnlyMyData" << QStringLiteral("自分のデータだけ表");
+        QTest::newRow("carried value") << "W03" << QStringLiteral("W03");
+    }
+
+    void settingCaption()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        QCOMPARE(Texts::settingCaption(key), caption);
     }
 
     void colourName_data()

@@ -1,0 +1,303 @@
+// The real window on desktops that differ in their one Japanese font and in
+// their scale: every caption, check-box text and sample cell shows whole in
+// its box, and every frame's border stands where the captions and controls
+// leave room for it. The font list is read once per process and the scale
+// is fixed at start, so each desktop is a run of this program of its own,
+// under a fontconfig configuration of one family (tests/support/fonts) and
+// a scale factor.
+
+#include "platform/FlexGrid.h"
+#include "platform/Frame.h"
+#include "support/Ink.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+#include "window/Layout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+namespace {
+
+// Set in the runs that stand for one desktop: the family they should draw with.
+constexpr char expectedFamilyVariable[] = "DRAVOLIN_TEST_EXPECTED_FAMILY";
+
+QString fontConfiguration(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .filePath(QStringLiteral("../support/fonts/%1.conf").arg(name));
+}
+
+// The room a control leaves its caption, as the style lays the control out.
+QRect captionRoom(QWidget *widget, Layout::Kind kind)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->contentsRect();
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    option.text = static_cast<QAbstractButton *>(widget)->text();
+    return widget->style()->subElementRect(kind == Layout::Kind::OptionBox ? QStyle::SE_CheckBoxContents
+                                                                           : QStyle::SE_PushButtonContents,
+                                           &option, widget);
+}
+
+int captionAlignment(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return int(label->alignment());
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+// One desktop: runs under the configuration of one font family, at one scale.
+class TestOneDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawsWithTheInstalledFace();
+    void captionShowsWhole_data();
+    void captionShowsWhole();
+    void sampleCellShowsWhole_data();
+    void sampleCellShowsWhole();
+    void frameBorderAsDesigned_data();
+    void frameBorderAsDesigned();
+
+private:
+    WindowFixture m_fixture;
+    frmConfig *m_window = nullptr;
+};
+
+void TestOneDesktop::initTestCase()
+{
+    m_window = &m_fixture.load();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestOneDesktop::drawsWithTheInstalledFace()
+{
+    const QString expected = qEnvironmentVariable(expectedFamilyVariable);
+    QCOMPARE(QFontInfo(m_window->Label1[0]->font()).family(), expected);
+    QCOMPARE(QFontInfo(m_window->Spd->font()).family(), expected);
+}
+
+void TestOneDesktop::captionShowsWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    for (const Layout::Control &row : Layout::controls()) {
+        using enum Layout::Kind;
+        if (!*row.caption || (row.kind != Label && row.kind != PreviewLabel && row.kind != OptionBox &&
+                              row.kind != Button && row.kind != Frame))
+            continue;
+        const QString name = Layout::qualifiedName(row.name, row.index);
+        QTest::newRow(qPrintable(name)) << name << Layout::shownCaption(Layout::translatedCaption(row));
+    }
+}
+
+// Drawn unclipped in the font the control paints it in, the caption leaves
+// no stroke outside the room the control gives it.
+void TestOneDesktop::captionShowsWhole()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    QWidget *widget = m_window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    const qreal ratio = widget->devicePixelRatioF();
+
+    QFont font = widget->font();
+    QRect room;
+    int alignment = captionAlignment(widget);
+    if (auto *frame = qobject_cast<Frame *>(widget)) {
+        font = frame->captionFont();
+        room = frame->captionRect();
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else {
+        const Layout::Control *row = nullptr;
+        for (const Layout::Control &candidate : Layout::controls())
+            if (Layout::qualifiedName(candidate.name, candidate.index) == control)
+                row = &candidate;
+        room = captionRoom(widget, row->kind);
+    }
+    const Ink::Drawn drawn = Ink::draw(font, caption, room.size(), ratio, alignment);
+    QVERIFY2(drawn.inside, "nothing was drawn");
+    QVERIFY2(drawn.outside.isNull(), qPrintable(Ink::spill(font, drawn)));
+}
+
+void TestOneDesktop::sampleCellShowsWhole_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("bold");
+    for (const bool bold : {false, true})
+        for (int row = 0; row <= 3; ++row)
+            for (int col = 0; col < 6; ++col)
+                QTest::addRow("%d,%d%s", row, col, bold ? " bold" : "") << row << col << bold;
+}
+
+// Every cell of the sample, normal and bold (the user's own rows in bold),
+// shows whole between the cell's sides.
+void TestOneDesktop::sampleCellShowsWhole()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, bold);
+    FlexGrid *grid = m_window->Spd;
+    if (row > 0) {
+        m_window->MarkSampleRow(qint16(row));
+        grid->setCellFontBold(bold ? 1 : 0);
+    }
+    const QString text = grid->textMatrix(row, col);
+    QVERIFY(!text.isEmpty());
+    const QFont font = grid->cellFont(row, col);
+    QCOMPARE(font.bold(), bold && row > 0 ? true : grid->font().bold());
+    // A cell's text stands three pixels in from each side.
+    const QSize room(grid->columnWidth(col) - 6, grid->rowHeight());
+    const Ink::Drawn drawn = Ink::draw(font, text, room, grid->devicePixelRatioF());
+    QVERIFY2(drawn.inside, "nothing was drawn");
+    QVERIFY2(drawn.outside.isNull(), qPrintable(text + QLatin1Char(' ') + Ink::spill(font, drawn)));
+}
+
+void TestOneDesktop::frameBorderAsDesigned_data()
+{
+    QTest::addColumn<int>("index");
+    for (int index : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10})
+        QTest::addRow("Frame1(%d)", index) << index;
+}
+
+// Seen in the window as shown: the top line runs at half the caption's
+// height, the left line shows beside the frame's first control, and no line
+// of the border runs through any control of the frame.
+void TestOneDesktop::frameBorderAsDesigned()
+{
+    QFETCH(int, index);
+    Frame *frame = m_window->Frame1[index];
+    const QImage image = m_window->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb dark = frame->palette().color(QPalette::Dark).rgb();
+    const QPoint origin = frame->mapTo(m_window, QPoint(0, 0));
+    // Whether any device pixel of a logical pixel (frame coordinates) shows
+    // the border's dark stroke; at a fractional scale a line may fall on
+    // either of two device rows.
+    const auto darkAt = [&](int x, int y) {
+        const QPoint at = origin + QPoint(x, y);
+        for (int dy = qFloor(at.y() * ratio); dy < qCeil((at.y() + 1) * ratio); ++dy)
+            for (int dx = qFloor(at.x() * ratio); dx < qCeil((at.x() + 1) * ratio); ++dx)
+                if (image.pixel(dx, dy) == dark)
+                    return true;
+        return false;
+    };
+
+    const int top = frame->borderTop();
+    QCOMPARE(top, frame->captionRect().height() / 2);
+    // Right of the caption, near the right end, where nothing stands over the line.
+    QVERIFY(darkAt(frame->width() - 4, top));
+    QVERIFY(!darkAt(frame->width() - 4, top - 2));
+
+    const QList<QWidget *> children = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(!children.isEmpty());
+    const QWidget *first = *std::min_element(children.cbegin(), children.cend(),
+                                             [](auto *a, auto *b) { return a->x() < b->x(); });
+    QVERIFY(darkAt(0, first->geometry().center().y()));
+
+    // The caption stands above every control of the frame.
+    for (const QWidget *child : children)
+        QVERIFY2(frame->captionRect().bottom() < child->y(), qPrintable(child->objectName()));
+
+    // The border's strokes: two rows at the top, two columns at each side.
+    const QRect inside(2, top + 2, frame->width() - 4, frame->height() - top - 2);
+    for (const QWidget *child : children)
+        QVERIFY2(inside.contains(child->geometry().adjusted(
+                     0, 0, 0, -qMax(0, child->geometry().bottom() - inside.bottom()))),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 meets the border inside %6,%7 %8x%9")
+                                .arg(child->objectName())
+                                .arg(child->x())
+                                .arg(child->y())
+                                .arg(child->width())
+                                .arg(child->height())
+                                .arg(inside.x())
+                                .arg(inside.y())
+                                .arg(inside.width())
+                                .arg(inside.height())));
+}
+
+// Runs the window on a desktop of each Japanese font family the tests
+// install, at each scale a desktop commonly has.
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachDesktop_data();
+    void eachDesktop();
+};
+
+void TestDesktops::eachDesktop_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("scale");
+
+    struct Desktop {
+        const char *name;
+        const char *configuration;
+        const char *folder;
+        const char *family;
+    };
+    static const Desktop desktops[] = {
+        {"IPA fonts", "ipa", "/usr/share/fonts/opentype/ipafont-gothic", "IPAPGothic"},
+        {"VL Gothic", "vlgothic", "/usr/share/fonts/truetype/vlgothic", "VL PGothic"},
+        {"Noto Sans CJK", "noto", "/usr/share/fonts/opentype/noto", "Noto Sans CJK JP"},
+    };
+    for (const Desktop &desktop : desktops)
+        for (const char *scale : {"1", "1.5", "2"})
+            QTest::addRow("%s at %s", desktop.name, scale)
+                << desktop.configuration << desktop.folder << desktop.family << scale;
+}
+
+void TestDesktops::eachDesktop()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, folder);
+    QFETCH(QString, family);
+    QFETCH(QString, scale);
+    if (!QFileInfo(folder).isDir())
+        QSKIP(
+            qPrintable(QStringLiteral("%1 is not installed; scripts/install-deps installs it").arg(family)));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfiguration(configuration));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    environment.insert(QString::fromLatin1(expectedFamilyVariable), family);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(run.waitForFinished(120000));
+    const QByteArray output = run.readAll();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(expectedFamilyVariable)) {
+        TestOneDesktop desktop;
+        return QTest::qExec(&desktop, argc, argv);
+    }
+    TestDesktops test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktops.moc"

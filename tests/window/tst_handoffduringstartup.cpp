@@ -1,0 +1,68 @@
+// A later start that hands off while this copy is still starting (its
+// message about env.ini is open): the window is not shown half loaded over
+// the message; it comes forward once start-up is done.
+
+#include "platform/SingleInstance.h"
+#include "support/WindowFixture.h"
+#include "window/Controls.h"
+
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+class HandOffDuringStartUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A private runtime folder of this run's own, where the copies meet.
+        QVERIFY(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
+    void heldUntilStartUpIsDone()
+    {
+        WindowFixture fixture;
+        // A line that is not taken: start-up shows a message about it.
+        fixture.writeEnv("MyBold=x\r\n");
+        const QString server = SingleInstance(fixture.folder()).serverName();
+        QVERIFY(!server.isEmpty());
+
+        bool visibleDuringMessage = true;
+        QByteArray answer;
+        frmConfig *window = nullptr;
+        MessageBox::Seam::expect(1);
+        MessageBox::Seam::whileShown([&] {
+            // A later start, as the running copy's event loop meets it while
+            // the message is open.
+            QLocalSocket later;
+            later.connectToServer(server);
+            QVERIFY(later.waitForConnected(5000));
+            later.write(SingleInstance::handOffMessage());
+            QVERIFY(later.waitForBytesWritten(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                later.bytesAvailable() > 0 || later.state() == QLocalSocket::UnconnectedState, 5000);
+            answer = later.readAll();
+            visibleDuringMessage = window && window->isVisible();
+        });
+        window = &fixture.create();
+        QCOMPARE(window->Load(), frmConfig::LoadOutcome::Shown);
+        QCOMPARE(MessageBox::Seam::takeShown().size(), 1);
+        // The later start got its answer and ended; this window stayed hidden
+        // behind the message and came up once, whole, after it.
+        QCOMPARE(answer, SingleInstance::acknowledgement());
+        QVERIFY(!visibleDuringMessage);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(window->focusWidget(), static_cast<QWidget *>(window->Check1[EnvSettings::OnlyMyData]));
+    }
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+QTEST_MAIN(HandOffDuringStartUpTest)
+#include "tst_handoffduringstartup.moc"
