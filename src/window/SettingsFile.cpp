@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -108,17 +107,6 @@ QString describe(const EnvFile::BadLine &line)
     return QString();
 }
 
-// The caption the user knows a text setting by; the key where the setting
-// has no box of its own on screen (the carried values).
-QString captionOf(const frmConfig &window, const QString &key)
-{
-    if (key == window.textKey(EnvSettings::DBPath))
-        return window.Frame1[4]->title();
-    if (key == window.textKey(EnvSettings::Maxrow))
-        return window.Label1[14]->text();
-    return key;
-}
-
 // A value longer than its box is kept, so the line is no failure: it says
 // what happened to the value.
 QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
@@ -130,7 +118,7 @@ QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
     return QCoreApplication::translate("frmConfig",
                                        "「%1」の欄には %2 文字までしか表示できません。"
                                        "値は読み込んだまま保持し、保存するとそのまま書き戻します。")
-        .arg(captionOf(window, line.key))
+        .arg(Texts::settingCaption(line.key))
         .arg(limit);
 }
 
@@ -257,7 +245,7 @@ void frmConfig::Save()
         MessageBox::show(this,
                          tr("設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。"
                             "短くしてから保存してください。\n\n何も保存していません。")
-                             .arg(captionOf(*this, result.key))
+                             .arg(Texts::settingCaption(result.key))
                              .arg(EnvFile::MaxLineLength),
                          MessageBox::Icon::Critical);
         if (result.key == textKey(EnvSettings::DBPath))
