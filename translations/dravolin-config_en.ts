@@ -169,6 +169,14 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>タイトル文字</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>スケジュール一覧のプレビュー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダーのプレビュー</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -378,6 +386,62 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
 このまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>アクセスが許可されていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>読み取り専用のドライブです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルまたはフォルダーが見つかりません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>パスの途中にフォルダーではなくファイルがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダーがあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同じ名前のファイルがすでにあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ディスクの使用量が上限を超えました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイル名またはパスが長すぎます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ディスクの読み書きに失敗しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使用中です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースファイルを開けません。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -450,15 +514,6 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>データベースを作成できませんでした。
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ICU converter %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ファイルは読み取り専用です。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -515,20 +570,78 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>設定ファイルを読み込めませんでした。
-%1
-
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>データベースが指定されていません。
 新規の場合はファイル名（～.MDB）を入力し作成ボタンをクリックしてください。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>設定「%1」に env.ini に保存できない文字 %2 があります。
-シフト JIS（コードページ 932）にない文字は保存できません。別の文字に置き換えてから保存してください。
+        <source>設定内容は正常に保存されました。 次回起動時から反映されます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースを作成できませんでした。
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーが動いていて接続できること、ユーザー名とパスワード、データベースを作成する権限があることを確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダーがあって書き込めることを確かめるか、「参照」で別の場所を指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字コードの変換表（ICU の %1）が使えません。(%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。env.ini という名前のものを削除するか、通常のファイルに置き換えてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB です。別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。リンクを削除してから、もう一度お試しください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行が長すぎます（1 行 %1 文字まで）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の欄には %2 文字までしか表示できません。値は読み込んだまま保持し、保存するとそのまま書き戻します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル env.ini に、画面の欄に入りきらない値があります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>これらの値は読み込んだまま変えずに保持しています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めませんでした。
+%1
+
+%2
+
+画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが使っていないかを確かめてから、起動し直してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の %2 は env.ini に保存できない文字です。
+この文字を別の文字に置き換えてから、もう一度保存してください。
+
+何も保存していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。短くしてから保存してください。
 
 何も保存していません。</source>
         <translation type="unfinished"></translation>
@@ -539,11 +652,27 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
 
 %2
 
+フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。
+
 env.ini は元のままです。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>設定内容は正常に保存されました。 次回起動時から反映されます。</source>
+        <source>起動時に設定ファイルを読み込めなかったため、画面にはその内容が表示されていません。
+%1
+
+保存すると、このファイルの内容は画面の設定で置き換えられ、元に戻せません。置き換えますか？
+
+「いいえ」を選ぶと、ファイルも画面もそのままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルは、この画面が読み込んだ後にほかのプログラムによって変更されています。
+%1
+
+保存すると、その変更は画面の設定で上書きされ、元に戻せません。上書きしますか？
+
+「いいえ」を選ぶと、ファイルも画面もそのままです。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
