@@ -5,6 +5,7 @@
 
 #include "platform/JapaneseFont.h"
 #include "platform/Twips.h"
+#include "support/Desktops.h"
 #include "support/Ink.h"
 
 #include <QApplication>
@@ -17,16 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// Set in the runs that stand for one desktop: the family they should choose.
-constexpr char expectedFamilyVariable[] = "DRAVOLIN_TEST_EXPECTED_FAMILY";
-
-QString fontConfiguration(const QString &name)
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("../support/fonts/%1.conf").arg(name));
-}
 
 // The window's interface font, as the window asks for it.
 QFont windowFont()
@@ -49,7 +40,7 @@ private slots:
 
 void TestOneDesktop::choosesTheInstalledFace()
 {
-    const QString expected = qEnvironmentVariable(expectedFamilyVariable);
+    const QString expected = Desktops::expectedFamily();
     QVERIFY(JapaneseFont::installedFamilies().contains(expected));
     // The grid and the calendar ask for the design face, the window for the
     // interface face; on this desktop both come to the same installed face.
@@ -136,16 +127,8 @@ void TestJapaneseFont::eachDesktop_data()
     QTest::addColumn<QString>("configuration");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("family");
-
-    QTest::newRow("IPA fonts") << "ipa"
-                               << "/usr/share/fonts/opentype/ipafont-gothic"
-                               << "IPAPGothic";
-    QTest::newRow("VL Gothic") << "vlgothic"
-                               << "/usr/share/fonts/truetype/vlgothic"
-                               << "VL PGothic";
-    QTest::newRow("Noto Sans CJK") << "noto"
-                                   << "/usr/share/fonts/opentype/noto"
-                                   << "Noto Sans CJK JP";
+    for (const Desktops::Desktop &desktop : Desktops::all)
+        QTest::newRow(desktop.name) << desktop.configuration << desktop.folder << desktop.family;
 }
 
 void TestJapaneseFont::eachDesktop()
@@ -153,20 +136,7 @@ void TestJapaneseFont::eachDesktop()
     QFETCH(QString, configuration);
     QFETCH(QString, folder);
     QFETCH(QString, family);
-    if (!QFileInfo(folder).isDir())
-        QSKIP(
-            qPrintable(QStringLiteral("%1 is not installed; scripts/install-deps installs it").arg(family)));
-
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfiguration(configuration));
-    environment.insert(QString::fromLatin1(expectedFamilyVariable), family);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(run.waitForFinished(120000));
-    const QByteArray output = run.readAll();
-    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    Desktops::runAs(configuration, folder, family);
 }
 
 void TestJapaneseFont::tooSmallABoxStopsAtLegibleSize()
@@ -179,7 +149,7 @@ void TestJapaneseFont::tooSmallABoxStopsAtLegibleSize()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(expectedFamilyVariable)) {
+    if (Desktops::inOneDesktop()) {
         TestOneDesktop desktop;
         return QTest::qExec(&desktop, argc, argv);
     }

@@ -8,6 +8,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/Frame.h"
+#include "support/Desktops.h"
 #include "support/Ink.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
@@ -25,16 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-// Set in the runs that stand for one desktop: the family they should draw with.
-constexpr char expectedFamilyVariable[] = "DRAVOLIN_TEST_EXPECTED_FAMILY";
-
-QString fontConfiguration(const QString &name)
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("../support/fonts/%1.conf").arg(name));
-}
 
 // The room a control leaves its caption, as the style lays the control out.
 QRect captionRoom(QWidget *widget, Layout::Kind kind)
@@ -86,7 +77,7 @@ void TestOneDesktop::initTestCase()
 
 void TestOneDesktop::drawsWithTheInstalledFace()
 {
-    const QString expected = qEnvironmentVariable(expectedFamilyVariable);
+    const QString expected = Desktops::expectedFamily();
     QCOMPARE(QFontInfo(m_window->Label1[0]->font()).family(), expected);
     QCOMPARE(QFontInfo(m_window->Spd->font()).family(), expected);
 }
@@ -249,18 +240,7 @@ void TestDesktops::eachDesktop_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("scale");
 
-    struct Desktop {
-        const char *name;
-        const char *configuration;
-        const char *folder;
-        const char *family;
-    };
-    static const Desktop desktops[] = {
-        {"IPA fonts", "ipa", "/usr/share/fonts/opentype/ipafont-gothic", "IPAPGothic"},
-        {"VL Gothic", "vlgothic", "/usr/share/fonts/truetype/vlgothic", "VL PGothic"},
-        {"Noto Sans CJK", "noto", "/usr/share/fonts/opentype/noto", "Noto Sans CJK JP"},
-    };
-    for (const Desktop &desktop : desktops)
+    for (const Desktops::Desktop &desktop : Desktops::all)
         for (const char *scale : {"1", "1.5", "2"})
             QTest::addRow("%s at %s", desktop.name, scale)
                 << desktop.configuration << desktop.folder << desktop.family << scale;
@@ -272,27 +252,13 @@ void TestDesktops::eachDesktop()
     QFETCH(QString, folder);
     QFETCH(QString, family);
     QFETCH(QString, scale);
-    if (!QFileInfo(folder).isDir())
-        QSKIP(
-            qPrintable(QStringLiteral("%1 is not installed; scripts/install-deps installs it").arg(family)));
-
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfiguration(configuration));
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    environment.insert(QString::fromLatin1(expectedFamilyVariable), family);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(run.waitForFinished(120000));
-    const QByteArray output = run.readAll();
-    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    Desktops::runAs(configuration, folder, family, scale);
 }
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(expectedFamilyVariable)) {
+    if (Desktops::inOneDesktop()) {
         TestOneDesktop desktop;
         return QTest::qExec(&desktop, argc, argv);
     }
