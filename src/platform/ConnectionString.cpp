@@ -1,10 +1,11 @@
 #include "platform/ConnectionString.h"
 
+#include "platform/Libpq.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <libpq-fe.h>
 #include <optional>
 
 namespace ConnectionString {
@@ -18,15 +19,19 @@ bool isUri(const QString &text)
     return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
 }
 
-// Every keyword this libpq knows, from libpq itself.
+// Every keyword this libpq knows, from libpq itself; none when libpq cannot
+// be opened.
 const QSet<QString> &keywords()
 {
     static const QSet<QString> known = [] {
         QSet<QString> names;
-        PQconninfoOption *options = PQconndefaults();
+        const Libpq::Api *pq = Libpq::api();
+        if (!pq)
+            return names;
+        PQconninfoOption *options = pq->conndefaults();
         for (const PQconninfoOption *option = options; option && option->keyword; ++option)
             names.insert(QString::fromLatin1(option->keyword));
-        PQconninfoFree(options);
+        pq->conninfoFree(options);
         return names;
     }();
     return known;
@@ -92,17 +97,23 @@ bool namesServer(const QString &text)
     // libpq skips blanks before a keyword and around its "=".
     static const QRegularExpression keyword(QStringLiteral("^\\s*([A-Za-z_]+)\\s*="));
     const QRegularExpressionMatch match = keyword.match(text);
-    return match.hasMatch() && keywords().contains(match.captured(1));
+    // Without libpq no keyword is known: the text then goes to the server
+    // path, whose message says that libpq is missing, rather than becoming
+    // the name of a file.
+    return match.hasMatch() && (keywords().isEmpty() || keywords().contains(match.captured(1)));
 }
 
 Reading read(const QString &text)
 {
     Reading reading;
+    const Libpq::Api *pq = Libpq::api(&reading.error);
+    if (!pq)
+        return reading;
     char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(text.toUtf8().constData(), &error);
+    PQconninfoOption *options = pq->conninfoParse(text.toUtf8().constData(), &error);
     if (!options) {
         reading.error = error ? fromLibpq(error) : QStringLiteral("out of memory");
-        PQfreemem(error);
+        pq->freemem(error);
         return reading;
     }
     QString service;
@@ -116,7 +127,7 @@ Reading read(const QString &text)
         else if (keyword == QLatin1String("service") && given)
             service = QString::fromUtf8(option->val);
     }
-    PQconninfoFree(options);
+    pq->conninfoFree(options);
     // A service's entry may name the database; without one anywhere libpq
     // would quietly take the user's name for it.
     if (!reading.database && !service.isEmpty())

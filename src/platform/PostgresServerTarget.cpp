@@ -2,9 +2,9 @@
 
 #include "platform/ConnectionString.h"
 #include "platform/HalfWidthKana.h"
+#include "platform/Libpq.h"
 #include "platform/PostgresDialect.h"
 
-#include <libpq-fe.h>
 #include <optional>
 #include <vector>
 
@@ -12,23 +12,35 @@ namespace Jet {
 
 namespace {
 
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+// libpq, opened by createOnServer() before anything here runs.
+const Libpq::Api &pq()
+{
+    return *Libpq::api();
+}
+
+struct Finish {
+    void operator()(PGconn *db) const { pq().finish(db); }
+};
+struct Clear {
+    void operator()(PGresult *result) const { pq().clear(result); }
+};
+using Connection = std::unique_ptr<PGconn, Finish>;
+using Result = std::unique_ptr<PGresult, Clear>;
 
 Connection none()
 {
-    return Connection(nullptr, &PQfinish);
+    return Connection();
 }
 
 bool connected(const Connection &db)
 {
-    return db && PQstatus(db.get()) == CONNECTION_OK;
+    return db && pq().status(db.get()) == CONNECTION_OK;
 }
 
 // libpq's reason, without the line breaks and tabs it lays it out with.
 QString describe(PGconn *db)
 {
-    QString text = QString::fromUtf8(PQerrorMessage(db)).trimmed();
+    QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
     text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
     return text;
 }
@@ -38,12 +50,12 @@ QString describe(const PGresult *result)
 {
     QStringList lines;
     for (const int field : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT}) {
-        const char *text = PQresultErrorField(result, field);
+        const char *text = pq().resultErrorField(result, field);
         if (text && *text)
             lines << QString::fromUtf8(text).trimmed();
     }
     if (lines.isEmpty())
-        lines << QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        lines << QString::fromUtf8(pq().resultErrorMessage(result)).trimmed();
     return lines.join(u'\n');
 }
 
@@ -55,14 +67,13 @@ QString text(const char *value)
 // One statement; the values go as parameters, never into its text.
 Result exec(PGconn *db, const QByteArray &sql, const std::vector<const char *> &parameters = {})
 {
-    return Result(PQexecParams(db, sql.constData(), int(parameters.size()), nullptr, parameters.data(),
-                               nullptr, nullptr, 0),
-                  &PQclear);
+    return Result(pq().execParams(db, sql.constData(), int(parameters.size()), nullptr, parameters.data(),
+                                  nullptr, nullptr, 0));
 }
 
 bool succeeded(const Result &result)
 {
-    const ExecStatusType status = PQresultStatus(result.get());
+    const ExecStatusType status = pq().resultStatus(result.get());
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
@@ -117,7 +128,7 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return Connection(PQconnectdbParams(keys.data(), values.data(), 1), &PQfinish);
+    return Connection(pq().connectdbParams(keys.data(), values.data(), 1));
 }
 
 // The server's maintenance database, to create the missing one from. Only
@@ -155,15 +166,15 @@ public:
         if (!succeeded(found))
             throw Error(Failure::Engine, describe(found.get()));
         QStringList there;
-        for (int row = 0; row < PQntuples(found.get()); ++row)
-            there << text(PQgetvalue(found.get(), row, 0));
+        for (int row = 0; row < pq().ntuples(found.get()); ++row)
+            there << text(pq().getvalue(found.get(), row, 0));
         QStringList existing;
         for (const QString &table : tables) {
             if (there.contains(table))
                 existing << table;
         }
         if (!existing.isEmpty())
-            throw Error(text(PQdb(m_db.get())), existing);
+            throw Error(text(pq().db(m_db.get())), existing);
         for (const QString &statement : PostgresDialect::prepareSchema())
             run(statement);
     }
@@ -185,11 +196,11 @@ public:
 private:
     static QByteArray quote(PGconn *db, const QByteArray &name)
     {
-        char *escaped = PQescapeIdentifier(db, name.constData(), size_t(name.size()));
+        char *escaped = pq().escapeIdentifier(db, name.constData(), size_t(name.size()));
         if (!escaped)
             throw Error(Failure::Engine, describe(db));
         const QByteArray quoted(escaped);
-        PQfreemem(escaped);
+        pq().freemem(escaped);
         return quoted;
     }
 
@@ -210,7 +221,7 @@ private:
             Result dropped = exec(m_maintenance.get(), PostgresDialect::dropDatabase(m_created));
             if (!succeeded(dropped))
                 qWarning("Could not drop the database %s made for the schema: %s", m_created.constData(),
-                         PQresultErrorMessage(dropped.get()));
+                         pq().resultErrorMessage(dropped.get()));
         }
         m_created.clear();
         m_maintenance.reset();
@@ -226,6 +237,9 @@ private:
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword)
 {
+    QString unloaded;
+    if (!Libpq::api(&unloaded))
+        throw Error(Failure::Engine, QStringLiteral("libpq (libpq.so.5) cannot be opened: %1").arg(unloaded));
     if (!HalfWidthKana::fold().ok)
         throw Error(Failure::Engine,
                     QStringLiteral("ICU has no compatibility forms for half-width katakana"));
@@ -240,9 +254,9 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
     const QByteArray text = connection.toUtf8();
     Secret password;
     Connection db = connect(text, password);
-    if (!connected(db) && PQconnectionNeedsPassword(db.get())) {
-        const Login login{QString::fromUtf8(PQuser(db.get())), QString::fromUtf8(PQhost(db.get())),
-                          QString::fromUtf8(PQdb(db.get()))};
+    if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
+        const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
+                          QString::fromUtf8(pq().db(db.get()))};
         std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
         if (!typed)
             throw Error(Failure::Cancelled, describe(db.get()));
@@ -256,12 +270,12 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         // tells. Anything else keeps the first reason, which is the one that
         // names the database the user asked for.
         const QString reason = describe(db.get());
-        const QByteArray name(PQdb(db.get()) ? PQdb(db.get()) : "");
+        const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
         Connection maintenance = connectMaintenance(text, password);
         if (!connected(maintenance) || name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
         Result known = exec(maintenance.get(), PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
-        if (!succeeded(known) || PQntuples(known.get()) != 0)
+        if (!succeeded(known) || pq().ntuples(known.get()) != 0)
             throw Error(Failure::CannotConnect, reason);
         target->createDatabase(std::move(maintenance), name);
         db = connect(text, password);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     : QWidget(parent,
@@ -26,7 +27,6 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setObjectName(QStringLiteral("frmConfig"));
     MessageBox::setProgramTitle(Texts::programTitle());
     setWindowTitle(designCaption());
-    setWindowIcon(AppIcon::icon());
     setFont(interfaceFont());
     buildControls();
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
@@ -70,6 +70,12 @@ void frmConfig::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), OleColor::toQColor(m_backColour, palette()));
+    // The icon stands in the window manager's title bar and switcher, not
+    // in the window: decoding its bitmaps waits until the window is seen.
+    if (!m_iconPending) {
+        m_iconPending = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
+    }
 }
 
 // ---------------------------------------------------------------- settings slots

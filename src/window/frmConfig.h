@@ -206,5 +206,6 @@ private:
     bool m_ended = false;
     bool m_startedUp = false;      ///< the load procedure has shown the window
     bool m_forwardPending = false; ///< a hand-off came while it had not
+    bool m_iconPending = false;    ///< the first frame has asked for the icon
     std::unique_ptr<SingleInstance> m_instance;
 };

@@ -46,9 +46,11 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(window.windowType(), Qt::Tool); // no task-bar button
-        const QList<QSize> sizes = window.windowIcon().availableSizes();
-        QVERIFY(sizes.contains(QSize(16, 16)));
-        QVERIFY(sizes.contains(QSize(32, 32)));
+        // The icon follows the first frame.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.windowIcon().availableSizes().contains(QSize(16, 16)));
+        QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
     }
 
     void markerStartsOutOfSight()

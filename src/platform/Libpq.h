@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <libpq-fe.h>
+
+/// The PostgreSQL client library, opened the first time a schedule database
+/// on a server is asked for rather than when the program starts: libpq and
+/// the libraries it brings (Kerberos, LDAP, TLS) take longer to load and
+/// relocate than the whole window takes to build, and only a server needs
+/// them.
+namespace Libpq {
+
+/// The functions the program calls, named as in libpq without the prefix.
+struct Api {
+    decltype(&::PQconndefaults) conndefaults;
+    decltype(&::PQconninfoParse) conninfoParse;
+    decltype(&::PQconninfoFree) conninfoFree;
+    decltype(&::PQfreemem) freemem;
+    decltype(&::PQconnectdbParams) connectdbParams;
+    decltype(&::PQfinish) finish;
+    decltype(&::PQstatus) status;
+    decltype(&::PQerrorMessage) errorMessage;
+    decltype(&::PQconnectionNeedsPassword) connectionNeedsPassword;
+    decltype(&::PQuser) user;
+    decltype(&::PQhost) host;
+    decltype(&::PQdb) db;
+    decltype(&::PQexecParams) execParams;
+    decltype(&::PQclear) clear;
+    decltype(&::PQresultStatus) resultStatus;
+    decltype(&::PQresultErrorField) resultErrorField;
+    decltype(&::PQresultErrorMessage) resultErrorMessage;
+    decltype(&::PQntuples) ntuples;
+    decltype(&::PQgetvalue) getvalue;
+    decltype(&::PQescapeIdentifier) escapeIdentifier;
+};
+
+/// libpq's functions, the library opened on the first call; nullptr when it
+/// cannot be opened or lacks one of them, with the system loader's reason
+/// in *reason.
+const Api *api(QString *reason = nullptr);
+
+} // namespace Libpq
