@@ -49,11 +49,8 @@ class ServerConstraintsTest : public QObject
 
     QStringList numbers(const QString &table, const QString &counter)
     {
-        PgServer::Result result = exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(counter, table));
-        QStringList values;
-        for (int row = 0; row < PQntuples(result.get()); ++row)
-            values << QString::fromLatin1(PQgetvalue(result.get(), row, 0));
-        return values;
+        return PgServer::column(m_db.get(),
+                                QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(counter, table).toUtf8());
     }
 
 private slots:

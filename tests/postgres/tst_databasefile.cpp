@@ -34,19 +34,10 @@ PgServer::Connection admin(const QByteArray &database = "postgres")
     return PgServer::connect(PgServer::facts().admin, database, Route::Socket);
 }
 
-QStringList column(PGconn *db, const QByteArray &sql, const QList<QByteArray> &parameters = {})
-{
-    PgServer::Result result = PgServer::exec(db, sql, parameters);
-    QStringList values;
-    for (int row = 0; row < PQntuples(result.get()); ++row)
-        values << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
-    return values;
-}
-
 bool databaseExists(const QByteArray &name)
 {
     PgServer::Connection db = admin();
-    return !column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
+    return !PgServer::column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
 }
 
 // Every object of its own a database holds, by kind and name: relations,
@@ -56,7 +47,7 @@ QStringList objects(const QByteArray &database)
     PgServer::Connection db = admin(database);
     if (PQstatus(db.get()) != CONNECTION_OK)
         return {};
-    return column(db.get(), R"(
+    return PgServer::column(db.get(), R"(
         SELECT 'relation ' || relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
             WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
         UNION ALL SELECT 'type ' || typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
@@ -76,7 +67,7 @@ QStringList scheduleTables(const QByteArray &database)
         return {};
     QStringList found;
     for (const QString &table : Tables) {
-        if (!column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
+        if (!PgServer::column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
             found << table;
     }
     return found;

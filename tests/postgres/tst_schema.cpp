@@ -41,21 +41,6 @@ Column counter(const char *name)
     return {QString::fromLatin1(name), QStringLiteral("integer"), QString(), true, true};
 }
 
-QList<QStringList> rows(PGconn *db, const QByteArray &sql, const QList<QByteArray> &parameters = {})
-{
-    PgServer::Result result = PgServer::exec(db, sql, parameters);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
-    QList<QStringList> values;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-        QStringList fields;
-        for (int i = 0; i < PQnfields(result.get()); ++i)
-            fields << QString::fromUtf8(PQgetvalue(result.get(), row, i));
-        values << fields;
-    }
-    return values;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Column>)
@@ -93,10 +78,11 @@ private slots:
 
     void tables()
     {
-        QCOMPARE(rows(m_db.get(),
-                      "SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                      "WHERE nspname = 'public' AND relkind = 'r' ORDER BY c.oid"),
-                 (QList<QStringList>{{"memo_tbl"}, {"group_mst"}, {"group_tbl"}}));
+        QCOMPARE(
+            PgServer::rows(m_db.get(),
+                           "SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE nspname = 'public' AND relkind = 'r' ORDER BY c.oid"),
+            (QList<QStringList>{{"memo_tbl"}, {"group_mst"}, {"group_tbl"}}));
     }
 
     void columns_data()
@@ -131,13 +117,13 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QList<Column>, expected);
         QList<Column> found;
-        for (const QStringList &row :
-             rows(m_db.get(),
-                  "SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce(co.collname, ''), "
-                  "a.attidentity, a.attnotnull FROM pg_attribute a "
-                  "LEFT JOIN pg_collation co ON co.oid = a.attcollation "
-                  "WHERE a.attrelid = $1::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                  {table.toUtf8()})) {
+        for (const QStringList &row : PgServer::rows(
+                 m_db.get(),
+                 "SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce(co.collname, ''), "
+                 "a.attidentity, a.attnotnull FROM pg_attribute a "
+                 "LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+                 "WHERE a.attrelid = $1::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                 {table.toUtf8()})) {
             // Counters number every row themselves: ALWAYS, never by default.
             QVERIFY2(row[3].isEmpty() || row[3] == u"a", qPrintable(row[0] + QStringLiteral(": ") + row[3]));
             found << Column{row[0], row[1], row[2], row[3] == u"a", row[4] == u"t"};
@@ -179,35 +165,39 @@ private slots:
         QFETCH(QStringList, indexes);
         QStringList found;
         for (const QStringList &row :
-             rows(m_db.get(),
-                  "SELECT c.relname, pg_get_indexdef(i.indexrelid), "
-                  "coalesce((SELECT collname FROM pg_collation WHERE oid = i.indcollation[0]), '') "
-                  "FROM pg_index i "
-                  "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = $1::regclass "
-                  "ORDER BY i.indisprimary DESC, i.indexrelid",
-                  {table.toUtf8()}))
+             PgServer::rows(m_db.get(),
+                            "SELECT c.relname, pg_get_indexdef(i.indexrelid), "
+                            "coalesce((SELECT collname FROM pg_collation WHERE oid = i.indcollation[0]), '') "
+                            "FROM pg_index i "
+                            "JOIN pg_class c ON c.oid = i.indexrelid WHERE i.indrelid = $1::regclass "
+                            "ORDER BY i.indisprimary DESC, i.indexrelid",
+                            {table.toUtf8()}))
             found << row;
         QCOMPARE(found, indexes);
         // The key's index is the table's primary key constraint.
-        QCOMPARE(rows(m_db.get(),
-                      "SELECT conname FROM pg_constraint WHERE conrelid = $1::regclass AND contype = 'p'",
-                      {table.toUtf8()}),
+        QCOMPARE(PgServer::rows(
+                     m_db.get(),
+                     "SELECT conname FROM pg_constraint WHERE conrelid = $1::regclass AND contype = 'p'",
+                     {table.toUtf8()}),
                  QList<QStringList>{{indexes[0]}});
     }
 
     void collationAndFold()
     {
-        QCOMPARE(rows(m_db.get(), "SELECT collprovider, collisdeterministic, colliculocale FROM pg_collation "
-                                  "WHERE collname = 'japanese'"),
+        QCOMPARE(PgServer::rows(m_db.get(),
+                                "SELECT collprovider, collisdeterministic, colliculocale FROM pg_collation "
+                                "WHERE collname = 'japanese'"),
                  (QList<QStringList>{{"i", "f", "ja-u-ks-level2-kk-true"}}));
         // Immutable, as an index on it needs; strict and safe in parallel.
-        QCOMPARE(rows(m_db.get(), "SELECT provolatile, proisstrict, proparallel, pg_get_function_result(oid) "
-                                  "FROM pg_proc WHERE proname = 'japanese_fold'"),
+        QCOMPARE(PgServer::rows(m_db.get(),
+                                "SELECT provolatile, proisstrict, proparallel, pg_get_function_result(oid) "
+                                "FROM pg_proc WHERE proname = 'japanese_fold'"),
                  (QList<QStringList>{{"i", "t", "s", "text"}}));
         // Every half-width character has its full-width form, and nothing else changes.
-        QCOMPARE(rows(m_db.get(), "SELECT japanese_fold($1)", {"ｶﾞｲﾄﾞﾌﾞｯｸ｡ﾊﾟｰﾃｨｰ｢ABC｣ ｧｨｩｪｫｬｭｮｯ･ﾜｦﾝ"}),
-                 (QList<QStringList>{{QStringLiteral("カ\u3099イト\u3099フ\u3099ック。ハ\u309Aーティー「ABC」"
-                                                     " ァィゥェォャュョッ・ワヲン")}}));
+        QCOMPARE(
+            PgServer::rows(m_db.get(), "SELECT japanese_fold($1)", {"ｶﾞｲﾄﾞﾌﾞｯｸ｡ﾊﾟｰﾃｨｰ｢ABC｣ ｧｨｩｪｫｬｭｮｯ･ﾜｦﾝ"}),
+            (QList<QStringList>{{QStringLiteral("カ\u3099イト\u3099フ\u3099ック。ハ\u309Aーティー「ABC」"
+                                                " ァィゥェォャュョッ・ワヲン")}}));
     }
 
     void aNewDatabaseIsUtf8()
@@ -216,8 +206,9 @@ private slots:
         const ScheduleDatabase::Result created =
             ScheduleDatabase::create(PgServer::uri(PgServer::facts().admin, name, Route::Socket));
         QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description));
-        QCOMPARE(rows(m_db.get(), "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
-                      {name}),
+        QCOMPARE(PgServer::rows(m_db.get(),
+                                "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
+                                {name}),
                  QList<QStringList>{{"UTF8"}});
         PgServer::exec(m_db.get(), "DROP DATABASE " + name);
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <atomic>
 #include <libpq-fe.h>
@@ -144,6 +145,33 @@ inline Result exec(PGconn *connection, const QByteArray &sql, const QList<QByteA
     return Result(PQexecParams(connection, sql.constData(), int(values.size()), nullptr, values.data(),
                                nullptr, nullptr, 0),
                   &PQclear);
+}
+
+/// The rows a query returns, each a list of its fields as text; a query
+/// that fails returns none, with the server's words as a warning.
+inline QList<QStringList> rows(PGconn *connection, const QByteArray &sql,
+                               const QList<QByteArray> &parameters = {})
+{
+    const Result result = exec(connection, sql, parameters);
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
+    QList<QStringList> values;
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+        QStringList fields;
+        for (int i = 0; i < PQnfields(result.get()); ++i)
+            fields << QString::fromUtf8(PQgetvalue(result.get(), row, i));
+        values << fields;
+    }
+    return values;
+}
+
+/// The first field of each row a query returns.
+inline QStringList column(PGconn *connection, const QByteArray &sql, const QList<QByteArray> &parameters = {})
+{
+    QStringList values;
+    for (const QStringList &row : rows(connection, sql, parameters))
+        values << row.value(0);
+    return values;
 }
 
 /// The SQLSTATE of a failed result ("" when it succeeded).
