@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/JapaneseFont.h"
 #include "platform/SettingsFolder.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     if (request.exitNow)
         return *request.exitNow;
 
+    // While the application connects to the display.
+    JapaneseFont::prepare();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVOLIN_VERSION));
     // Ties the window to its desktop entry (its icon and name in a Wayland

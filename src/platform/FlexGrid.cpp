@@ -552,7 +552,7 @@ void FlexGrid::paintCell(QPainter &painter, int row, int col, const QRect &rect,
 
     const Cell &cell = d->cells[row][col];
     if (!cell.text.isEmpty()) {
-        painter.setFont(cellFont(row, col));
+        painter.setFont(JapaneseFont::covering(cellFont(row, col), cell.text));
         painter.setPen(cellForeground(row, col));
         const QRect textRect = rect.adjusted(textPadding, 0, -textPadding, 0);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);

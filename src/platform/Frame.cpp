@@ -56,8 +56,9 @@ QFont Frame::captionFont() const
 {
     if (!m_captionFontValid) {
         const QSize room(width() - 2 * (captionIndent + captionGap), captionHeight(font()));
-        m_captionFont =
-            m_caption.isEmpty() ? font() : JapaneseFont::fitted(font(), m_caption, room, devicePixelRatioF());
+        m_captionFont = m_caption.isEmpty() ? font()
+                                            : JapaneseFont::fitted(JapaneseFont::covering(font(), m_caption),
+                                                                   m_caption, room, devicePixelRatioF());
         m_captionFontValid = true;
     }
     return m_captionFont;

@@ -6,6 +6,11 @@
 #include <QRectF>
 #include <algorithm>
 
+#if DRAVOLIN_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#include <future>
+#endif
+
 namespace JapaneseFont {
 
 namespace {
@@ -36,6 +41,10 @@ const QStringList &preferredFamilies()
 constexpr qreal smallestPointSize = 6.0;
 constexpr qreal pointStep = 0.25;
 
+// Drawn from the chosen face's glyphs only, without its layout tables.
+constexpr QFont::StyleStrategy drawnAlone =
+    QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping);
+
 QFont withSize(const QFont &font, qreal pointSize)
 {
     QFont result(font);
@@ -43,10 +52,35 @@ QFont withSize(const QFont &font, qreal pointSize)
     return result;
 }
 
+#if DRAVOLIN_HAVE_FONTCONFIG
+std::future<void> &configurationRead()
+{
+    static std::future<void> reading;
+    return reading;
+}
+#endif
+
 } // namespace
+
+void prepare()
+{
+#if DRAVOLIN_HAVE_FONTCONFIG
+    // Reading the configuration (dozens of XML files and the font caches)
+    // takes several milliseconds, and nothing about it needs the display:
+    // it runs while the main thread connects to the display. The font
+    // database's own first call then finds it done. Only one reader may be
+    // at it at a time, or both would do the whole work.
+    if (!configurationRead().valid())
+        configurationRead() = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
 
 const QStringList &installedFamilies()
 {
+#if DRAVOLIN_HAVE_FONTCONFIG
+    if (configurationRead().valid())
+        configurationRead().wait();
+#endif
     // The font database reads the system's font list once for the whole
     // process; asking it for the Japanese faces is a look at that list.
     static const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
@@ -78,10 +112,38 @@ QString family(const QString &wanted)
 
 QFont font(const QString &wanted, qreal pointSize)
 {
-    QFont result(family(wanted));
+    const QString chosen = family(wanted);
+    QFont result(chosen);
     result.setPointSizeF(pointSize);
     result.setWeight(QFont::Normal);
+    // A Japanese face has every character of the program's own texts, and
+    // kana, kanji and Latin need none of its substitution and positioning
+    // rules. Drawn from the face alone, a text needs no search of the
+    // system's fonts for faces to fill gaps, once for every script it holds,
+    // nor a pass through the face's layout tables: together more than a
+    // tenth of the window's first paint. covering() gives the full font
+    // where a text needs more.
+    if (installedFamilies().contains(chosen, Qt::CaseInsensitive))
+        result.setStyleStrategy(drawnAlone);
     return result;
+}
+
+QFont covering(const QFont &font, const QString &text)
+{
+    if ((font.styleStrategy() & drawnAlone) == 0)
+        return font;
+    const QFontMetricsF metrics(font);
+    for (const char32_t character : QStringView(text).toUcs4()) {
+        // A combining mark (a sound mark, an accent, a variation selector)
+        // is placed by the face's rules; a character the face lacks comes
+        // from another face.
+        if (QChar::isPrint(character) && (QChar::isMark(character) || !metrics.inFontUcs4(character))) {
+            QFont full(font);
+            full.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~drawnAlone));
+            return full;
+        }
+    }
+    return font;
 }
 
 bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,

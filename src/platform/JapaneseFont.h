@@ -12,6 +12,11 @@ namespace JapaneseFont {
 /// The proportional gothic face the preview was designed with.
 inline constexpr char designFamily[] = "ＭＳ Ｐゴシック";
 
+/// Starts reading the system's font configuration on a second thread, so
+/// that the window's first text does not wait for it; call it before the
+/// application object is made. installedFamilies() waits for it to finish.
+void prepare();
+
 /// The families that can show Japanese text, as the font database lists
 /// them; looked up once and kept for the life of the process.
 const QStringList &installedFamilies();
@@ -22,8 +27,17 @@ const QStringList &installedFamilies();
 /// still has a name to work from. Kept per wanted family.
 QString family(const QString &wanted);
 
-/// The chosen family (see family()) at the given size in points.
+/// The chosen family (see family()) at the given size in points. When that
+/// family is an installed Japanese face, texts are drawn from its glyphs
+/// alone, as they stand: no other face fills in, and none of the face's
+/// substitution or positioning rules apply (see covering()).
 QFont font(const QString &wanted, qreal pointSize);
+
+/// font itself when it can draw text as it is (every character is in its
+/// face and none is a combining mark), or when it is a full font already;
+/// else the full font: characters the face lacks come from whichever
+/// installed face has them, and marks are placed by the face's rules.
+QFont covering(const QFont &font, const QString &text);
 
 /// True when text, drawn in font (sized in points) left-aligned in a box of
 /// the given size in logical pixels, centred vertically (as a label draws it)

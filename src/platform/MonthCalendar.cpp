@@ -193,16 +193,17 @@ void MonthCalendar::paintEvent(QPaintEvent *)
 
     // The title has no colour of its own among the settings; it is drawn in
     // black or white, whichever reads on the background.
-    QFont titleFont = font();
+    const QString title = monthTitle(m_value);
+    QFont titleFont = JapaneseFont::covering(font(), title);
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(back.lightness() < 128 ? Qt::white : Qt::black);
-    painter.drawText(g.title, flags, monthTitle(m_value));
+    painter.drawText(g.title, flags, title);
 
-    painter.setFont(font());
     painter.setPen(OleColor::toQColor(m_dayFontColor, pal));
     for (int c = 0; c < columns; ++c) {
         const QRect column = g.dayCell(c);
+        painter.setFont(JapaneseFont::covering(font(), weekdayNames.at(c)));
         painter.drawText(QRect(column.left(), g.weekdays.top(), column.width(), g.weekdays.height()), flags,
                          weekdayNames.at(c));
     }

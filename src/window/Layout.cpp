@@ -291,6 +291,11 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     // No limit means none: not Qt's default of 32767 characters.
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));
+    // What is typed here may hold letters the window's face lacks, or marks
+    // its rules must place: the box then draws with the full font.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, face = edit->font()](const QString &text) {
+        edit->setFont(JapaneseFont::covering(face, text));
+    });
     // A text box has no caption of its own: screen readers name it by the
     // caption the user sees for it.
     edit->setAccessibleName(Texts::settingCaption(QString::fromUtf8(slot.key)));
@@ -414,8 +419,8 @@ void fitCaption(QWidget *widget, const Control &row)
         return;
     auto *label = qobject_cast<QLabel *>(widget);
     const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
-    const QFont fitted =
-        JapaneseFont::fitted(widget->font(), text, room.size(), widget->devicePixelRatioF(), alignment);
+    const QFont fitted = JapaneseFont::fitted(JapaneseFont::covering(widget->font(), text), text, room.size(),
+                                              widget->devicePixelRatioF(), alignment);
     if (fitted != widget->font())
         widget->setFont(fitted);
 }

@@ -42,7 +42,9 @@ QFont frmConfig::interfaceFont()
     // The layout is measured for the 9-point proportional interface font of
     // Japanese desktops; a larger default font would clip its captions.
     QFont font = JapaneseFont::font(QStringLiteral("MS UI Gothic"), 9);
-    font.setFamilies(font.families() + QApplication::font().families());
+    // Without a Japanese face, the desktop's own font is the next to try.
+    if (!(font.styleStrategy() & QFont::NoFontMerging))
+        font.setFamilies(font.families() + QApplication::font().families());
     return font;
 }
 

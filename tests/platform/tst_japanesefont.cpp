@@ -25,6 +25,18 @@ QFont windowFont()
     return JapaneseFont::font(QStringLiteral("MS UI Gothic"), 9);
 }
 
+// text as a user sees it drawn in font.
+QImage drawn(const QFont &font, const QString &text)
+{
+    QImage image(160, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(4, 28), text);
+    return image;
+}
+
 } // namespace
 
 // One desktop: runs under the configuration of one font family.
@@ -120,6 +132,8 @@ private slots:
     void eachDesktop_data();
     void eachDesktop();
     void tooSmallABoxStopsAtLegibleSize();
+    void textBeyondTheFace_data();
+    void textBeyondTheFace();
 };
 
 void TestJapaneseFont::eachDesktop_data()
@@ -144,6 +158,41 @@ void TestJapaneseFont::tooSmallABoxStopsAtLegibleSize()
     const QFont fitted =
         JapaneseFont::fitted(windowFont(), QStringLiteral("接続するデータベース"), QSize(20, 13));
     QCOMPARE(fitted.pointSizeF(), 6.0);
+}
+
+void TestJapaneseFont::textBeyondTheFace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("faceAlone");
+    QTest::addColumn<bool>("faceLacksIt"); // the face alone would draw a box
+
+    QTest::newRow("kana and kanji") << QStringLiteral("接続するデータベース") << true << false;
+    QTest::newRow("Latin, digits, signs") << QStringLiteral("[UserName] 12/01 9:21 &") << true << false;
+    QTest::newRow("full-width signs") << QStringLiteral("＆＠※〒　（）") << true << false;
+    QTest::newRow("a letter no Japanese face has") << QStringLiteral("ع") << false << true;
+    QTest::newRow("kana with a combining sound mark") << QStringLiteral("か\u3099") << false << false;
+    QTest::newRow("kanji with a variation selector") << QStringLiteral("葛\U000E0100") << false << false;
+}
+
+// The window's own texts are drawn from the chosen face alone; a text the
+// face cannot draw as it stands is drawn exactly as the full font draws it:
+// missing letters from a face that has them, marks placed by the face's rules.
+void TestJapaneseFont::textBeyondTheFace()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, faceAlone);
+    QFETCH(bool, faceLacksIt);
+    const QFont face = windowFont();
+    QVERIFY2(face.styleStrategy() & QFont::NoFontMerging, "the window's face should draw its texts alone");
+    QFont full = face;
+    full.setStyleStrategy(QFont::PreferDefault);
+
+    const QFont shown = JapaneseFont::covering(face, text);
+    QCOMPARE(shown == face, faceAlone);
+    if (!faceAlone)
+        QCOMPARE(drawn(shown, text), drawn(full, text));
+    if (faceLacksIt)
+        QVERIFY(drawn(face, text) != drawn(full, text));
 }
 
 int main(int argc, char **argv)

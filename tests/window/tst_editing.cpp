@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
@@ -345,6 +346,24 @@ private slots:
         window.setFlag(EnvSettings::AutoCount, qint16(value == 1 ? 0 : value));
         window.setFlag(EnvSettings::AutoCount, qint16(value));
         QCOMPARE(window.Text1[1]->isEnabled(), enabled);
+    }
+
+    // The window's face draws the window's own texts; what the user types in
+    // the path box may hold letters it lacks, and they still show.
+    void typedLettersTheFaceLacksStillShow()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QLineEdit *path = window.Text1[0];
+        const QString typed = QStringLiteral("/home/ユーザー/عربي.db");
+        // As an input method hands over what was composed.
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(path, &commit);
+        QCOMPARE(path->text(), typed);
+        const QFontMetrics shown(path->font());
+        QVERIFY(shown.inFontUcs4(U'ユ'));
+        QVERIFY(shown.inFontUcs4(U'ع'));
     }
 
     void noApiChangesNothingButItsValue()
