@@ -498,7 +498,7 @@ void SingleInstance::acceptConnections()
         if (fd == -1) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // nobody else waiting
+            return; // nobody else waiting (or no descriptor to be had: the notifier calls again)
         }
         if (!peerIsThisUser(fd)) {
             ::close(fd);
@@ -614,7 +614,7 @@ bool SingleInstance::handOff(HandOffError *error)
         if (n > 0) {
             answer.append(buffer, qsizetype(n));
         } else if (n == 0) {
-            // Hung up without a word: the system has none for that either.
+            // Hung up without answering; the system's nearest words for that.
             return fail(Failure::NoAnswer, qt_error_string(ECONNRESET));
         } else if (errno != EINTR) {
             if (!wouldBlock(errno))
