@@ -6,18 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
-#include <memory>
 
 #if defined(Q_OS_UNIX)
+#include <QSocketNotifier>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +27,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
 #include <windows.h>
 #endif
 
@@ -207,32 +212,86 @@ void releaseLock(const QString &path, qintptr handle)
 #endif
 }
 
+#if defined(Q_OS_UNIX)
 // Only a process of this user may hand off. The socket's permissions already
 // keep others out, but root and misconfigured directories get past those, so
 // the kernel's word on who connected is what counts.
-bool peerIsThisUser(qintptr descriptor)
+bool peerIsThisUser(int descriptor)
 {
 #if defined(Q_OS_LINUX)
     struct ucred credentials {
     };
     socklen_t length = sizeof credentials;
-    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
         length != sizeof credentials)
         return false;
     return credentials.uid == ::geteuid();
-#elif defined(Q_OS_UNIX)
+#else
     uid_t uid = 0;
     gid_t gid = 0;
-    if (::getpeereid(int(descriptor), &uid, &gid) != 0)
+    if (::getpeereid(descriptor, &uid, &gid) != 0)
         return false;
     return uid == ::geteuid();
-#else
-    // Windows: the pipe is created with an access list that admits only this
-    // user (QLocalServer::UserAccessOption), which is the system's check.
-    Q_UNUSED(descriptor);
-    return true;
 #endif
 }
+
+// The socket's address: a path, or a name in Linux's abstract namespace,
+// which starts with a zero byte and runs to the end of the address (a
+// terminating zero would make it another name).
+bool socketAddress(const QString &name, bool abstract, sockaddr_un *address, socklen_t *length)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    // One byte more for a path's terminating zero or an abstract name's leading one.
+    if (encoded.isEmpty() || size_t(encoded.size()) + 1 > sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path + (abstract ? 1 : 0), encoded.constData(), size_t(encoded.size()));
+    *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(encoded.size()));
+    return true;
+}
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until the socket is ready for the events asked for, or the deadline
+// has passed: false then.
+bool waitFor(int descriptor, short events, const QDeadlineTimer &deadline)
+{
+    pollfd waiting{descriptor, events, 0};
+    for (;;) {
+        const int ready = ::poll(&waiting, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
+// A later start connected to the running copy, until it has said its piece
+// or is dropped.
+class Peer : public QObject
+{
+public:
+    Peer(int descriptor, QObject *parent)
+        : QObject(parent), fd(descriptor), readable(descriptor, QSocketNotifier::Read)
+    {
+    }
+    ~Peer() override { close(); }
+
+    void close()
+    {
+        readable.setEnabled(false);
+        if (fd != -1)
+            ::close(fd);
+        fd = -1;
+    }
+
+    int fd;
+    QSocketNotifier readable;
+    QByteArray received; ///< the part of the message heard so far
+};
+#endif
 
 } // namespace
 
@@ -245,8 +304,23 @@ struct SingleInstance::Private {
     bool decided = false;
     bool otherRuns = false;
     qintptr lock = -1;
+#if defined(Q_OS_UNIX)
+    int listener = -1; ///< the listening socket, while this copy listens
+    QSocketNotifier *accepting = nullptr;
+    QList<Peer *> peers; // in the order they connected
+
+    // Hangs up on the peer at once; the object goes once the event loop is
+    // back, as its own notifier may be the one that called.
+    void drop(Peer *peer)
+    {
+        peers.removeOne(peer);
+        peer->close();
+        peer->deleteLater();
+    }
+#elif defined(Q_OS_WIN)
     QLocalServer *server = nullptr;
     QList<QPointer<QLocalSocket>> peers; // in the order they connected
+#endif
 };
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), d(new Private)
@@ -267,12 +341,12 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
     d->lockPath = place.folder + QLatin1Char('/') + base + QStringLiteral(".lock");
 #if defined(Q_OS_UNIX)
     d->socketName = place.folder + QLatin1Char('/') + base + QStringLiteral(".sock");
-    // A socket's path has room for about a hundred bytes only, and Qt binds
-    // the socket under a longer temporary name beside it first (the name and
-    // "-XXXXXX/s") before it gives it its permissions and its name.
-    constexpr qsizetype temporarySuffix = 16;
-    if (QFile::encodeName(d->socketName).size() + temporarySuffix >=
-        qsizetype(sizeof(sockaddr_un::sun_path))) {
+    // A socket's path has room for about a hundred bytes only. The margin
+    // is what earlier releases needed for a temporary name beside the
+    // socket; it stays, so that a copy started before an update and one
+    // started after it still choose the same name for the same folder.
+    constexpr qsizetype margin = 16;
+    if (QFile::encodeName(d->socketName).size() + margin >= qsizetype(sizeof(sockaddr_un::sun_path))) {
 #if defined(Q_OS_LINUX)
         // A name in the abstract namespace has no folder to keep others
         // out: who connects, either way, is checked by the kernel's word.
@@ -288,8 +362,20 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(pa
 
 SingleInstance::~SingleInstance()
 {
+#if defined(Q_OS_UNIX)
+    qDeleteAll(d->peers);
+    delete d->accepting;
+    if (d->listener != -1) {
+        ::close(d->listener);
+        // The socket's name goes while the lock is still held, as the lock
+        // file's does (see releaseLock()).
+        if (!d->abstractName)
+            ::unlink(QFile::encodeName(d->socketName).constData());
+    }
+#elif defined(Q_OS_WIN)
     // The server and the peers' sockets go first: their clean-up counts on d.
     delete d->server;
+#endif
     if (d->lock != -1)
         releaseLock(d->lockPath, d->lock);
     delete d;
@@ -317,7 +403,11 @@ SingleInstance::GuardError SingleInstance::guardError() const
 
 bool SingleInstance::isListening() const
 {
+#if defined(Q_OS_UNIX)
+    return d->listener != -1;
+#else
     return d->server && d->server->isListening();
+#endif
 }
 
 void SingleInstance::setWaitLimit(int milliseconds)
@@ -364,35 +454,197 @@ bool SingleInstance::anotherCopyRuns()
     return false;
 }
 
+#if defined(Q_OS_UNIX)
 void SingleInstance::startListening()
 {
-    d->server = new QLocalServer(this);
-    d->server->setSocketOptions(d->abstractName ? QLocalServer::AbstractNamespaceOption
-                                                : QLocalServer::UserAccessOption);
-    d->server->setMaxPendingConnections(kMaxPeers);
-    connect(d->server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    if (d->server->listen(d->socketName))
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!socketAddress(d->socketName, d->abstractName, &address, &length))
+        return; // a later start will say it cannot connect
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd == -1)
         return;
+    const QByteArray path = QFile::encodeName(d->socketName);
+    const auto bind = [&] { return ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0; };
+    bool bound = bind();
     // Holding the lock means no copy listens here, so a socket file in the
     // way was left by a copy that crashed. (A name in the abstract namespace
     // goes with its process.)
-    if (!d->abstractName && d->server->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(d->socketName);
-        if (d->server->listen(d->socketName))
-            return;
+    if (!bound && errno == EADDRINUSE && !d->abstractName) {
+        ::unlink(path.constData());
+        bound = bind();
     }
+    // The folder keeps others out already; the socket itself admits its
+    // owner only too, should the folder ever be opened. Nobody can connect
+    // before listen(), so there is no moment with the socket open wider.
+    if (bound && (d->abstractName || ::chmod(path.constData(), S_IRWXU) == 0) &&
+        ::listen(fd, kMaxPeers) == 0) {
+        d->listener = fd;
+        d->accepting = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(d->accepting, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+        return;
+    }
+    if (bound && !d->abstractName)
+        ::unlink(path.constData());
+    ::close(fd);
     // Still the running copy: a later start will find the lock, fail to reach
     // this one and say so.
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket *socket = d->server->nextPendingConnection()) {
-        if (!peerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(d->listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd == -1) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // nobody else waiting (or no descriptor to be had: the notifier calls again)
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
+        if (d->peers.size() >= kMaxPeers)
+            d->drop(d->peers.first());
+        auto *peer = new Peer(fd, this);
+        d->peers.append(peer);
+
+        // A peer gets as long to say its piece as a later start waits for the
+        // answer; one that stalls is dropped without holding anything up.
+        QTimer::singleShot(d->waitLimitMs, peer, [this, peer] { d->drop(peer); });
+
+        connect(&peer->readable, &QSocketNotifier::activated, peer, [this, peer] {
+            const QByteArray expected = handOffMessage();
+            char buffer[sizeof kHandOffMessage];
+            // Never more than the rest of the message: what a peer sends
+            // after it is not read, let alone acted on.
+            const ssize_t n = ::recv(peer->fd, buffer, size_t(expected.size() - peer->received.size()), 0);
+            if (n < 0 && (errno == EINTR || wouldBlock(errno)))
+                return;
+            if (n > 0)
+                peer->received.append(buffer, qsizetype(n));
+            // Hung up, failed, or said something else.
+            if (n <= 0 || !expected.startsWith(peer->received)) {
+                d->drop(peer);
+                return;
+            }
+            if (peer->received.size() < expected.size())
+                return;
+            peer->readable.setEnabled(false);
+            const QPointer<Peer> guard(peer);
+            emit activationRequested(); // the window comes forward before the answer goes out
+            if (!guard || peer->fd == -1)
+                return;
+            // Nothing else has been sent on this connection, so the answer
+            // fits its buffer whole; a peer that has gone meanwhile is no
+            // failure of the running copy's.
+            const QByteArray answer = acknowledgement();
+            (void)!::send(peer->fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            d->drop(peer);
+        });
+    }
+}
+
+bool SingleInstance::handOff(HandOffError *error)
+{
+    auto fail = [error](Failure failure, const QString &detail = QString()) {
+        if (error)
+            *error = {failure, detail};
+        return false;
+    };
+    if (error)
+        *error = {};
+    if (!d->otherRuns)
+        return fail(Failure::NoRunningCopy);
+
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!socketAddress(d->socketName, d->abstractName, &address, &length))
+        return fail(Failure::NotConnected, qt_error_string(ENAMETOOLONG));
+
+    // Every wait below is a poll() against the one deadline: the socket never
+    // blocks on its own.
+    const QDeadlineTimer deadline(d->waitLimitMs);
+    int fd = -1;
+    const auto closeSocket = qScopeGuard([&fd] {
+        if (fd != -1)
+            ::close(fd);
+    });
+    // The running copy may be a moment away from listening (it has just
+    // taken the lock), so a missing or refusing socket, or one whose queue
+    // is full, is tried again until the time is up.
+    for (;;) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd == -1)
+            return fail(Failure::NotConnected, qt_error_string(errno));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0)
+            break;
+        const int reason = errno;
+        ::close(fd);
+        fd = -1;
+        const bool mayAppear =
+            reason == ENOENT || reason == ECONNREFUSED || wouldBlock(reason) || reason == EINTR;
+        if (!mayAppear || deadline.remainingTime() <= kConnectRetryMs)
+            return fail(Failure::NotConnected, qt_error_string(reason));
+        QThread::msleep(kConnectRetryMs);
+    }
+    // Anyone may take a name in the abstract namespace; the keystrokes go
+    // to a copy of this user only.
+    if (!peerIsThisUser(fd))
+        return fail(Failure::NotConnected, qt_error_string(EACCES));
+
+    const QByteArray message = handOffMessage();
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += qsizetype(n);
+        } else if (errno != EINTR) {
+            if (!wouldBlock(errno))
+                return fail(Failure::NotSent, qt_error_string(errno));
+            if (!waitFor(fd, POLLOUT, deadline))
+                return fail(Failure::NotSent, qt_error_string(ETIMEDOUT));
+        }
+    }
+
+    const QByteArray expected = acknowledgement();
+    QByteArray answer;
+    while (answer.size() < expected.size() && expected.startsWith(answer)) {
+        char buffer[sizeof kAcknowledgement];
+        const ssize_t n = ::recv(fd, buffer, size_t(expected.size() - answer.size()), 0);
+        if (n > 0) {
+            answer.append(buffer, qsizetype(n));
+        } else if (n == 0) {
+            // Hung up without answering; the system's nearest words for that.
+            return fail(Failure::NoAnswer, qt_error_string(ECONNRESET));
+        } else if (errno != EINTR) {
+            if (!wouldBlock(errno))
+                return fail(Failure::NoAnswer, qt_error_string(errno));
+            if (!waitFor(fd, POLLIN, deadline))
+                return fail(Failure::NoAnswer, qt_error_string(ETIMEDOUT));
+        }
+    }
+    if (answer != expected)
+        return fail(Failure::UnexpectedAnswer);
+    return true;
+}
+
+#elif defined(Q_OS_WIN)
+void SingleInstance::startListening()
+{
+    d->server = new QLocalServer(this);
+    // The pipe's access list admits only this user: the system's check of
+    // who connects.
+    d->server->setSocketOptions(QLocalServer::UserAccessOption);
+    d->server->setMaxPendingConnections(kMaxPeers);
+    connect(d->server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    d->server->listen(d->socketName);
+    // Failing that, still the running copy: a later start will find the
+    // lock, fail to reach this one and say so.
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket *socket = d->server->nextPendingConnection()) {
         d->peers.removeAll(nullptr);
         if (d->peers.size() >= kMaxPeers) {
             QLocalSocket *oldest = d->peers.takeFirst();
@@ -451,11 +703,8 @@ bool SingleInstance::handOff(HandOffError *error)
 
     const QDeadlineTimer deadline(d->waitLimitMs);
     QLocalSocket socket;
-    if (d->abstractName)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     // The running copy may be a moment away from listening (it has just
-    // taken the lock), so a refused or missing socket is tried again until
-    // the time is up.
+    // taken the lock), so a missing pipe is tried again until the time is up.
     for (;;) {
         socket.connectToServer(d->socketName);
         if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
@@ -468,10 +717,6 @@ bool SingleInstance::handOff(HandOffError *error)
         socket.abort();
         QThread::msleep(kConnectRetryMs);
     }
-    // Anyone may take a name in the abstract namespace; the keystrokes go
-    // to a copy of this user only.
-    if (!peerIsThisUser(socket.socketDescriptor()))
-        return fail(Failure::NotConnected, qt_error_string(EACCES));
 
     const QByteArray message = handOffMessage();
     if (socket.write(message) != message.size())
@@ -498,3 +743,4 @@ bool SingleInstance::handOff(HandOffError *error)
     socket.disconnectFromServer();
     return true;
 }
+#endif

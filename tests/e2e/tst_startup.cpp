@@ -7,12 +7,12 @@
 
 #include "Program.h"
 #include "XSession.h"
+#include "support/LocalPeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,11 +288,10 @@ void TestStartUp::handOffGetsThroughWhilePeersIdle()
     QVERIFY2(!socketPath.isEmpty(), "no socket in the runtime folder");
 
     // Eight connections of this user that say nothing and stay.
-    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    std::vector<std::unique_ptr<LocalPeer>> idle;
     for (int i = 0; i < 8; ++i) {
-        idle.push_back(std::make_unique<QLocalSocket>());
-        idle.back()->connectToServer(socketPath);
-        QVERIFY(idle.back()->waitForConnected(5000));
+        idle.push_back(std::make_unique<LocalPeer>(socketPath));
+        QVERIFY(idle.back()->connected());
     }
     QTest::qWait(300);
 

@@ -4,14 +4,13 @@
 // exercised across process boundaries as they are in use.
 
 #include "platform/SingleInstance.h"
+#include "support/LocalPeer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -93,26 +92,27 @@ int runFakeCopy(const QString &key, const QString &mode)
         say("busy");
         return 3;
     }
-    QLocalServer::removeServer(names.serverName());
-    QLocalServer server;
-    if (!server.listen(names.serverName())) {
+    const QByteArray path = QFile::encodeName(names.serverName());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ::unlink(path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
         say("deaf");
         return 3;
     }
-    QObject::connect(&server, &QLocalServer::newConnection, [&server, mode] {
-        QLocalSocket *socket = server.nextPendingConnection();
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, mode] {
-            socket->readAll();
-            if (mode == QLatin1String("close")) {
-                socket->abort();
-            } else {
-                socket->write("dravolin-config/1 nope\n");
-                socket->disconnectFromServer();
-            }
-        });
-    });
     say("ready");
-    return QCoreApplication::exec();
+    for (;;) {
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char buffer[256];
+        (void)!::read(peer, buffer, sizeof buffer);
+        if (mode != QLatin1String("close")) {
+            const QByteArray answer("dravolin-config/1 nope\n");
+            (void)!::write(peer, answer.constData(), size_t(answer.size()));
+        }
+        ::close(peer);
+    }
 }
 
 // ---- the test's side ------------------------------------------------------
@@ -237,6 +237,8 @@ private slots:
     void lockOfKilledCopyDoesNotBlock();
     void badPeerIsDroppedAndServerGoesOn_data();
     void badPeerIsDroppedAndServerGoesOn();
+    void moreThanTheMessageIsAnsweredOnce_data();
+    void moreThanTheMessageIsAnsweredOnce();
     void onlyThisUserMayHandOff_data();
     void onlyThisUserMayHandOff();
     void unreachableCopyIsReported_data();
@@ -434,17 +436,15 @@ void TestSingleInstance::badPeerIsDroppedAndServerGoesOn()
     QVERIFY(!running.anotherCopyRuns());
     QSignalSpy activations(&running, &SingleInstance::activationRequested);
 
-    QLocalSocket peer;
-    peer.connectToServer(running.serverName());
-    QTRY_COMPARE(peer.state(), QLocalSocket::ConnectedState);
-    peer.write(sent);
-    peer.flush();
+    LocalPeer peer(running.serverName());
+    QVERIFY(peer.connected());
+    QVERIFY(peer.send(sent));
     if (hangUp) {
-        peer.disconnectFromServer();
+        peer.hangUp();
     } else {
         // The running copy ends the conversation, not the peer.
-        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, 5000);
-        QCOMPARE(peer.readAll(), QByteArray()); // nothing acknowledged
+        QCOMPARE(peer.readToEnd(), QByteArray()); // nothing acknowledged
+        QVERIFY(peer.closed());
     }
     QTest::qWait(100);
     QCOMPARE(activations.count(), 0);
@@ -455,6 +455,32 @@ void TestSingleInstance::badPeerIsDroppedAndServerGoesOn()
     QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
     QCOMPARE(later.process().exitCode(), 0);
     QCOMPARE(activations.count(), 1);
+}
+
+void TestSingleInstance::moreThanTheMessageIsAnsweredOnce_data()
+{
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the message again") << SingleInstance::handOffMessage();
+    QTest::newRow("garbage") << QByteArray("\x00\xff\r\ngarbage", 11);
+}
+
+// What follows the message in the same breath is neither read nor acted on:
+// one activation, one answer, and the conversation ends.
+void TestSingleInstance::moreThanTheMessageIsAnsweredOnce()
+{
+    QFETCH(QByteArray, after);
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    LocalPeer peer(running.serverName());
+    QVERIFY(peer.connected());
+    QVERIFY(peer.send(SingleInstance::handOffMessage() + after));
+    QCOMPARE(peer.readToEnd(), SingleInstance::acknowledgement());
+    QVERIFY(peer.closed());
+    QTest::qWait(100);
+    QCOMPARE(activations.count(), 1);
+    QVERIFY(running.isListening());
 }
 
 void TestSingleInstance::onlyThisUserMayHandOff_data()
@@ -621,10 +647,10 @@ void TestSingleInstance::idlePeersDoNotKeepAStartOut()
 
     // Connected a few at a time, so that the running copy (on this thread)
     // takes them in as they come.
-    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    std::vector<std::unique_ptr<LocalPeer>> peers;
     for (int i = 0; i < idle; ++i) {
-        peers.push_back(std::make_unique<QLocalSocket>());
-        peers.back()->connectToServer(running.serverName());
+        peers.push_back(std::make_unique<LocalPeer>(running.serverName()));
+        QVERIFY(peers.back()->connected());
         if (i % 8 == 7)
             QTest::qWait(20);
     }

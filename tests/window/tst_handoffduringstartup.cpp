@@ -3,10 +3,10 @@
 // the message; it comes forward once start-up is done.
 
 #include "platform/SingleInstance.h"
+#include "support/LocalPeer.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
-#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,14 +38,10 @@ private slots:
         MessageBox::Seam::whileShown([&] {
             // A later start, as the running copy's event loop meets it while
             // the message is open.
-            QLocalSocket later;
-            later.connectToServer(server);
-            QVERIFY(later.waitForConnected(5000));
-            later.write(SingleInstance::handOffMessage());
-            QVERIFY(later.waitForBytesWritten(5000));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                later.bytesAvailable() > 0 || later.state() == QLocalSocket::UnconnectedState, 5000);
-            answer = later.readAll();
+            LocalPeer later(server);
+            QVERIFY(later.connected());
+            QVERIFY(later.send(SingleInstance::handOffMessage()));
+            answer = later.readToEnd();
             visibleDuringMessage = window && window->isVisible();
         });
         window = &fixture.create();

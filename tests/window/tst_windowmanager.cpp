@@ -4,10 +4,10 @@
 // back. The window runs in a second run of this program on that display.
 
 #include "platform/SingleInstance.h"
+#include "support/LocalPeer.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,12 +93,10 @@ void TestUnderWindowManager::minimisedWindowComesBackOnALaterStart()
                              5000);
 
     // A later start, as SingleInstance sends it.
-    QLocalSocket later;
-    later.connectToServer(SingleInstance(fixture.folder()).serverName());
-    QVERIFY(later.waitForConnected(5000));
-    later.write(SingleInstance::handOffMessage());
-    QByteArray answer;
-    QTRY_COMPARE_WITH_TIMEOUT(answer += later.readAll(), SingleInstance::acknowledgement(), 5000);
+    LocalPeer later(SingleInstance(fixture.folder()).serverName());
+    QVERIFY(later.connected());
+    QVERIFY(later.send(SingleInstance::handOffMessage()));
+    QCOMPARE(later.readToEnd(), SingleInstance::acknowledgement());
 
     QTRY_VERIFY_WITH_TIMEOUT(!xProperty(window.winId(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_HIDDEN"),
                              5000);
