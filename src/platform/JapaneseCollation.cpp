@@ -2,14 +2,19 @@
 
 #include "platform/HalfWidthKana.h"
 
-// Built twice: into the program, where it calls SQLite directly, and into the
-// loadable extension, where every SQLite call goes through the routines the
-// host hands over when it loads the extension.
+// Built twice, and in neither is SQLite linked: the loadable extension calls
+// it through the routines the host hands over when it loads the extension,
+// the program through the library it opened itself (platform/Sqlite3.h),
+// which it has done before it has a connection to register on. The three
+// calls below are named as in SQLite in both builds, as sqlite3ext.h does.
 #ifdef DRAVOLIN_SQLITE_EXTENSION
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT3
 #else
-#include <sqlite3.h>
+#include "platform/Sqlite3.h"
+#define sqlite3_create_collation_v2 Sqlite3::api()->create_collation_v2
+#define sqlite3_errmsg Sqlite3::api()->errmsg
+#define sqlite3_mprintf Sqlite3::api()->mprintf
 #endif
 
 #include <algorithm>
