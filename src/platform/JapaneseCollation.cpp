@@ -2,11 +2,11 @@
 
 #include "platform/HalfWidthKana.h"
 
-// Built twice, and in neither is SQLite linked: the loadable extension calls
+// Built twice, and neither build links SQLite: the loadable extension calls
 // it through the routines the host hands over when it loads the extension,
-// the program through the library it opened itself (platform/Sqlite3.h),
-// which it has done before it has a connection to register on. The three
-// calls below are named as in SQLite in both builds, as sqlite3ext.h does.
+// the program through the library it opens itself (platform/Sqlite3.h),
+// which is open by the time there is a connection to register on. The calls
+// keep SQLite's names in both builds, mapped the way sqlite3ext.h maps them.
 #ifdef DRAVOLIN_SQLITE_EXTENSION
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT3
