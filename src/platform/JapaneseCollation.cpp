@@ -2,14 +2,19 @@
 
 #include "platform/HalfWidthKana.h"
 
-// Built twice: into the program, where it calls SQLite directly, and into the
-// loadable extension, where every SQLite call goes through the routines the
-// host hands over when it loads the extension.
+// Built twice, and neither build links SQLite: the loadable extension calls
+// it through the routines the host hands over when it loads the extension,
+// the program through the library it opens itself (platform/Sqlite3.h),
+// which is open by the time there is a connection to register on. The calls
+// keep SQLite's names in both builds, mapped the way sqlite3ext.h maps them.
 #ifdef DRAVOLIN_SQLITE_EXTENSION
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT3
 #else
-#include <sqlite3.h>
+#include "platform/Sqlite3.h"
+#define sqlite3_create_collation_v2 Sqlite3::api()->create_collation_v2
+#define sqlite3_errmsg Sqlite3::api()->errmsg
+#define sqlite3_mprintf Sqlite3::api()->mprintf
 #endif
 
 #include <algorithm>

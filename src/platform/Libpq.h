@@ -10,6 +10,9 @@
 /// them.
 namespace Libpq {
 
+/// The soname the package depends on.
+inline constexpr char Soname[] = "libpq.so.5";
+
 /// The functions the program calls, named as in libpq without the prefix.
 struct Api {
     decltype(&::PQconndefaults) conndefaults;

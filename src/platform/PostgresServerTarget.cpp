@@ -239,7 +239,9 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
 {
     QString unloaded;
     if (!Libpq::api(&unloaded))
-        throw Error(Failure::Engine, QStringLiteral("libpq (libpq.so.5) cannot be opened: %1").arg(unloaded));
+        throw Error(
+            Failure::Engine,
+            QStringLiteral("libpq (%1) cannot be opened: %2").arg(QLatin1String(Libpq::Soname), unloaded));
     if (!HalfWidthKana::fold().ok)
         throw Error(Failure::Engine,
                     QStringLiteral("ICU has no compatibility forms for half-width katakana"));

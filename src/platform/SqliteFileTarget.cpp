@@ -2,16 +2,22 @@
 
 #include "platform/JapaneseCollation.h"
 #include "platform/NewFile.h"
+#include "platform/Sqlite3.h"
 #include "platform/SqliteDialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace Jet {
 
 namespace {
+
+// SQLite, opened by createSqliteFile() before anything here runs.
+const Sqlite3::Api &sqlite()
+{
+    return *Sqlite3::api();
+}
 
 QByteArray nativeName(const QString &path)
 {
@@ -28,9 +34,9 @@ QByteArray nativeName(const QString &path)
 // tell a full disk from a lost network share).
 QString describe(sqlite3 *db, const char *message = nullptr)
 {
-    QString description = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-    const int code = sqlite3_errcode(db) & 0xFF;
-    const int systemError = sqlite3_system_errno(db);
+    QString description = QString::fromUtf8(message ? message : sqlite().errmsg(db));
+    const int code = sqlite().errcode(db) & 0xFF;
+    const int systemError = sqlite().system_errno(db);
     if (systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL))
         description += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
     return description;
@@ -51,16 +57,16 @@ public:
     void open(qint32 applicationId)
     {
         const int rc =
-            sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite().open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
-            throw Error(Failure::Engine, m_db ? describe(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
-        sqlite3_extended_result_codes(m_db, 1);
+            throw Error(Failure::Engine, m_db ? describe(m_db) : QString::fromUtf8(sqlite().errstr(rc)));
+        sqlite().extended_result_codes(m_db, 1);
 
         char *message = nullptr;
         if (JapaneseCollation::registerWith(m_db, &message) != SQLITE_OK) {
             const QString description =
                 QString::fromUtf8(message ? message : "cannot register the collation");
-            sqlite3_free(message);
+            sqlite().free(message);
             throw Error(Failure::Engine, description);
         }
 
@@ -78,12 +84,12 @@ public:
     {
         exec(SqliteDialect::commit());
         sqlite3_int64 size = 0;
-        unsigned char *data = sqlite3_serialize(m_db, "main", &size, 0);
+        unsigned char *data = sqlite().serialize(m_db, "main", &size, 0);
         if (!data)
             throw Error(Failure::Engine, describe(m_db));
         const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-        sqlite3_free(data);
-        if (sqlite3_close(m_db) != SQLITE_OK)
+        sqlite().free(data);
+        if (sqlite().close(m_db) != SQLITE_OK)
             throw Error(Failure::Engine, describe(m_db));
         m_db = nullptr;
         if (const QString error = m_file->write(bytes); !error.isEmpty())
@@ -97,9 +103,9 @@ private:
     void exec(const QString &sql)
     {
         char *message = nullptr;
-        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (sqlite().exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             const QString description = describe(m_db, message);
-            sqlite3_free(message);
+            sqlite().free(message);
             throw Error(Failure::Engine, description);
         }
     }
@@ -109,7 +115,7 @@ private:
     void discard()
     {
         if (m_db) {
-            sqlite3_close_v2(m_db);
+            sqlite().close_v2(m_db);
             m_db = nullptr;
         }
         m_file.reset();
@@ -149,6 +155,11 @@ bool isAbsoluteHere(const QString &path)
 
 std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 applicationId)
 {
+    QString unloaded;
+    if (!Sqlite3::api(&unloaded))
+        throw Error(
+            Failure::Engine,
+            QStringLiteral("SQLite (%1) cannot be opened: %2").arg(QLatin1String(Sqlite3::Soname), unloaded));
     const QString control = firstControlCharacter(path);
     if (!control.isEmpty())
         throw Error(Failure::ControlCharacter, control);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <sqlite3.h>
+
+/// The SQLite library, opened the first time a schedule database file is
+/// made rather than when the program starts: only the create button needs
+/// it, and loading and relocating it would cost every start.
+namespace Sqlite3 {
+
+/// The soname the package depends on.
+inline constexpr char Soname[] = "libsqlite3.so.0";
+
+/// The functions the program calls, named as in SQLite without the prefix.
+struct Api {
+    decltype(&::sqlite3_open_v2) open_v2;
+    decltype(&::sqlite3_close) close;
+    decltype(&::sqlite3_close_v2) close_v2;
+    decltype(&::sqlite3_extended_result_codes) extended_result_codes;
+    decltype(&::sqlite3_exec) exec;
+    decltype(&::sqlite3_serialize) serialize;
+    decltype(&::sqlite3_create_collation_v2) create_collation_v2;
+    decltype(&::sqlite3_errmsg) errmsg;
+    decltype(&::sqlite3_errcode) errcode;
+    decltype(&::sqlite3_errstr) errstr;
+    decltype(&::sqlite3_system_errno) system_errno;
+    decltype(&::sqlite3_mprintf) mprintf;
+    decltype(&::sqlite3_free) free;
+};
+
+/// SQLite's functions, the library opened on the first call; nullptr when it
+/// cannot be opened or lacks one of them, with the system loader's reason
+/// in *reason.
+const Api *api(QString *reason = nullptr);
+
+} // namespace Sqlite3
