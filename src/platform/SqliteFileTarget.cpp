@@ -6,7 +6,6 @@
 #include "platform/SqliteDialect.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace Jet {
@@ -17,16 +16,6 @@ namespace {
 const Sqlite3::Api &sqlite()
 {
     return *Sqlite3::api();
-}
-
-QByteArray nativeName(const QString &path)
-{
-#if defined(Q_OS_WIN)
-    // SQLite takes UTF-8 file names on Windows as well.
-    return QDir::toNativeSeparators(path).toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
 }
 
 // SQLite's description of the connection's last failure; for a failure of the
