@@ -3,8 +3,8 @@
 // main() for the benchmarks that build the window: offscreen, with the
 // dialogs and message boxes answered by their seams so nothing waits for a user.
 
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

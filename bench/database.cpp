@@ -10,8 +10,8 @@
 // (tests/support/pgserver start DIR starts a server and writes its facts).
 
 #include "database/ScheduleDatabase.h"
-#include "platform/JapaneseCollation.h"
-#include "platform/PostgresDialect.h"
+#include "database/collation/JapaneseCollation.h"
+#include "database/engine/PostgresDialect.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -90,7 +90,8 @@ void runBaseline(benchmark::State &state, const QByteArray &script)
     for (auto _ : state) {
         sqlite3 *db = nullptr;
         sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        JapaneseCollation::registerWith(db, nullptr);
+        JapaneseCollation::registerWith(db, {sqlite3_create_collation_v2, sqlite3_errmsg, sqlite3_mprintf},
+                                        nullptr);
         if (sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(db));
             sqlite3_close(db);

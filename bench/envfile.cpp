@@ -10,8 +10,8 @@
 #include "settings/EnvFile.h"
 
 #include "WindowBenchmarkMain.h"
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/MessageBox.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // of standard child widgets, built and painted the same way.
 
 #include "WindowBenchmarkMain.h"
-#include "platform/CommonDialog.h"
-#include "platform/FlexGrid.h"
-#include "platform/MessageBox.h"
 #include "settings/EnvSettings.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MessageBox.h"
 #include "window/Controls.h"
 #include "window/frmConfig.h"
 

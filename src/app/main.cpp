@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
-#include "platform/JapaneseFont.h"
-#include "platform/SettingsFolder.h"
+#include "desktop/JapaneseFont.h"
+#include "files/SettingsFolder.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 

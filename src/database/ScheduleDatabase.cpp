@@ -1,6 +1,8 @@
 #include "database/ScheduleDatabase.h"
 
-#include "platform/ConnectionString.h"
+#include "database/engine/ConnectionString.h"
+#include "database/engine/PostgresServerTarget.h"
+#include "database/engine/SqliteFileTarget.h"
 
 #include <array>
 
@@ -67,9 +69,13 @@ QString text(const char16_t *utf16)
 // file system; every other text is a file's path, exactly as it stands.
 std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword)
 {
-    if (ConnectionString::namesServer(where))
-        return Jet::DBEngine::CreateServerDatabase(where, localeText(), tableNames(), askPassword);
-    return Jet::DBEngine::CreateDatabase(where, localeText(), ApplicationId);
+    const bool server = ConnectionString::namesServer(where);
+    const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
+        if (server)
+            return Jet::createOnServer(where, tableNames(), askPassword);
+        return Jet::createSqliteFile(where, ApplicationId);
+    };
+    return Jet::DBEngine::CreateDatabase(makeTarget, localeText());
 }
 
 void appendSchema(Jet::Database &db)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/JetEngine.h"
+#include "database/engine/JetEngine.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "settings/EnvFile.h"
 
-#include "platform/CodePageText.h"
+#include "files/CodePageText.h"
 #include "settings/EnvSettings.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GuardedFile.h"
+#include "files/GuardedFile.h"
 #include "settings/EnvSlots.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OleColor.h"
+#include "desktop/OleColor.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "window/Controls.h"
 
-#include "platform/Accessible.h"
+#include "widgets/Accessible.h"
 #include "window/Texts.h"
 
 #include <QEvent>

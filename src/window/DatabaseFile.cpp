@@ -2,9 +2,9 @@
 // creating the database there, and every text the user reads about either.
 
 #include "database/ScheduleDatabase.h"
-#include "platform/ConnectionString.h"
-#include "platform/MessageBox.h"
-#include "platform/PasswordPrompt.h"
+#include "database/engine/ConnectionString.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PasswordPrompt.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 

@@ -4,8 +4,8 @@
 // what happens; the operations they call live in Preview.cpp, Pointer.cpp,
 // SettingsFile.cpp and DatabaseFile.cpp.
 
-#include "platform/FlexGrid.h"
-#include "platform/MonthCalendar.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 #include "window/frmConfig.h"

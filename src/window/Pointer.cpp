@@ -1,10 +1,10 @@
 // The pointer marker: where it goes for each part of the preview, and the
 // hints that tell the user which swatch a part of the preview shows.
 
-#include "platform/FlexGrid.h"
-#include "platform/Frame.h"
-#include "platform/MonthCalendar.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Frame.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 #include "window/frmConfig.h"

@@ -1,5 +1,5 @@
-#include "platform/FlexGrid.h"
-#include "platform/MonthCalendar.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 #include "window/frmConfig.h"

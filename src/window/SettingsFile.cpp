@@ -1,10 +1,10 @@
 // Reading env.ini at start and writing it on save, with the messages the
 // user sees about either.
 
-#include "platform/CodePageText.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsFolder.h"
+#include "files/CodePageText.h"
+#include "files/SettingsFolder.h"
 #include "settings/EnvFile.h"
+#include "widgets/MessageBox.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 

@@ -1,5 +1,5 @@
-#include "platform/MessageBox.h"
-#include "platform/SingleInstance.h"
+#include "desktop/SingleInstance.h"
+#include "widgets/MessageBox.h"
 #include "window/Controls.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/OleColor.h"
-#include "platform/SingleInstance.h"
+#include "desktop/OleColor.h"
+#include "desktop/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QString>
 
 /// Sentences of the window that more than one place needs, or that turn
-/// what the platform layer reports (kinds of failure, colour values) into
+/// what the core reports (kinds of failure, colour values) into
 /// words. The Japanese texts are the source texts of the translations.
 class Texts
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/CommonDialog.h"
-#include "platform/GuardedFile.h"
-#include "platform/OleColor.h"
+#include "desktop/OleColor.h"
+#include "files/GuardedFile.h"
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
+#include "widgets/CommonDialog.h"
 
 #include <QFont>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace JapaneseLiterals {
 
@@ -93,13 +94,14 @@ QList<Finding> find(const QString &source)
 bool isCoreFile(const QString &pathUnderSrc)
 {
     const QString path = QString(pathUnderSrc).replace(u'\\', u'/');
-    if (path.startsWith(QStringLiteral("settings/")) || path.startsWith(QStringLiteral("database/")))
-        return true;
-    if (!path.startsWith(QStringLiteral("platform/")))
+    static const QStringList coreFolders = {QStringLiteral("settings/"), QStringLiteral("database/"),
+                                            QStringLiteral("files/"), QStringLiteral("desktop/")};
+    if (!std::any_of(coreFolders.begin(), coreFolders.end(),
+                     [&](const QString &folder) { return path.startsWith(folder); }))
         return false;
-    static const QStringList widgets = {QStringLiteral("FlexGrid"), QStringLiteral("MonthCalendar"),
-                                        QStringLiteral("JapaneseFont")};
-    return !widgets.contains(QFileInfo(path).completeBaseName());
+    // The font choice names Japanese font families: names to look up, not
+    // texts a user reads.
+    return QFileInfo(path).completeBaseName() != QStringLiteral("JapaneseFont");
 }
 
 } // namespace JapaneseLiterals

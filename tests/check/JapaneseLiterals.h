@@ -1,7 +1,7 @@
 #pragma once
 
 // Finds Japanese text in string and character literals of C++ sources, so
-// that the core (settings, database, the non-widget platform layers) keeps
+// that the core (settings, database, files, desktop) keeps
 // every sentence a user reads out of its code. Comments do not count.
 
 #include <QList>

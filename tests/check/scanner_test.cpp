@@ -60,11 +60,11 @@ private slots:
         QTest::addColumn<bool>("core");
         QTest::newRow("settings") << "settings/EnvFile.cpp" << true;
         QTest::newRow("database, nested") << "database/extension/CollationExtension.cpp" << true;
-        QTest::newRow("platform text layer") << "platform/CodePageText.cpp" << true;
-        QTest::newRow("platform header") << "platform/SingleInstance.h" << true;
-        QTest::newRow("grid widget") << "platform/FlexGrid.cpp" << false;
-        QTest::newRow("calendar widget") << "platform/MonthCalendar.cpp" << false;
-        QTest::newRow("font choice") << "platform/JapaneseFont.h" << false;
+        QTest::newRow("text files") << "files/CodePageText.cpp" << true;
+        QTest::newRow("desktop header") << "desktop/SingleInstance.h" << true;
+        QTest::newRow("grid widget") << "widgets/FlexGrid.cpp" << false;
+        QTest::newRow("calendar widget") << "widgets/MonthCalendar.cpp" << false;
+        QTest::newRow("font choice") << "desktop/JapaneseFont.h" << false;
         QTest::newRow("window") << "window/Texts.cpp" << false;
         QTest::newRow("program") << "app/main.cpp" << false;
     }

@@ -3,7 +3,7 @@
 // widgets, and it runs only while they work without a GUI application.
 
 #include "database/ScheduleDatabase.h"
-#include "platform/CodePageText.h"
+#include "files/CodePageText.h"
 #include "settings/EnvFile.h"
 #include "settings/EnvSettings.h"
 

@@ -3,9 +3,9 @@
 // the saved file, read and saved again, gives the same bytes and reads
 // without a single bad line.
 
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
 #include "settings/EnvFile.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/MessageBox.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>

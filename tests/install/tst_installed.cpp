@@ -11,7 +11,7 @@
 #include "StagedInstall.h"
 #include "XClick.h"
 #include "XSession.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
 #include "window/Layout.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // A created schedule database opened the way another program opens it:
 // through SQLite itself, with the Japanese collation registered.
 
-#include "platform/JapaneseCollation.h"
+#include "database/collation/JapaneseCollation.h"
 
 #include <QList>
 #include <QString>
@@ -14,12 +14,16 @@
 class SqliteFile
 {
 public:
+    /// The SQLite the tests link, for registering the collation.
+    static constexpr JapaneseCollation::SqliteCalls linkedSqlite{sqlite3_create_collation_v2, sqlite3_errmsg,
+                                                                 sqlite3_mprintf};
+
     explicit SqliteFile(const QString &path, bool withCollation = true)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             qWarning("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(db));
         sqlite3_extended_result_codes(db, 1);
-        if (withCollation && JapaneseCollation::registerWith(db, nullptr) != SQLITE_OK)
+        if (withCollation && JapaneseCollation::registerWith(db, linkedSqlite, nullptr) != SQLITE_OK)
             qWarning("cannot register the collation");
     }
     ~SqliteFile() { sqlite3_close_v2(db); }

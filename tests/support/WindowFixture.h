@@ -4,10 +4,10 @@
 // choosing, and the window built against it with the dialog and message
 // box seams on.
 
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/PasswordPrompt.h"
 #include "support/Files.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PasswordPrompt.h"
 #include "window/frmConfig.h"
 
 #include <QByteArray>

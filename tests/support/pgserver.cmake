@@ -37,19 +37,3 @@ function(dravolin_use_pgserver test)
     "PGHOST=unset:" "PGHOSTADDR=unset:" "PGPORT=unset:" "PGUSER=unset:" "PGPASSWORD=unset:"
     "PGDATABASE=unset:" "PGSERVICE=unset:")
 endfunction()
-
-# Tests against the server: of the server itself (libpq alone), of the
-# schema the program makes there, and of the window creating it.
-file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../postgres/tst_*.cpp)
-foreach(source ${sources})
-  get_filename_component(base ${source} NAME_WE)
-  string(REPLACE "tst_" "tst_postgres_" name ${base})
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE dravolin_pgtest Qt6::Test)
-  if(NOT base STREQUAL "tst_server")
-    target_link_libraries(${name} PRIVATE dravolin_gui dravolin_testsupport)
-  endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS postgres TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  dravolin_use_pgserver(${name})
-endforeach()

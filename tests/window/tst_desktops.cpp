@@ -6,11 +6,11 @@
 // under a fontconfig configuration of one family (tests/support/fonts) and
 // a scale factor.
 
-#include "platform/FlexGrid.h"
-#include "platform/Frame.h"
 #include "support/Desktops.h"
 #include "support/Ink.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Frame.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 

@@ -1,10 +1,10 @@
 // What the user does in the window apart from the buttons: colour picks,
 // option boxes, and clicks on the mock-up that point the marker.
 
-#include "platform/FlexGrid.h"
-#include "platform/MonthCalendar.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 

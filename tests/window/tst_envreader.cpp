@@ -1,10 +1,10 @@
 // Reading env.ini at start: bytes on disk in, the window's settings out, and
 // the one message about the lines that could not be taken.
 
-#include "platform/FlexGrid.h"
 #include "settings/EnvFile.h"
 #include "support/EnvTestSupport.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
 #include "window/Controls.h"
 
 #include <QDir>

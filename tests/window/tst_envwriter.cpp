@@ -2,8 +2,8 @@
 // read at start, and after the user has ticked and unticked an option.
 
 #include "support/EnvTestSupport.h"
-#include "platform/FlexGrid.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
 #include "window/Controls.h"
 
 #include <QDir>

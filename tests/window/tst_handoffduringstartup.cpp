@@ -2,7 +2,7 @@
 // message about env.ini is open): the window is not shown half loaded over
 // the message; it comes forward once start-up is done.
 
-#include "platform/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"

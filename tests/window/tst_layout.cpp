@@ -1,12 +1,12 @@
 // The window as the user meets it before any setting is read: controls in
 // their places, captions, focus order, keys and defaults.
 
-#include "platform/FlexGrid.h"
-#include "platform/Frame.h"
-#include "platform/MonthCalendar.h"
-#include "platform/Twips.h"
+#include "desktop/Twips.h"
 #include "support/Pixels.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Frame.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 
 #include <QAccessible>

@@ -1,10 +1,10 @@
 // The preview after start-up: the sample rows, every colour and option of
 // env.ini on the mock-up, and what the user then sees.
 
-#include "platform/FlexGrid.h"
-#include "platform/MonthCalendar.h"
 #include "support/Pixels.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 

@@ -1,7 +1,7 @@
 // The load procedure: what the user finds when the window first shows.
 
-#include "platform/FlexGrid.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
 #include "window/Controls.h"
 
 #include <QDir>

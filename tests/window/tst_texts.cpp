@@ -1,4 +1,4 @@
-// The sentences the window makes of what the platform layer reports: a
+// The sentences the window makes of what the core reports: a
 // failed hand-off and colour values, as the user reads them.
 
 #include "window/Texts.h"

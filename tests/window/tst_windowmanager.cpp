@@ -3,7 +3,7 @@
 // the window manager still minimises the window, a later start brings it
 // back. The window runs in a second run of this program on that display.
 
-#include "platform/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
 #include "support/WindowFixture.h"
 

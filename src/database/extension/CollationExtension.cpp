@@ -10,10 +10,9 @@
 // the generic name sqlite3_extension_init is exported as well, for hosts that
 // load the file under another name.
 
-#include <sqlite3ext.h>
-SQLITE_EXTENSION_INIT1
+#include "database/collation/JapaneseCollation.h"
 
-#include "platform/JapaneseCollation.h"
+#include <sqlite3ext.h>
 
 #if defined(_WIN32)
 #define DRAVOLIN_EXPORT __declspec(dllexport)
@@ -26,8 +25,9 @@ extern "C" {
 DRAVOLIN_EXPORT int sqlite3_dravolincollation_init(sqlite3 *db, char **errorMessage,
                                                    const sqlite3_api_routines *api)
 {
-    SQLITE_EXTENSION_INIT2(api);
-    return JapaneseCollation::registerWith(db, errorMessage);
+    // The host's SQLite: the module links none of its own.
+    const JapaneseCollation::SqliteCalls calls{api->create_collation_v2, api->errmsg, api->mprintf};
+    return JapaneseCollation::registerWith(db, calls, errorMessage);
 }
 
 DRAVOLIN_EXPORT int sqlite3_extension_init(sqlite3 *db, char **errorMessage, const sqlite3_api_routines *api)

@@ -1,0 +1,33 @@
+#include "database/engine/Libpq.h"
+
+#include "database/engine/SharedLibrary.h"
+
+namespace Libpq {
+
+namespace {
+
+bool resolveAll(SharedLibrary::Opening &library, Api &a)
+{
+    return library.resolve("PQconndefaults", a.conndefaults) &&
+           library.resolve("PQconninfoParse", a.conninfoParse) &&
+           library.resolve("PQconninfoFree", a.conninfoFree) && library.resolve("PQfreemem", a.freemem) &&
+           library.resolve("PQconnectdbParams", a.connectdbParams) && library.resolve("PQfinish", a.finish) &&
+           library.resolve("PQstatus", a.status) && library.resolve("PQerrorMessage", a.errorMessage) &&
+           library.resolve("PQconnectionNeedsPassword", a.connectionNeedsPassword) &&
+           library.resolve("PQuser", a.user) && library.resolve("PQhost", a.host) &&
+           library.resolve("PQdb", a.db) && library.resolve("PQexecParams", a.execParams) &&
+           library.resolve("PQclear", a.clear) && library.resolve("PQresultStatus", a.resultStatus) &&
+           library.resolve("PQresultErrorField", a.resultErrorField) &&
+           library.resolve("PQresultErrorMessage", a.resultErrorMessage) &&
+           library.resolve("PQntuples", a.ntuples) && library.resolve("PQgetvalue", a.getvalue) &&
+           library.resolve("PQescapeIdentifier", a.escapeIdentifier);
+}
+
+} // namespace
+
+const Api *api(QString *reason)
+{
+    return SharedLibrary::functions<Api>(Soname, resolveAll, reason);
+}
+
+} // namespace Libpq

@@ -1,0 +1,291 @@
+#include "database/engine/PostgresServerTarget.h"
+
+#include "database/collation/HalfWidthKana.h"
+#include "database/engine/ConnectionString.h"
+#include "database/engine/Libpq.h"
+#include "database/engine/PostgresDialect.h"
+
+#include <optional>
+#include <vector>
+
+namespace Jet {
+
+namespace {
+
+// libpq, opened by createOnServer() before anything here runs.
+const Libpq::Api &pq()
+{
+    return *Libpq::api();
+}
+
+struct Finish {
+    void operator()(PGconn *db) const { pq().finish(db); }
+};
+struct Clear {
+    void operator()(PGresult *result) const { pq().clear(result); }
+};
+using Connection = std::unique_ptr<PGconn, Finish>;
+using Result = std::unique_ptr<PGresult, Clear>;
+
+Connection none()
+{
+    return Connection();
+}
+
+bool connected(const Connection &db)
+{
+    return db && pq().status(db.get()) == CONNECTION_OK;
+}
+
+// libpq's reason, without the line breaks and tabs it lays it out with.
+QString describe(PGconn *db)
+{
+    QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
+    text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
+    return text;
+}
+
+// The server's own message, with its detail and hint when it gives them.
+QString describe(const PGresult *result)
+{
+    QStringList lines;
+    for (const int field : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT}) {
+        const char *text = pq().resultErrorField(result, field);
+        if (text && *text)
+            lines << QString::fromUtf8(text).trimmed();
+    }
+    if (lines.isEmpty())
+        lines << QString::fromUtf8(pq().resultErrorMessage(result)).trimmed();
+    return lines.join(u'\n');
+}
+
+QString text(const char *value)
+{
+    return QString::fromUtf8(value ? value : "");
+}
+
+// One statement; the values go as parameters, never into its text.
+Result exec(PGconn *db, const QByteArray &sql, const std::vector<const char *> &parameters = {})
+{
+    return Result(pq().execParams(db, sql.constData(), int(parameters.size()), nullptr, parameters.data(),
+                                  nullptr, nullptr, 0));
+}
+
+bool succeeded(const Result &result)
+{
+    const ExecStatusType status = pq().resultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// A password the user typed, kept for the connections of one create and
+// overwritten when it goes.
+class Secret
+{
+public:
+    Secret() = default;
+    Secret(const Secret &) = delete;
+    Secret &operator=(const Secret &) = delete;
+    ~Secret() { forget(); }
+    void keep(QByteArray password)
+    {
+        forget();
+        m_value = std::move(password);
+        m_has = true;
+    }
+    bool has() const { return m_has; }
+    const char *data() const { return m_value.constData(); }
+
+private:
+    void forget()
+    {
+        volatile char *bytes = m_value.data();
+        for (qsizetype i = 0; i < m_value.size(); ++i)
+            bytes[i] = 0;
+        m_value.clear();
+        m_has = false;
+    }
+    QByteArray m_value;
+    bool m_has = false;
+};
+
+// The connection string expanded by libpq as it stands. Before it: defaults
+// the string may change (a connection does not wait for ever on a host that
+// does not answer). After it: what the program needs whatever the string
+// says, the password the user typed, and for the maintenance database its
+// name (a later dbname is a plain name, not a string to expand).
+Connection connect(const QByteArray &connection, const Secret &password, const char *database = nullptr)
+{
+    std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
+                                   "client_encoding"};
+    std::vector<const char *> values{"10", "dravolin-config", connection.constData(), "UTF8"};
+    if (password.has()) {
+        keys.push_back("password");
+        values.push_back(password.data());
+    }
+    if (database) {
+        keys.push_back("dbname");
+        values.push_back(database);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return Connection(pq().connectdbParams(keys.data(), values.data(), 1));
+}
+
+// The server's maintenance database, to create the missing one from. Only
+// the one: on a host that does not answer, every further try would keep the
+// window waiting for another connect_timeout.
+Connection connectMaintenance(const QByteArray &connection, const Secret &password)
+{
+    return connect(connection, password, PostgresDialect::MaintenanceDatabase);
+}
+
+class ServerTarget final : public Target
+{
+public:
+    ~ServerTarget() override { discard(); }
+
+    // Creates the missing database through the maintenance connection, which
+    // stays open to drop it again should the schema fail.
+    void createDatabase(Connection maintenance, const QByteArray &name)
+    {
+        m_maintenance = std::move(maintenance);
+        const QByteArray quoted = quote(m_maintenance.get(), name);
+        Result created = exec(m_maintenance.get(), PostgresDialect::createDatabase(quoted));
+        if (!succeeded(created))
+            throw Error(Failure::Engine, describe(created.get()));
+        m_created = quoted;
+    }
+
+    // The transaction of the schema, once nothing of it is there yet.
+    void open(Connection db, const QStringList &tables)
+    {
+        m_db = std::move(db);
+        run(PostgresDialect::begin());
+        const QByteArray names = PostgresDialect::textArray(tables);
+        Result found = exec(m_db.get(), PostgresDialect::relationsNamed().toUtf8(), {names.constData()});
+        if (!succeeded(found))
+            throw Error(Failure::Engine, describe(found.get()));
+        QStringList there;
+        for (int row = 0; row < pq().ntuples(found.get()); ++row)
+            there << text(pq().getvalue(found.get(), row, 0));
+        QStringList existing;
+        for (const QString &table : tables) {
+            if (there.contains(table))
+                existing << table;
+        }
+        if (!existing.isEmpty())
+            throw Error(text(pq().db(m_db.get())), existing);
+        for (const QString &statement : PostgresDialect::prepareSchema())
+            run(statement);
+    }
+
+    void createTable(const CheckedTable &table) override
+    {
+        for (const QString &statement : PostgresDialect::createTable(table))
+            run(statement);
+    }
+
+    void close() override
+    {
+        run(PostgresDialect::commit());
+        m_db.reset();
+        m_created.clear();
+        m_maintenance.reset();
+    }
+
+private:
+    static QByteArray quote(PGconn *db, const QByteArray &name)
+    {
+        char *escaped = pq().escapeIdentifier(db, name.constData(), size_t(name.size()));
+        if (!escaped)
+            throw Error(Failure::Engine, describe(db));
+        const QByteArray quoted(escaped);
+        pq().freemem(escaped);
+        return quoted;
+    }
+
+    void run(const QString &sql)
+    {
+        Result result = exec(m_db.get(), sql.toUtf8());
+        if (!succeeded(result))
+            throw Error(Failure::Engine, describe(result.get()));
+    }
+
+    // Leaving the connection rolls the transaction back; a database made for
+    // the schema goes once nobody is connected to it (the server waits a
+    // moment for a connection that is still closing).
+    void discard()
+    {
+        m_db.reset();
+        if (!m_created.isEmpty() && m_maintenance) {
+            Result dropped = exec(m_maintenance.get(), PostgresDialect::dropDatabase(m_created));
+            if (!succeeded(dropped))
+                qWarning("Could not drop the database %s made for the schema: %s", m_created.constData(),
+                         pq().resultErrorMessage(dropped.get()));
+        }
+        m_created.clear();
+        m_maintenance.reset();
+    }
+
+    Connection m_db = none();
+    Connection m_maintenance = none();
+    QByteArray m_created; // the quoted name of the database made here, until the schema is committed
+};
+
+} // namespace
+
+std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
+                                       const PasswordSource &askPassword)
+{
+    QString unloaded;
+    if (!Libpq::api(&unloaded))
+        throw Error(
+            Failure::Engine,
+            QStringLiteral("libpq (%1) cannot be opened: %2").arg(QLatin1String(Libpq::Soname), unloaded));
+    if (!HalfWidthKana::fold().ok)
+        throw Error(Failure::Engine,
+                    QStringLiteral("ICU has no compatibility forms for half-width katakana"));
+    const ConnectionString::Reading reading = ConnectionString::read(connection);
+    if (!reading.error.isEmpty())
+        throw Error(Failure::CannotConnect, reading.error);
+    if (reading.password)
+        throw Error(Failure::PasswordInText, QString());
+    if (!reading.database)
+        throw Error(Failure::NoDatabaseName, QString());
+
+    const QByteArray text = connection.toUtf8();
+    Secret password;
+    Connection db = connect(text, password);
+    if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
+        const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
+                          QString::fromUtf8(pq().db(db.get()))};
+        std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
+        if (!typed)
+            throw Error(Failure::Cancelled, describe(db.get()));
+        password.keep(std::move(*typed));
+        db = connect(text, password);
+    }
+
+    auto target = std::make_unique<ServerTarget>();
+    if (!connected(db)) {
+        // Perhaps the database is missing: the server's maintenance database
+        // tells. Anything else keeps the first reason, which is the one that
+        // names the database the user asked for.
+        const QString reason = describe(db.get());
+        const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
+        Connection maintenance = connectMaintenance(text, password);
+        if (!connected(maintenance) || name.isEmpty())
+            throw Error(Failure::CannotConnect, reason);
+        Result known = exec(maintenance.get(), PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
+        if (!succeeded(known) || pq().ntuples(known.get()) != 0)
+            throw Error(Failure::CannotConnect, reason);
+        target->createDatabase(std::move(maintenance), name);
+        db = connect(text, password);
+        if (!connected(db))
+            throw Error(Failure::CannotConnect, describe(db.get()));
+    }
+    target->open(std::move(db), tables);
+    return target;
+}
+
+} // namespace Jet

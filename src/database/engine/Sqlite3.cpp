@@ -1,0 +1,29 @@
+#include "database/engine/Sqlite3.h"
+
+#include "database/engine/SharedLibrary.h"
+
+namespace Sqlite3 {
+
+namespace {
+
+bool resolveAll(SharedLibrary::Opening &library, Api &a)
+{
+    return library.resolve("sqlite3_open_v2", a.open_v2) && library.resolve("sqlite3_close", a.close) &&
+           library.resolve("sqlite3_close_v2", a.close_v2) &&
+           library.resolve("sqlite3_extended_result_codes", a.extended_result_codes) &&
+           library.resolve("sqlite3_exec", a.exec) && library.resolve("sqlite3_serialize", a.serialize) &&
+           library.resolve("sqlite3_create_collation_v2", a.create_collation_v2) &&
+           library.resolve("sqlite3_errmsg", a.errmsg) && library.resolve("sqlite3_errcode", a.errcode) &&
+           library.resolve("sqlite3_errstr", a.errstr) &&
+           library.resolve("sqlite3_system_errno", a.system_errno) &&
+           library.resolve("sqlite3_mprintf", a.mprintf) && library.resolve("sqlite3_free", a.free);
+}
+
+} // namespace
+
+const Api *api(QString *reason)
+{
+    return SharedLibrary::functions<Api>(Soname, resolveAll, reason);
+}
+
+} // namespace Sqlite3

@@ -1,0 +1,320 @@
+#include "files/CodePageText.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/utf16.h>
+
+namespace CodePageText {
+
+namespace {
+
+QString icuError(UErrorCode code)
+{
+    return QString::fromLatin1(u_errorName(code));
+}
+
+// Where the line that starts at `from` ends: its text runs to `end`, the
+// next line starts at `next`. The one place that knows what ends a line, for
+// the bytes and for the text decoded from them alike.
+struct LineEnd {
+    qsizetype end;
+    qsizetype next;
+    bool found; // false for a last line without a line end
+};
+
+template <typename View> LineEnd lineEnd(View data, qsizetype from)
+{
+    qsizetype cut = from;
+    while (cut < data.size() && data[cut] != u'\n' && data[cut] != u'\r')
+        ++cut;
+    if (cut == data.size())
+        return {cut, cut, false};
+    const bool crLf = data[cut] == u'\r' && cut + 1 < data.size() && data[cut + 1] == u'\n';
+    return {cut, cut + (crLf ? 2 : 1), true};
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Converter
+
+Converter::Converter()
+{
+    UErrorCode code = U_ZERO_ERROR;
+    m_converter = ucnv_open(ConverterName, &code);
+    if (U_FAILURE(code)) {
+        m_openError = icuError(code);
+        if (m_converter)
+            ucnv_close(m_converter);
+        m_converter = nullptr;
+        return;
+    }
+    // Stop rather than substitute, both ways: a '?' or U+FFFD written on the
+    // quiet would change a setting without anybody noticing.
+    ucnv_setToUCallBack(m_converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
+    ucnv_setFromUCallBack(m_converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
+    // Fallback mappings would turn characters the code page does not have
+    // into look-alikes; keep them off.
+    ucnv_setFallback(m_converter, false);
+    if (U_FAILURE(code)) {
+        m_openError = icuError(code);
+        ucnv_close(m_converter);
+        m_converter = nullptr;
+    }
+}
+
+Converter::~Converter()
+{
+    if (m_converter)
+        ucnv_close(m_converter);
+}
+
+QString Converter::resolvedName() const
+{
+    if (!m_converter)
+        return QString();
+    UErrorCode code = U_ZERO_ERROR;
+    const char *name = ucnv_getName(m_converter, &code);
+    return U_SUCCESS(code) ? QString::fromLatin1(name) : QString();
+}
+
+bool Converter::decode(QByteArrayView bytes, QString &text, DecodeFailure *failure)
+{
+    if (!m_converter) {
+        text.clear();
+        if (failure)
+            *failure = {0, bytes.toByteArray(), m_openError};
+        return false;
+    }
+    // A byte never gives more than one UTF-16 unit in this code page.
+    text.resize(bytes.size());
+    UChar *const targetStart = reinterpret_cast<UChar *>(text.data());
+    UChar *target = targetStart;
+    const char *const sourceStart = bytes.data();
+    const char *source = sourceStart;
+    UErrorCode code = U_ZERO_ERROR;
+    ucnv_toUnicode(m_converter, &target, targetStart + bytes.size(), &source, sourceStart + bytes.size(),
+                   nullptr, true, &code);
+    text.truncate(target - targetStart);
+    if (U_SUCCESS(code))
+        return true;
+    if (failure) {
+        char invalid[32];
+        int8_t length = sizeof invalid;
+        UErrorCode ignored = U_ZERO_ERROR;
+        ucnv_getInvalidChars(m_converter, invalid, &length, &ignored);
+        if (U_FAILURE(ignored))
+            length = 0;
+        failure->offset = (source - sourceStart) - length;
+        failure->bytes = QByteArray(invalid, length);
+        failure->description = icuError(code);
+    }
+    ucnv_resetToUnicode(m_converter);
+    return false;
+}
+
+QString Converter::decodeForDisplay(QByteArrayView bytes)
+{
+    QString text;
+    if (!m_converter)
+        return QString(bytes.size(), QChar::ReplacementCharacter);
+    text.resize(bytes.size());
+    UChar *const targetStart = reinterpret_cast<UChar *>(text.data());
+    UChar *target = targetStart;
+    const char *source = bytes.data();
+    const char *const sourceEnd = bytes.data() + bytes.size();
+    // Decode up to each bad sequence, mark it and go on after it; the bad
+    // sequence is at least one byte, so the text never outgrows the bytes.
+    while (true) {
+        UErrorCode code = U_ZERO_ERROR;
+        ucnv_toUnicode(m_converter, &target, targetStart + bytes.size(), &source, sourceEnd, nullptr, true,
+                       &code);
+        if (U_SUCCESS(code))
+            break;
+        ucnv_resetToUnicode(m_converter);
+        *target++ = QChar::ReplacementCharacter;
+        if (source >= sourceEnd)
+            break;
+    }
+    text.truncate(target - targetStart);
+    return text;
+}
+
+bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failure)
+{
+    if (!m_converter) {
+        if (failure)
+            *failure = {0, text.isEmpty() ? U'\0' : char32_t(text.at(0).unicode()), m_openError};
+        return false;
+    }
+    const qsizetype before = bytes.size();
+    // At most two bytes for each UTF-16 unit.
+    const qsizetype capacity = 2 * text.size();
+    bytes.resize(before + capacity);
+    char *const targetStart = bytes.data() + before;
+    char *target = targetStart;
+    const UChar *const sourceStart = reinterpret_cast<const UChar *>(text.utf16());
+    const UChar *source = sourceStart;
+    UErrorCode code = U_ZERO_ERROR;
+    ucnv_fromUnicode(m_converter, &target, targetStart + capacity, &source, sourceStart + text.size(),
+                     nullptr, true, &code);
+    if (U_SUCCESS(code)) {
+        bytes.truncate(before + (target - targetStart));
+        return true;
+    }
+    if (failure) {
+        UChar invalid[4];
+        int8_t length = 4;
+        UErrorCode ignored = U_ZERO_ERROR;
+        ucnv_getInvalidUChars(m_converter, invalid, &length, &ignored);
+        if (U_FAILURE(ignored) || length <= 0) {
+            invalid[0] = source > sourceStart ? source[-1] : 0;
+            length = 1;
+        }
+        failure->index = (source - sourceStart) - length;
+        failure->character = (length == 2 && U16_IS_LEAD(invalid[0]) && U16_IS_TRAIL(invalid[1]))
+                                 ? char32_t(U16_GET_SUPPLEMENTARY(invalid[0], invalid[1]))
+                                 : char32_t(invalid[0]);
+        failure->description = icuError(code);
+    }
+    ucnv_resetFromUnicode(m_converter);
+    bytes.truncate(before);
+    return false;
+}
+
+// ------------------------------------------------------------------- reading
+
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take)
+{
+    // One buffer for every pass: each pass decodes what is left, which is
+    // never more than the first pass had.
+    QString text;
+    qsizetype pos = 0; // the first byte not yet handed over
+    while (pos < bytes.size()) {
+        DecodeFailure failure;
+        const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
+        // The lines decoded to their end; without a bad byte, the last line
+        // too.
+        qsizetype from = 0;
+        qsizetype decoded = 0;
+        while (from < text.size()) {
+            const LineEnd cut = lineEnd(QStringView(text), from);
+            if (!cut.found && !whole)
+                break;
+            take({QStringView(text).sliced(from, cut.end - from), true, {}});
+            from = cut.next;
+            ++decoded;
+        }
+        if (whole)
+            break;
+        // The line that holds the bad bytes comes after those, and is decoded
+        // on its own so that the failure names its place in the line and
+        // what the line's own end makes of a lead byte.
+        for (; decoded > 0; --decoded)
+            pos = lineEnd(bytes, pos).next;
+        const LineEnd cut = lineEnd(bytes, pos);
+        const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
+        QString lineText;
+        Line line;
+        line.valid = converter.decode(lineBytes, lineText, &line.failure);
+        if (!line.valid)
+            lineText = converter.decodeForDisplay(lineBytes);
+        line.text = lineText;
+        take(line);
+        pos = cut.next;
+    }
+}
+
+bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure,
+               GuardedFile::Stamp *stamp)
+{
+    ReadFailure ignored;
+    ReadFailure &result = failure ? *failure : ignored;
+    // Bytes as they are: text mode would take CR LF apart before the lines
+    // are decoded.
+    QByteArray bytes;
+    GuardedFile::Failure readFailure;
+    if (!GuardedFile::read(path, maxBytes, bytes, stamp, &readFailure)) {
+        using Kind = GuardedFile::Failure::Kind;
+        switch (readFailure.kind) {
+        case Kind::NotFound:
+            result.kind = ReadFailure::Kind::NotFound;
+            break;
+        case Kind::NotRegular:
+            result.kind = ReadFailure::Kind::NotRegular;
+            break;
+        case Kind::TooLarge:
+            result.kind = ReadFailure::Kind::TooLarge;
+            break;
+        case Kind::UntrustedLink:
+            result.kind = ReadFailure::Kind::UntrustedLink;
+            break;
+        case Kind::ReadOnly:
+        case Kind::System:
+            result.kind = ReadFailure::Kind::System;
+            break;
+        }
+        result.description = readFailure.description;
+        return false;
+    }
+    Converter converter;
+    if (!converter.isValid()) {
+        result = {ReadFailure::Kind::NoConverter, converter.openError()};
+        return false;
+    }
+    decodeLines(bytes, converter, take);
+    return true;
+}
+
+// ----------------------------------------------------------------- writeLines
+
+bool writeLines(const QString &path, const QStringList &lines, WriteFailure *failure)
+{
+    WriteFailure ignored;
+    WriteFailure &result = failure ? *failure : ignored;
+
+    // Everything is encoded first, so that a character the code page cannot
+    // hold stops the save before the file is touched.
+    Converter converter;
+    QByteArray bytes;
+    qsizetype total = 0;
+    for (const QString &line : lines)
+        total += 2 * line.size() + 2;
+    bytes.reserve(total);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EncodeFailure encodeFailure;
+        if (!converter.encode(lines.at(i), bytes, &encodeFailure)) {
+            result.kind =
+                converter.isValid() ? WriteFailure::Kind::Unencodable : WriteFailure::Kind::NoConverter;
+            result.line = i;
+            result.encode = encodeFailure;
+            result.description = encodeFailure.description;
+            return false;
+        }
+        bytes.append("\r\n", 2);
+    }
+
+    GuardedFile::Failure replaceFailure;
+    if (GuardedFile::replace(path, bytes, &replaceFailure))
+        return true;
+    using Kind = GuardedFile::Failure::Kind;
+    switch (replaceFailure.kind) {
+    case Kind::ReadOnly:
+        result.kind = WriteFailure::Kind::ReadOnly;
+        break;
+    case Kind::UntrustedLink:
+        result.kind = WriteFailure::Kind::UntrustedLink;
+        break;
+    case Kind::NotRegular:
+        result.kind = WriteFailure::Kind::NotRegular;
+        break;
+    case Kind::NotFound:
+    case Kind::TooLarge:
+    case Kind::System:
+        result.kind = WriteFailure::Kind::System;
+        break;
+    }
+    result.description = replaceFailure.description;
+    return false;
+}
+
+} // namespace CodePageText

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "files/GuardedFile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QtGlobal>
+#include <functional>
+
+struct UConverter;
+
+/// Text files in code page 932 (Shift-JIS as Windows extends it) with CR LF
+/// line ends, converted by ICU. Nothing is ever substituted: a byte sequence
+/// that is not code page 932, or a character that code page 932 cannot hold,
+/// is reported with its place instead of being replaced on the quiet.
+///
+/// Files are handled as bytes (never in text mode). A whole file is decoded
+/// in one go: the code page has no shift states, and neither CR nor LF is
+/// ever the trail byte of a double-byte character, so the line ends of the
+/// text are those of the bytes. There is no byte-order mark.
+///
+/// Nothing here is worded for a user: failures are kinds plus ICU's or the
+/// system's own description.
+namespace CodePageText {
+
+/// The ICU converter for code page 932. Not "ibm-943", whose table differs
+/// from the Windows one (0x8160 there is U+301C, not U+FF5E).
+inline constexpr char ConverterName[] = "windows-31j";
+
+/// Where and why bytes did not decode.
+struct DecodeFailure {
+    qsizetype offset = 0; ///< offset of the first bad byte in the bytes given
+    QByteArray bytes;     ///< the bytes that do not form a character
+    QString description;  ///< ICU's name for the failure
+};
+
+/// Where and why a text did not encode.
+struct EncodeFailure {
+    qsizetype index = 0;    ///< offset of the character in the text (UTF-16 units)
+    char32_t character = 0; ///< the character code page 932 cannot hold
+    QString description;    ///< ICU's name for the failure
+};
+
+/// One ICU converter for code page 932, set to stop at the first thing it
+/// cannot convert.
+class Converter
+{
+public:
+    Converter();
+    ~Converter();
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    /// False when ICU has no converter of that name (a broken ICU data
+    /// file); openError() then holds ICU's name for the failure and every
+    /// conversion fails.
+    bool isValid() const { return m_converter != nullptr; }
+    QString openError() const { return m_openError; }
+    /// The name of the table ICU chose for ConverterName.
+    QString resolvedName() const;
+
+    /// Decodes the bytes. False, with the place of the first bad byte in
+    /// failure, when they are not code page 932; text then holds what came
+    /// before that byte.
+    bool decode(QByteArrayView bytes, QString &text, DecodeFailure *failure = nullptr);
+    /// The bytes for showing to the user, whatever they hold: a sequence that
+    /// is not code page 932 becomes U+FFFD.
+    QString decodeForDisplay(QByteArrayView bytes);
+
+    /// Appends the text in code page 932 to bytes. False, with the first
+    /// character that code page 932 cannot hold in failure, when there is one;
+    /// bytes is then left as it was.
+    bool encode(QStringView text, QByteArray &bytes, EncodeFailure *failure = nullptr);
+
+private:
+    UConverter *m_converter = nullptr;
+    QString m_openError;
+};
+
+/// A line as read: its text without the line end, valid while the function
+/// it is handed to runs.
+struct Line {
+    QStringView text; ///< for a line that is not code page 932: shown with U+FFFD
+    bool valid = true;
+    DecodeFailure failure; ///< only when !valid; the offset counts from the line's start
+};
+
+/// Takes each line in turn.
+using LineTaker = std::function<void(const Line &)>;
+
+/// Decodes the bytes and hands over their lines in order. A line ends at
+/// CR LF; a lone LF or a lone CR ends it too (files edited on other
+/// systems). A last line without a line end is a line like the
+/// others. A line that is not code page 932 comes with its failure, and the
+/// lines around it are read as usual.
+void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
+
+/// Why a file was not read.
+struct ReadFailure {
+    enum class Kind {
+        NotFound,      ///< there is no such file
+        NoConverter,   ///< ICU has no converter for the code page
+        NotRegular,    ///< a FIFO, a device or a socket, not opened
+        TooLarge,      ///< larger than the bound given
+        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
+        System,        ///< opening or reading the file
+    };
+    Kind kind = Kind::System;
+    QString description; ///< the system's (or ICU's) description of the failure
+};
+
+/// Reads the whole file as GuardedFile::read does, at most maxBytes, and
+/// hands over its lines (decodeLines). False, with failure and no line
+/// handed over, when there is none or it cannot be read (a directory, no
+/// permission, a FIFO, too large). stamp, when given, describes what was read.
+bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure = nullptr,
+               GuardedFile::Stamp *stamp = nullptr);
+
+/// Why a file was not written.
+struct WriteFailure {
+    enum class Kind {
+        Unencodable,   ///< a line holds a character that code page 932 cannot hold
+        ReadOnly,      ///< the file exists and is marked read-only
+        NoConverter,   ///< ICU has no converter for the code page
+        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
+        NotRegular,    ///< a FIFO, a device or a socket has the name; left as it is
+        System,        ///< opening, writing, the disk, the final rename
+    };
+    Kind kind = Kind::System;
+    qsizetype line = -1;  ///< Unencodable: index of the line
+    EncodeFailure encode; ///< Unencodable: the character and its place in that line
+    QString description;  ///< the system's (or ICU's) description; empty for ReadOnly
+};
+
+/// Replaces the file's content with the lines, each ending in CR LF, all or
+/// nothing: every line is encoded before anything is opened, and the bytes
+/// replace the file as GuardedFile::replace does (a new file that takes the
+/// name only once complete, its link, owner and mode kept). On any failure
+/// the file keeps its old content. A file marked read-only is refused.
+bool writeLines(const QString &path, const QStringList &lines, WriteFailure *failure = nullptr);
+
+} // namespace CodePageText

@@ -1,0 +1,71 @@
+#include "files/SettingsFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace SettingsFolder {
+
+namespace {
+
+const QString kEnvFile = QStringLiteral("env.ini");
+const QString kUserFolderName = QStringLiteral("dravolin");
+
+bool holdsEnvFile(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(kEnvFile)).isFile();
+}
+
+} // namespace
+
+Folders choose(const QString &programFolder, bool programFolderWritable, const QString &configHome,
+               const QString &explicitFolder)
+{
+    if (!explicitFolder.isEmpty())
+        return {explicitFolder, explicitFolder};
+    // Without a configuration folder of the user's there is nowhere else to
+    // go; a save beside the program then fails and says why.
+    if (programFolderWritable || configHome.isEmpty())
+        return {programFolder, programFolder};
+    const QString user = QDir(configHome).filePath(kUserFolderName);
+    if (holdsEnvFile(user) || !holdsEnvFile(programFolder))
+        return {user, user};
+    return {programFolder, user};
+}
+
+Folders locate(const QString &programFolder, const QString &configHome, const QString &explicitFolder)
+{
+    return choose(programFolder, explicitFolder.isEmpty() && isWritable(programFolder), configHome,
+                  explicitFolder);
+}
+
+bool isWritable(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+#if defined(Q_OS_UNIX)
+    // The kernel's own answer, which also knows read-only mounts and access
+    // lists; creating a file in a folder takes both write and search rights.
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+bool make(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !make(parent))
+        return false;
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(path).isDir();
+}
+
+} // namespace SettingsFolder

@@ -1,0 +1,179 @@
+#include "widgets/CommonDialog.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QQueue>
+
+namespace {
+
+struct SeamState {
+    bool enabled = false;
+    QQueue<CommonDialog::Answer> answers;
+    QList<CommonDialog::Shown> shown;
+};
+
+SeamState &seam()
+{
+    static SeamState state;
+    return state;
+}
+
+// In tests: the next queued answer, or a loud stop when nobody expected a dialog.
+CommonDialog::Answer takeSeamAnswer(const CommonDialog::Shown &shown)
+{
+    SeamState &state = seam();
+    if (state.answers.isEmpty())
+        qFatal("Unexpected dialog (action %d): %s", int(shown.action), qPrintable(shown.title));
+    state.shown.append(shown);
+    return state.answers.dequeue();
+}
+
+} // namespace
+
+CommonDialog::CommonDialog(QWidget *parent) : m_parent(parent) {}
+
+void CommonDialog::setAction(qint16 action)
+{
+    switch (action) {
+    case ShowColor:
+        showColour();
+        break;
+    case ShowSave:
+        showSave();
+        break;
+    default:
+        break; // the other dialogs of the family are not used by this program
+    }
+}
+
+void CommonDialog::showColour()
+{
+    Shown shown;
+    shown.action = ShowColor;
+    // A system colour cannot open the dialog as such; it opens at what it shows.
+    shown.initialColour = OleColor::toQColor(Color);
+    shown.title = DialogTitle;
+
+    Answer answer;
+    if (seam().enabled) {
+        answer = takeSeamAnswer(shown);
+    } else {
+        QColorDialog dialog(shown.initialColour, m_parent);
+        if (!DialogTitle.isEmpty())
+            dialog.setWindowTitle(DialogTitle);
+        answer.accepted = dialog.exec() == QDialog::Accepted;
+        answer.colour = dialog.selectedColor();
+    }
+    if (answer.accepted && answer.colour.isValid())
+        Color = OleColor::fromQColor(answer.colour);
+}
+
+void CommonDialog::showSave()
+{
+    Shown shown;
+    shown.action = ShowSave;
+    shown.title = DialogTitle;
+    shown.nameFilters = qtNameFilters(Filter);
+    // Index 0 and 1 both mean the first filter.
+    const int index = qMax(0, int(FilterIndex) - 1);
+    if (index < shown.nameFilters.size())
+        shown.selectedFilter = shown.nameFilters.at(index);
+    shown.defaultSuffix = DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt;
+    // Not the process's working folder, which means nothing to the user.
+    shown.folder = startFolder(FileName);
+    shown.fileName = QFileInfo(FileName).fileName();
+
+    Answer answer;
+    if (seam().enabled) {
+        answer = takeSeamAnswer(shown);
+    } else {
+        QFileDialog dialog(m_parent, DialogTitle);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The name may be that of an existing file: creating it is refused later, with its own message.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(shown.nameFilters);
+        if (!shown.selectedFilter.isEmpty())
+            dialog.selectNameFilter(shown.selectedFilter);
+        dialog.setDefaultSuffix(shown.defaultSuffix);
+        dialog.setDirectory(shown.folder);
+        if (!shown.fileName.isEmpty())
+            dialog.selectFile(shown.fileName);
+        answer.accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (answer.accepted)
+            answer.fileName = dialog.selectedFiles().constFirst();
+    }
+    if (answer.accepted && !answer.fileName.isEmpty())
+        FileName = withDefaultExtension(answer.fileName, DefaultExt);
+}
+
+QStringList CommonDialog::qtNameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        QString patterns = parts.at(i + 1).trimmed();
+        patterns.replace(u';', u' ');
+        // Qt reads the patterns from the last parentheses, so a description
+        // that already lists them would be read as its own pattern list.
+        const QString listed = QStringLiteral("(%1)").arg(patterns);
+        const QString plain = description.endsWith(listed)
+                                  ? description.left(description.size() - listed.size()).trimmed()
+                                  : description;
+        QStringList qtPatterns = patterns.split(u' ', Qt::SkipEmptyParts);
+        for (QString &pattern : qtPatterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        result.append(QStringLiteral("%1 (%2)").arg(plain, qtPatterns.join(u' ')));
+    }
+    return result;
+}
+
+QString CommonDialog::startFolder(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    if (!fileName.isEmpty() && file.isAbsolute() && file.absoluteDir().exists())
+        return file.absolutePath();
+    return QDir::homePath();
+}
+
+QString CommonDialog::withDefaultExtension(const QString &path, const QString &defaultExt)
+{
+    if (defaultExt.isEmpty() || path.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.contains(u'.'))
+        return path;
+    return path + (defaultExt.startsWith(u'.') ? defaultExt : u'.' + defaultExt);
+}
+
+void CommonDialog::Seam::enable()
+{
+    seam().enabled = true;
+}
+
+void CommonDialog::Seam::queue(const Answer &answer)
+{
+    seam().answers.enqueue(answer);
+}
+
+int CommonDialog::Seam::pending()
+{
+    return int(seam().answers.size());
+}
+
+QList<CommonDialog::Shown> CommonDialog::Seam::takeShown()
+{
+    QList<Shown> shown;
+    shown.swap(seam().shown);
+    return shown;
+}
+
+void CommonDialog::Seam::reset()
+{
+    seam().answers.clear();
+    seam().shown.clear();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "desktop/OleColor.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+/// The colour dialog and the save-file dialog behind one object whose members
+/// keep their values from one use to the next, so that a cancelled dialog
+/// leaves Color and FileName as they were.
+///
+/// Tests turn on the seam: a dialog then does not open, it takes the next
+/// queued answer and records what it would have shown; a dialog with no
+/// answer queued stops the test run loudly.
+class CommonDialog
+{
+public:
+    enum Action : int { ShowSave = 2, ShowColor = 3 };
+
+    explicit CommonDialog(QWidget *parent = nullptr);
+
+    quint32 Flags = 0;
+    OleColor::Value Color = 0;
+    QString DefaultExt;
+    QString DialogTitle;
+    QString Filter;
+    qint16 FilterIndex = 0;
+    QString FileName;
+
+    /// Shows the dialog for the action (2 save-file, 3 colour) and returns
+    /// when it closes. On OK the chosen value replaces Color or FileName; on
+    /// cancel both keep what they held.
+    void setAction(qint16 action);
+
+    /// Filter in the "Description|pattern|Description|pattern" form as Qt
+    /// name filters ("Description (pattern)"). "*.*" stands for every file,
+    /// names without a dot included, as it does in this form of filter.
+    static QStringList qtNameFilters(const QString &filter);
+
+    /// The folder the save-file dialog opens in for a FileName: the folder
+    /// of that path when it is a full path to a folder that exists, else the
+    /// user's home folder.
+    static QString startFolder(const QString &fileName);
+
+    /// FileName with DefaultExt added when its last component has no extension.
+    static QString withDefaultExtension(const QString &path, const QString &defaultExt);
+
+    struct Answer {
+        bool accepted = false;
+        QColor colour;    ///< for the colour dialog
+        QString fileName; ///< for the save-file dialog, as the user typed or chose it
+    };
+
+    struct Shown {
+        qint16 action = 0;
+        QColor initialColour;
+        QString title;
+        QStringList nameFilters;
+        QString selectedFilter;
+        QString defaultSuffix;
+        QString folder;   ///< where the save-file dialog opens
+        QString fileName; ///< the name it proposes there
+    };
+
+    /// The test seam.
+    struct Seam {
+        static void enable();
+        static void queue(const Answer &answer);
+        static int pending();
+        static QList<Shown> takeShown();
+        static void reset();
+    };
+
+private:
+    QWidget *m_parent;
+    void showColour();
+    void showSave();
+};

@@ -1,0 +1,117 @@
+// Which texts of the path box name a database on a server, and what the
+// program reads in them before any server is contacted: a password written
+// in, a database named or not.
+
+#include "database/engine/ConnectionString.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ConnectionStringTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        // Services as a team's service file would hold them: one naming its
+        // database, one leaving it to the connection string.
+        const QString path = m_dir.filePath(QStringLiteral("pg_service.conf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# the team's servers\n"
+                   "[team]\nhost=db.example\n dbname = schedule \n\n"
+                   "[bare]\nhost=db.example\nuser=someone\n");
+        file.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(path));
+        qunsetenv("PGSYSCONFDIR");
+    }
+
+    void forms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("database");
+
+        // Files, whatever they look like.
+        QTest::newRow("a file name") << "schedule.mdb" << false << false << false << false;
+        QTest::newRow("a Japanese path") << "/home/太郎/予定.mdb" << false << false << false << false;
+        QTest::newRow("a Windows path with =") << "C:\\data\\a=b.mdb" << false << false << false << false;
+        QTest::newRow("a path with password= in it")
+            << "/data/password=1.mdb" << false << false << false << false;
+        QTest::newRow("blanks around a file") << "  schedule.mdb  " << false << false << false << false;
+        QTest::newRow("a URI after a blank") << " postgresql://u@h/db" << false << false << false << false;
+        QTest::newRow("a URI in capitals") << "POSTGRESQL://u@h/db" << false << false << false << false;
+        QTest::newRow("a word that is no keyword") << "hots=db dbname=x" << false << false << false << false;
+
+        // URIs, over TCP and through a Unix socket.
+        QTest::newRow("URI") << "postgresql://u@db.example:5432/schedule" << true << true << false << true;
+        QTest::newRow("short scheme") << "postgres://u@db.example/schedule" << true << true << false << true;
+        QTest::newRow("socket as a parameter")
+            << "postgresql:///schedule?host=/var/run/postgresql" << true << true << false << true;
+        QTest::newRow("socket as the host")
+            << "postgresql://%2Fvar%2Frun%2Fpostgresql/schedule" << true << true << false << true;
+        QTest::newRow("URI without a database")
+            << "postgresql://u@db.example" << true << true << false << false;
+        QTest::newRow("URI with an empty path")
+            << "postgresql://u@db.example/" << true << true << false << false;
+        QTest::newRow("URI with a password")
+            << "postgresql://u:secret@db.example/schedule" << true << true << true << true;
+        QTest::newRow("URI with an empty password")
+            << "postgresql://u:@db.example/schedule" << true << true << false << true;
+        QTest::newRow("URI with a password parameter")
+            << "postgresql://u@db.example/schedule?password=secret" << true << true << true << true;
+
+        // Keyword strings and services.
+        QTest::newRow("keywords") << "host=/tmp dbname=schedule" << true << true << false << true;
+        QTest::newRow("keywords with blanks")
+            << "  dbname = schedule  user = u" << true << true << false << true;
+        QTest::newRow("keywords with a password")
+            << "dbname=schedule password='a b'" << true << true << true << true;
+        QTest::newRow("keywords without a database")
+            << "host=db.example user=u" << true << true << false << false;
+        QTest::newRow("a service naming its database") << "service=team" << true << true << false << true;
+        QTest::newRow("a service without one") << "service=bare" << true << true << false << false;
+        QTest::newRow("a service and a database")
+            << "service=bare dbname=schedule" << true << true << false << true;
+        // libpq itself says when a service is nowhere to be found.
+        QTest::newRow("a service the program cannot find")
+            << "service=elsewhere" << true << true << false << true;
+
+        // What libpq cannot read still keeps its password out of env.ini.
+        QTest::newRow("unreadable URI with a password")
+            << "postgresql://u:secret@db.example/schedule?colour=red" << true << false << true << false;
+        QTest::newRow("unreadable keywords with a password")
+            << "dbname='schedule password=secret" << true << false << true << false;
+        QTest::newRow("unreadable URI without one")
+            << "postgresql://u@db.example/schedule?colour=red" << true << false << false << false;
+    }
+
+    void forms()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, server);
+        QFETCH(bool, readable);
+        QFETCH(bool, password);
+        QFETCH(bool, database);
+
+        QCOMPARE(ConnectionString::namesServer(text), server);
+        QCOMPARE(ConnectionString::holdsPassword(text), password);
+        if (!server)
+            return;
+        const ConnectionString::Reading reading = ConnectionString::read(text);
+        QVERIFY2(reading.error.isEmpty() == readable, qPrintable(reading.error));
+        if (readable) {
+            QCOMPARE(reading.password, password);
+            QCOMPARE(reading.database, database);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionStringTest)
+#include "tst_connectionstring.moc"
