@@ -5,7 +5,6 @@
 #include "database/engine/SqliteDialect.h"
 #include "files/NewFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace Jet {
@@ -134,12 +133,7 @@ QString firstControlCharacter(const QString &path)
 // program's resources, which no file can be created in.
 bool isAbsoluteHere(const QString &path)
 {
-#if defined(Q_OS_WIN)
-    const QString p = QDir::fromNativeSeparators(path);
-    return (p.size() >= 3 && p[0].isLetter() && p[1] == u':' && p[2] == u'/') || p.startsWith(u"//");
-#else
     return path.startsWith(u'/');
-#endif
 }
 
 } // namespace
