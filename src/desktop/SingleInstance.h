@@ -16,6 +16,9 @@
 /// The running copy accepts connections only from processes of its own user,
 /// and nothing but the hand-off message; it never waits on a peer on its own
 /// thread.
+///
+/// The lock and the choice of folder are InstanceLock's, the socket and its
+/// conversation HandOffSocket's; this class ties the two to one key.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -78,9 +81,9 @@ public:
     /// folder could be had (guardError() says which).
     QString lockFilePath() const;
 
-    /// The local socket the running copy listens on (a path on Unix, a pipe
-    /// name on Windows, a name in Linux's abstract namespace where the path
-    /// would be too long for a socket); empty like lockFilePath().
+    /// The local socket the running copy listens on (a path, or a name in
+    /// Linux's abstract namespace where the path would be too long for a
+    /// socket); empty like lockFilePath().
     QString serverName() const;
     bool usesAbstractName() const;
 
@@ -99,7 +102,4 @@ signals:
 private:
     struct Private;
     Private *d;
-
-    void startListening();
-    void acceptConnections();
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "desktop/SingleInstance.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QSocketNotifier;
+
+/// The half of the single-instance guard that carries the hand-off: a local
+/// socket in the folder the lock chose, the fixed conversation over it, and
+/// the check that only a process of this user takes part. The running copy
+/// never waits on a peer on its own thread; a later start waits on its
+/// socket against one deadline.
+namespace HandOffSocket {
+
+/// The bytes a later start sends, and the bytes the running copy answers
+/// once its window has been brought forward.
+QByteArray message();
+QByteArray acknowledgement();
+
+/// Where the running copy listens.
+struct Address {
+    QString name;          ///< a path; a bare name where abstract
+    bool abstract = false; ///< a name in Linux's abstract namespace
+};
+
+/// The socket named base in folder: a path beside the lock, or a name in
+/// Linux's abstract namespace where the path would be too long for a socket.
+Address address(const QString &folder, const QString &base);
+
+/// Sends the hand-off to whoever listens at the address and waits until it
+/// has been processed, waitLimitMs in all. False with the kind of failure
+/// and the system's words.
+bool handOff(const Address &address, int waitLimitMs, SingleInstance::HandOffError *error);
+
+} // namespace HandOffSocket
+
+/// The running copy's end: listens at the address and calls back for each
+/// later start that has said its piece, then answers it.
+class HandOffListener : public QObject
+{
+public:
+    HandOffListener(const HandOffSocket::Address &address, std::function<void()> handedOff,
+                    QObject *parent = nullptr);
+    /// Stops listening; the socket's path goes with it.
+    ~HandOffListener() override;
+
+    /// Starts listening; false when the socket could not be set up.
+    bool listen();
+    bool isListening() const { return m_fd != -1; }
+    /// How long a peer that connects from now on is given to send its message.
+    void setWaitLimit(int milliseconds) { m_waitLimitMs = milliseconds; }
+
+private:
+    class Peer;
+    void acceptConnections();
+    void read(Peer *peer);
+    void drop(Peer *peer);
+
+    HandOffSocket::Address m_address;
+    int m_waitLimitMs = 0;
+    std::function<void()> m_handedOff;
+    int m_fd = -1; ///< the listening socket
+    QSocketNotifier *m_accepting = nullptr;
+    QList<Peer *> m_peers; ///< in the order they connected
+};

@@ -1,0 +1,114 @@
+#include "desktop/InstanceLock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder only this user can enter: a directory itself (not a link to one),
+// owned by the user, closed to group and others. Anything looser would let
+// others plant or steal the lock and the socket.
+bool isPrivateFolder(const QString &dir)
+{
+    struct stat st {
+    };
+    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Makes the folder, for this user alone, unless there is one; the system's
+// words when it cannot.
+QString makeFolder(const QString &dir)
+{
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    return QString();
+}
+
+} // namespace
+
+// The user's runtime directory when it is private. Otherwise a folder of the
+// program's own in the user's cache folder: under /tmp, where the usual
+// stand-in for a missing runtime directory goes, another user can make the
+// folder first.
+InstanceLock::Place InstanceLock::choosePlace()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (isPrivateFolder(runtime))
+        return {runtime, false, {}};
+    // A home folder, and so its cache folder, may be shared by several machines.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString own = cache + QStringLiteral("/dravolin-config");
+    QString detail = makeFolder(cache);
+    if (detail.isEmpty())
+        detail = makeFolder(own);
+    if (isPrivateFolder(own))
+        return {own, true, {}};
+    return {QString(), false, {SingleInstance::GuardFailure::NoPrivateFolder, own, detail}};
+}
+
+QString InstanceLock::userIdentity()
+{
+    return QString::number(::geteuid());
+}
+
+InstanceLock::Outcome InstanceLock::take(QString *detail)
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            *detail = qt_error_string(errno);
+            return Outcome::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return Outcome::Busy;
+            *detail = qt_error_string(error);
+            return Outcome::Failed;
+        }
+        // A copy that ends removes its lock file while it still holds the
+        // lock; a lock won on the file it removed would keep nobody out.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            m_fd = fd;
+            break;
+        }
+        ::close(fd);
+    }
+    if (m_fd == -1) {
+        *detail = qt_error_string(EAGAIN);
+        return Outcome::Failed;
+    }
+
+    // Who holds the lock, for whoever looks. The lock holds without it, on a
+    // full disk say, so a failure to write it is no failure.
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(m_fd, 0) == 0)
+        (void)!::write(m_fd, text.constData(), size_t(text.size()));
+    return Outcome::Taken;
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_fd == -1)
+        return;
+    // The name goes first, while the lock is still held (see take()).
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
