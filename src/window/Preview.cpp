@@ -72,35 +72,17 @@ void frmConfig::MarkSampleRow(qint16 row)
 
 void frmConfig::ApplySettingsToPreview()
 {
-    Calender->setGridLinesColor(colour(CalendarGridLines));
-    Calender->setDayFontColor(colour(CalendarDayFont));
-    Calender->setGridFontColor(colour(CalendarGridFont));
-    Label2[Layout::HintLabel]->setForeColour(colour(TitleForeColor));
-    Label2[Layout::TitleLabel]->setForeColour(colour(TitleForeColor));
-    Label2[Layout::DetailLabel]->setBackColour(colour(DetailBackColor));
-    Spd->setBackColorFixed(colour(ShadowColor));
-    Spd->setForeColorFixed(colour(ShadowText));
-    Spd->setShadowColor(colour(ShadowDark));
-    Spd->setGridColor(colour(GridColor));
-    Spd->setGridLines(qint16(flag(Grid3D) + 1));
-    Spd->setGridLinesFixed(qint16(flag(Grid3D) + 1));
-    setBackColour(colour(FormBackColor));
-    Calender->setBackColor(colour(FormBackColor));
+    // Every slot as a change of it would show it. A change leaves the grid
+    // where start-up is to leave it too: current row 4, the range marked
+    // from column 0 to 6.
+    for (qint16 slot = 0; slot < ColourSlotCount; ++slot)
+        ApplyColourSlot(slot, colour(slot));
+    // OnlyMyData is no look but a row taken out or put back, which its
+    // change effect did while env.ini was read; the other flags show nothing.
+    ApplyFlagSlot(MyBold, flag(MyBold));
+    ApplyFlagSlot(Grid3D, flag(Grid3D));
     // The calendar's further background takes slot 0 here only, never on a later change.
     Calender->setDayBackColor(colour(FormBackColor));
-    Spd->setBackColorBkg(colour(FormBackColor));
-    Spd->setBackColor(colour(FormBackColor));
-
-    // Each sample row is marked once and takes all of its formats under that marking.
-    MarkSampleRow(todayRow);
-    Spd->setCellBackColor(colour(CurBackColor));
-    Spd->setCellForeColor(colour(CurTextColor));
-    MarkSampleRow(ownRow);
-    Spd->setCellForeColor(colour(MyDataText));
-    Spd->setCellFontBold(flag(MyBold));
-    MarkSampleRow(otherRow);
-    Spd->setCellForeColor(colour(OtherUserText));
-    Spd->setRow(restingRow);
 }
 
 void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value value)
