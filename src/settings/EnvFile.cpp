@@ -73,24 +73,22 @@ struct Target {
 };
 
 // Every key with its slot, in the order a line tries them: the colour
-// slots, the text slots, the flag slots, then Xpos and Ypos. The keys are
-// asked of the controls once per file: they are fixed when the window is
-// created.
+// slots, the text slots, the flag slots, then Xpos and Ypos.
 struct KeyedTarget {
     QString key;
     Target target;
 };
 
-QList<KeyedTarget> keysOf(const EnvSlots &settings)
+QList<KeyedTarget> keysOfSlots()
 {
     QList<KeyedTarget> keys;
     keys.reserve(EnvSettings::ColourSlotCount + EnvSettings::TextSlotCount + EnvSettings::FlagSlotCount + 2);
     for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
-        keys.append({settings.colourKey(i), {Target::Colour, i}});
+        keys.append({EnvSettings::colourKey(i), {Target::Colour, i}});
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        keys.append({settings.textKey(i), {Target::Text, i}});
+        keys.append({EnvSettings::textKey(i), {Target::Text, i}});
     for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
-        keys.append({settings.flagKey(i), {Target::Flag, i}});
+        keys.append({EnvSettings::flagKey(i), {Target::Flag, i}});
     keys.append({QString::fromLatin1(EnvSettings::XposKey), {Target::Xpos, 0}});
     keys.append({QString::fromLatin1(EnvSettings::YposKey), {Target::Ypos, 0}});
     return keys;
@@ -196,7 +194,7 @@ QString path(const QString &programFolder)
 ReadResult read(const QString &programFolder, EnvSlots &settings)
 {
     ReadResult result;
-    const QList<KeyedTarget> keys = keysOf(settings);
+    const QList<KeyedTarget> keys = keysOfSlots();
     const auto report = [&](BadLine line) {
         if (++result.badLineCount <= ReadResult::KeptBadLines)
             result.badLines.append(std::move(line));
@@ -281,11 +279,11 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
         lines.append(key + QLatin1Char('=') + value);
     };
     for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
-        add(settings.colourKey(i), EnvSettings::colourText(settings.colour(i)));
+        add(EnvSettings::colourKey(i), EnvSettings::colourText(settings.colour(i)));
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        add(settings.textKey(i), settings.text(i));
+        add(EnvSettings::textKey(i), settings.text(i));
     for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
-        add(settings.flagKey(i), QString::number(settings.flag(i)));
+        add(EnvSettings::flagKey(i), QString::number(settings.flag(i)));
     add(QString::fromLatin1(EnvSettings::XposKey), trimmedOfSpaces(settings.xpos()).toString());
     add(QString::fromLatin1(EnvSettings::YposKey), trimmedOfSpaces(settings.ypos()).toString());
     for (int column = 0; column < EnvSettings::CarriedColumnCount; ++column) {

@@ -32,6 +32,21 @@ const std::array<FlagSlot, FlagSlotCount> flagSlots = {{
     {"NoAPI", 0},
 }};
 
+QString colourKey(int slot)
+{
+    return QString::fromLatin1(colourSlots.at(slot).key);
+}
+
+QString textKey(int slot)
+{
+    return QString::fromLatin1(textSlots.at(slot).key);
+}
+
+QString flagKey(int slot)
+{
+    return QString::fromLatin1(flagSlots.at(slot).key);
+}
+
 QString carriedKey(int column)
 {
     return QStringLiteral("W%1").arg(column, 2, 10, QLatin1Char('0'));

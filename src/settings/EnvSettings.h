@@ -8,9 +8,10 @@
 
 /// The catalogue of the settings that the window edits and env.ini stores:
 /// the colour, text and flag slots with their keys and defaults, and the
-/// carried values. The values themselves live in the window's controls (each
-/// control's tag is its slot's key); this is only the description the window
-/// is built from. What the user reads (captions, names) is the window's.
+/// carried values. The values themselves live in the window's controls, each
+/// control array indexed by slot; this is only the description the window is
+/// built from, and the one place a slot's key is kept. What the user reads
+/// (captions, names) is the window's.
 namespace EnvSettings {
 
 constexpr int ColourSlotCount = 14;
@@ -64,6 +65,11 @@ enum FlagIndex : int { MyBold = 0, AutoCount = 1, OnlyMyData = 2, Grid3D = 3, No
 
 inline constexpr const char XposKey[] = "Xpos";
 inline constexpr const char YposKey[] = "Ypos";
+
+/// The key of colour, text or flag slot i, as env.ini names it.
+QString colourKey(int slot);
+QString textKey(int slot);
+QString flagKey(int slot);
 
 /// The key of a carried column, "W00" to "W10".
 QString carriedKey(int column);

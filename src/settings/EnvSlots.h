@@ -7,19 +7,18 @@
 
 /// What the settings file's reader and writer need of whoever holds the
 /// settings. The window implements it over its controls, so the values keep
-/// living in the controls and nothing holds a second copy.
+/// living in the controls and nothing holds a second copy. Slots go by
+/// index; their keys are the catalogue's (EnvSettings.h).
 class EnvSlots
 {
 public:
     virtual ~EnvSlots() = default;
 
-    /// Colour slot i (0..13): its key (the swatch's tag) and its raw value.
-    virtual QString colourKey(int slot) const = 0;
+    /// Colour slot i (0..13): its raw value.
     virtual OleColor::Value colour(int slot) const = 0;
     virtual void setColour(int slot, OleColor::Value colour) = 0;
 
     /// Text slot i (0..1).
-    virtual QString textKey(int slot) const = 0;
     virtual QString text(int slot) const = 0;
     virtual void setText(int slot, const QString &text) = 0;
     /// The most characters the user may type for text slot i. setText keeps
@@ -27,7 +26,6 @@ public:
     virtual qsizetype textLimit(int slot) const = 0;
 
     /// Flag slot i (0..4). Setting a different value runs the box's effect at once.
-    virtual QString flagKey(int slot) const = 0;
     virtual qint16 flag(int slot) const = 0;
     virtual void setFlag(int slot, qint16 value) = 0;
 
@@ -39,6 +37,7 @@ public:
 
     /// Cell of the carried row, wherever that row stands now. Columns outside
     /// 0..10 are the grid's affair: setting one changes nothing, reading gives "".
+    /// Reading changes nothing, in the grid or elsewhere.
     virtual QString carriedValue(int column) const = 0;
     virtual void setCarriedValue(int column, const QString &value) = 0;
 };

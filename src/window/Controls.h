@@ -27,15 +27,9 @@ protected:
 class Swatch : public ClickableLabel
 {
     Q_OBJECT
-    Q_PROPERTY(QString tag READ tag WRITE setTag)
 
 public:
     explicit Swatch(QWidget *parent = nullptr);
-
-    /// The key of the colour slot the swatch holds. A member rather than a
-    /// dynamic property: env.ini's reader asks for every key at each read.
-    QString tag() const { return m_tag; }
-    void setTag(const QString &tag) { m_tag = tag; }
 
     OleColor::Value colour() const { return m_colour; }
     void setColour(OleColor::Value colour);
@@ -51,7 +45,6 @@ protected:
 
 private:
     void describe();
-    QString m_tag;
     OleColor::Value m_colour = 0;
     QString m_description;
     bool m_describePending = false;
@@ -89,14 +82,9 @@ private:
 class OptionBox : public QCheckBox
 {
     Q_OBJECT
-    Q_PROPERTY(QString tag READ tag WRITE setTag)
 
 public:
     explicit OptionBox(QWidget *parent = nullptr);
-
-    /// The key of the flag slot the box holds (see Swatch::tag).
-    QString tag() const { return m_tag; }
-    void setTag(const QString &tag) { m_tag = tag; }
 
     qint16 value() const;
     /// Setting the value it holds does nothing; a different value emits valueChanged.
@@ -113,7 +101,4 @@ protected:
     /// A click ticks an unticked or grey box and unticks a ticked one; only
     /// the program sets the grey state.
     void nextCheckState() override;
-
-private:
-    QString m_tag;
 };

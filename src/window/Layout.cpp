@@ -247,7 +247,6 @@ QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *swatch = new Swatch(container);
     const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
-    swatch->setTag(QString::fromUtf8(slot.key));
     swatch->setColour(slot.defaultColour);
     swatch->setDescription(Layout::swatchName(row.slot));
     window.Label5.at(row.index) = swatch;
@@ -275,7 +274,6 @@ QWidget *makeOptionBox(frmConfig &window, const Control &row, QWidget *container
     auto *box = new OptionBox(container);
     const EnvSettings::FlagSlot &slot = EnvSettings::flagSlots.at(row.slot);
     box->setText(buttonCaption(row));
-    box->setTag(QString::fromUtf8(slot.key));
     box->setValue(slot.defaultValue);
     if (row.options & Layout::BoxRight)
         box->setLayoutDirection(Qt::RightToLeft);
@@ -287,7 +285,6 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *edit = new QLineEdit(container);
     const EnvSettings::TextSlot &slot = EnvSettings::textSlots.at(row.slot);
-    edit->setProperty("tag", QString::fromUtf8(slot.key));
     // No limit means none: not Qt's default of 32767 characters.
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));

@@ -113,7 +113,7 @@ QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
 {
     qsizetype limit = 0;
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        if (window.textKey(i) == line.key)
+        if (EnvSettings::textKey(i) == line.key)
             limit = window.textLimit(i);
     return QCoreApplication::translate("frmConfig",
                                        "「%1」の欄には %2 文字までしか表示できません。"
@@ -238,7 +238,7 @@ void frmConfig::Save()
                             "何も保存していません。")
                              .arg(Texts::settingCaption(result.key), characterName(result.character)),
                          MessageBox::Icon::Critical);
-        if (result.key == textKey(EnvSettings::DBPath))
+        if (result.key == EnvSettings::textKey(EnvSettings::DBPath))
             pathBox->setFocus(Qt::OtherFocusReason);
         return;
     case EnvFile::WriteResult::Status::TooLong:
@@ -248,7 +248,7 @@ void frmConfig::Save()
                              .arg(Texts::settingCaption(result.key))
                              .arg(EnvFile::MaxLineLength),
                          MessageBox::Icon::Critical);
-        if (result.key == textKey(EnvSettings::DBPath))
+        if (result.key == EnvSettings::textKey(EnvSettings::DBPath))
             pathBox->setFocus(Qt::OtherFocusReason);
         return;
     case EnvFile::WriteResult::Status::NotWritten:

@@ -82,11 +82,6 @@ void frmConfig::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- settings slots
 
-QString frmConfig::colourKey(int slot) const
-{
-    return Label5.at(slot)->tag();
-}
-
 OleColor::Value frmConfig::colour(int slot) const
 {
     return Label5.at(slot)->colour();
@@ -95,11 +90,6 @@ OleColor::Value frmConfig::colour(int slot) const
 void frmConfig::setColour(int slot, OleColor::Value colour)
 {
     Label5.at(slot)->setColour(colour);
-}
-
-QString frmConfig::textKey(int slot) const
-{
-    return Text1.at(slot)->property("tag").toString();
 }
 
 QString frmConfig::text(int slot) const
@@ -120,11 +110,6 @@ void frmConfig::setText(int slot, const QString &text)
 qsizetype frmConfig::textLimit(int slot) const
 {
     return m_typedLimits.at(slot);
-}
-
-QString frmConfig::flagKey(int slot) const
-{
-    return Check1.at(slot)->tag();
 }
 
 qint16 frmConfig::flag(int slot) const
@@ -164,11 +149,9 @@ int frmConfig::carriedRow() const
 
 QString frmConfig::carriedValue(int column) const
 {
-    if (column < 0 || column >= Spd->cols())
-        return QString();
-    Spd->setRow(qint16(carriedRow()));
-    Spd->setCol(qint16(column));
-    return Spd->text();
+    // Read in place: a save that fails leaves the window as it was, the
+    // grid's current cell included.
+    return Spd->textMatrix(carriedRow(), column);
 }
 
 void frmConfig::setCarriedValue(int column, const QString &value)

@@ -52,7 +52,8 @@ public:
     explicit frmConfig(const QString &programFolder, QWidget *parent = nullptr);
     ~frmConfig() override;
 
-    /// The caption the window is created with; a second copy finds the running one by it.
+    /// The caption the window is created with. A second copy finds the
+    /// running one by the settings folder (SingleInstance), not by this.
     static QString designCaption();
     /// The font of the window's own controls.
     static QFont interfaceFont();
@@ -110,14 +111,11 @@ public:
     bool hasEnded() const { return m_ended; }
 
     // ---- EnvSlots, over the controls (frmConfig.cpp)
-    QString colourKey(int slot) const override;
     OleColor::Value colour(int slot) const override;
     void setColour(int slot, OleColor::Value colour) override;
-    QString textKey(int slot) const override;
     QString text(int slot) const override;
     void setText(int slot, const QString &text) override;
     qsizetype textLimit(int slot) const override;
-    QString flagKey(int slot) const override;
     qint16 flag(int slot) const override;
     void setFlag(int slot, qint16 value) override;
     QString xpos() const override;

@@ -30,33 +30,27 @@ class RecordingSlots : public EnvSlots
 public:
     QStringList handedOver;
 
-    QString colourKey(int slot) const override
-    {
-        return QString::fromUtf8(EnvSettings::colourSlots[slot].key);
-    }
     OleColor::Value colour(int slot) const override { return m_colours[slot]; }
     void setColour(int slot, OleColor::Value colour) override
     {
         m_colours[slot] = colour;
-        record(colourKey(slot), EnvSettings::colourText(colour));
+        record(EnvSettings::colourKey(slot), EnvSettings::colourText(colour));
     }
-    QString textKey(int slot) const override { return QString::fromUtf8(EnvSettings::textSlots[slot].key); }
     QString text(int slot) const override { return m_texts[slot]; }
     void setText(int slot, const QString &text) override
     {
         m_texts[slot] = text;
-        record(textKey(slot), text);
+        record(EnvSettings::textKey(slot), text);
     }
     qsizetype textLimit(int slot) const override
     {
         return slot == EnvSettings::Maxrow ? 2 : std::numeric_limits<int>::max();
     }
-    QString flagKey(int slot) const override { return QString::fromUtf8(EnvSettings::flagSlots[slot].key); }
     qint16 flag(int slot) const override { return m_flags[slot]; }
     void setFlag(int slot, qint16 value) override
     {
         m_flags[slot] = value;
-        record(flagKey(slot), QString::number(value));
+        record(EnvSettings::flagKey(slot), QString::number(value));
     }
     QString xpos() const override { return m_xpos; }
     void setXpos(const QString &value) override
@@ -94,9 +88,7 @@ private:
 
 void writeEnv(const QString &folder, const QByteArray &bytes)
 {
-    QFile file(EnvFile::path(folder));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+    Files::write(EnvFile::path(folder), bytes);
 }
 
 #ifdef Q_OS_UNIX

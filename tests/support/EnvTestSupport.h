@@ -74,13 +74,13 @@ inline QByteArray fileWith(const QList<QByteArray> &replaced, const QByteArray &
 inline QString settingValue(const frmConfig &window, const QString &key)
 {
     for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
-        if (window.colourKey(i) == key)
+        if (EnvSettings::colourKey(i) == key)
             return EnvSettings::colourText(window.colour(i));
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        if (window.textKey(i) == key)
+        if (EnvSettings::textKey(i) == key)
             return window.text(i);
     for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
-        if (window.flagKey(i) == key)
+        if (EnvSettings::flagKey(i) == key)
             return QString::number(window.flag(i));
     if (key == QLatin1String(EnvSettings::XposKey))
         return window.xpos();

@@ -103,59 +103,47 @@ private slots:
     void swatchDefaults_data()
     {
         QTest::addColumn<int>("slot");
-        QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("writtenAs");
         QTest::addColumn<QColor>("shown");
         // What the swatch colours: its frames, outermost first, and its label.
         QTest::addColumn<QString>("name");
-        QTest::newRow("0") << 0 << "frmConfig.BackColor"
-                           << "0" << QColor(0, 0, 0) << QStringLiteral("全体 › 背景");
-        QTest::newRow("1") << 1 << "Spd.ShadowColor"
-                           << "8388736" << QColor(0x80, 0, 0x80)
-                           << QStringLiteral("スケジュール部 › 見出し › 背景");
-        QTest::newRow("2") << 2 << "Spd.ShadowText"
-                           << "16777215" << QColor(255, 255, 255)
-                           << QStringLiteral("スケジュール部 › 見出し › 文字");
-        QTest::newRow("3") << 3 << "Spd.ShadowDark"
-                           << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部 › 見出し › 影");
-        QTest::newRow("4") << 4 << "Spd.ForeColor"
-                           << "16384" << QColor(0, 0x40, 0)
-                           << QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
-        QTest::newRow("5") << 5 << "Spd.GridColor"
-                           << "8421504" << QColor(0x80, 0x80, 0x80)
-                           << QStringLiteral("スケジュール部 › グリッド");
-        QTest::newRow("6") << 6 << "Calender.GridLinesColor"
-                           << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部 › グリッド");
-        QTest::newRow("7") << 7 << "Calender.DayFontColor"
-                           << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部 › 曜日文字");
-        QTest::newRow("8") << 8 << "Calender.GridFontColor"
-                           << "16777215" << QColor(255, 255, 255)
-                           << QStringLiteral("カレンダー部 › 日付文字");
-        QTest::newRow("9") << 9 << "Label3.BackColor"
-                           << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部 › データ背景");
-        QTest::newRow("10") << 10 << "TitleForeColor"
-                            << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体 › タイトル文字");
-        QTest::newRow("11") << 11 << "MyData"
-                            << "16776960" << QColor(0, 255, 255)
-                            << QStringLiteral("スケジュール部 › 自分のデータ › 文字");
-        QTest::newRow("12") << 12 << "CurBackColor"
-                            << "16711680" << QColor(0, 0, 255)
-                            << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
-        QTest::newRow("13") << 13 << "CurTextColor"
-                            << "16776960" << QColor(0, 255, 255)
-                            << QStringLiteral("スケジュール部 › 当日のデータ › 文字");
+        QTest::newRow("frmConfig.BackColor") << 0 << "0" << QColor(0, 0, 0) << QStringLiteral("全体 › 背景");
+        QTest::newRow("Spd.ShadowColor")
+            << 1 << "8388736" << QColor(0x80, 0, 0x80) << QStringLiteral("スケジュール部 › 見出し › 背景");
+        QTest::newRow("Spd.ShadowText")
+            << 2 << "16777215" << QColor(255, 255, 255) << QStringLiteral("スケジュール部 › 見出し › 文字");
+        QTest::newRow("Spd.ShadowDark")
+            << 3 << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部 › 見出し › 影");
+        QTest::newRow("Spd.ForeColor")
+            << 4 << "16384" << QColor(0, 0x40, 0) << QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
+        QTest::newRow("Spd.GridColor")
+            << 5 << "8421504" << QColor(0x80, 0x80, 0x80) << QStringLiteral("スケジュール部 › グリッド");
+        QTest::newRow("Calender.GridLinesColor")
+            << 6 << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部 › グリッド");
+        QTest::newRow("Calender.DayFontColor")
+            << 7 << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部 › 曜日文字");
+        QTest::newRow("Calender.GridFontColor")
+            << 8 << "16777215" << QColor(255, 255, 255) << QStringLiteral("カレンダー部 › 日付文字");
+        QTest::newRow("Label3.BackColor")
+            << 9 << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部 › データ背景");
+        QTest::newRow("TitleForeColor")
+            << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体 › タイトル文字");
+        QTest::newRow("MyData") << 11 << "16776960" << QColor(0, 255, 255)
+                                << QStringLiteral("スケジュール部 › 自分のデータ › 文字");
+        QTest::newRow("CurBackColor") << 12 << "16711680" << QColor(0, 0, 255)
+                                      << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
+        QTest::newRow("CurTextColor") << 13 << "16776960" << QColor(0, 255, 255)
+                                      << QStringLiteral("スケジュール部 › 当日のデータ › 文字");
     }
 
     void swatchDefaults()
     {
         QFETCH(int, slot);
-        QFETCH(QString, tag);
         QFETCH(QString, writtenAs);
         QFETCH(QColor, shown);
         QFETCH(QString, name);
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        QCOMPARE(window.colourKey(slot), tag);
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
         // Its tooltip and accessible name give its name and its colour.
         const QString described = name + QStringLiteral("：") + shown.name(QColor::HexRgb).toUpper();
@@ -182,18 +170,14 @@ private slots:
     {
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        const QStringList flagKeys = {"MyBold", "AutoCount", "OnlyMyData", "Grid3D", "NoAPI"};
         const QStringList captions = {"Bold", "自動", "自分のデータだけ表", "3D", "壁紙吸着の禁止"};
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(window.flagKey(i), flagKeys[i]);
             QCOMPARE(window.Check1[i]->text(), captions[i]);
             QVERIFY(window.Check1[i]->isTristate());
             QCOMPARE(window.flag(i), qint16(i == 1 ? 1 : 0));
             QCOMPARE(window.Check1[i]->isEnabled(), i != 1);
         }
         QCOMPARE(window.Check1[1]->checkState(), Qt::Checked);
-        QCOMPARE(window.textKey(0), QStringLiteral("DBPath"));
-        QCOMPARE(window.textKey(1), QStringLiteral("Maxrow"));
         QCOMPARE(window.text(0), QString());
         QCOMPARE(window.text(1), QStringLiteral("3"));
         QCOMPARE(window.Text1[1]->maxLength(), 2);

@@ -4,6 +4,7 @@
 #include "settings/EnvFile.h"
 #include "support/EnvTestSupport.h"
 #include "support/WindowFixture.h"
+#include "widgets/FlexGrid.h"
 #include "window/Controls.h"
 
 #include <QDateTime>
@@ -21,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+using Files::entries;
 
 namespace {
 
@@ -70,11 +73,6 @@ private:
     bool m_set = false;
 };
 #endif
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 } // namespace
 
@@ -160,6 +158,7 @@ private slots:
         window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("C:\\new.mdb"));
         window.setColour(EnvSettings::CurBackColor, 0x00123456);
         const QStringList before = entries(fixture.folder());
+        const QPoint currentCell(window.Spd->col(), window.Spd->row());
         // Made so only now, so that start-up read the file as usual.
         if (failure == QLatin1String("directory"))
             QVERIFY(QDir(fixture.folder()).mkdir(QStringLiteral("env.ini")));
@@ -205,6 +204,9 @@ private slots:
         if (failure == QLatin1String("directory"))
             after.removeOne(QStringLiteral("env.ini"));
         QCOMPARE(after, before);
+        // The window is as it was, down to the grid's current cell, which
+        // writing the carried row read without moving.
+        QCOMPARE(QPoint(window.Spd->col(), window.Spd->row()), currentCell);
         // The settings are still there to save again or to cancel.
         QCOMPARE(window.colour(EnvSettings::CurBackColor), OleColor::Value(0x00123456));
         QCOMPARE(click(window, 1, 0), QStringList());
