@@ -78,10 +78,34 @@ std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::P
     return Jet::DBEngine::CreateDatabase(makeTarget, localeText());
 }
 
+// The table's fields, then its primary index, each made by the table and
+// appended in the schema's order.
+void define(Jet::TableDef &table, const SchemaTable &entry)
+{
+    for (const SchemaField &column : entry.fields) {
+        Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
+        if (column.allowZeroLength)
+            field.AllowZeroLength = true;
+        else if (column.attributes != 0)
+            field.Attributes = column.attributes;
+        table.Fields.Append(field);
+    }
+    Jet::Index index = table.CreateIndex(text(entry.indexName));
+    index.Primary = true;
+    // The key field by name only, through the table's field factory.
+    index.Fields.Append(table.CreateField(text(entry.keyField)));
+    table.Indexes.Append(index);
+}
+
+// Each table is defined by the database it goes into and created there
+// before the next is begun.
 void appendSchema(Jet::Database &db)
 {
-    for (const Jet::TableDef &table : tableDefs())
+    for (const SchemaTable &entry : schema()) {
+        Jet::TableDef table = db.CreateTableDef(text(entry.name));
+        define(table, entry);
         db.TableDefs.Append(table);
+    }
 }
 
 } // namespace
@@ -96,19 +120,7 @@ QList<Jet::TableDef> tableDefs()
     QList<Jet::TableDef> tables;
     for (const SchemaTable &entry : schema()) {
         Jet::TableDef table(text(entry.name));
-        for (const SchemaField &column : entry.fields) {
-            Jet::Field field = table.CreateField(text(column.name), column.type, column.size);
-            if (column.allowZeroLength)
-                field.AllowZeroLength = true;
-            else if (column.attributes != 0)
-                field.Attributes = column.attributes;
-            table.Fields.Append(field);
-        }
-        Jet::Index index = table.CreateIndex(text(entry.indexName));
-        index.Primary = true;
-        // The key field by name only, through the table's field factory.
-        index.Fields.Append(table.CreateField(text(entry.keyField)));
-        table.Indexes.Append(index);
+        define(table, entry);
         tables << table;
     }
     return tables;

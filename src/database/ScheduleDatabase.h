@@ -39,7 +39,8 @@ std::span<const SchemaTable> schema();
 QString localeText();
 
 /// The three table definitions, with their fields and primary indexes, as
-/// they are appended to a new database.
+/// create() appends them to a new database, but made outside any: for
+/// writing the schema's statements without a database to put them in.
 QList<Jet::TableDef> tableDefs();
 
 /// The names of the three tables, in creation order.

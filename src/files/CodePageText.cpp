@@ -68,15 +68,6 @@ Converter::~Converter()
         ucnv_close(m_converter);
 }
 
-QString Converter::resolvedName() const
-{
-    if (!m_converter)
-        return QString();
-    UErrorCode code = U_ZERO_ERROR;
-    const char *name = ucnv_getName(m_converter, &code);
-    return U_SUCCESS(code) ? QString::fromLatin1(name) : QString();
-}
-
 bool Converter::decode(QByteArrayView bytes, QString &text, DecodeFailure *failure)
 {
     if (!m_converter) {

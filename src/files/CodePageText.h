@@ -59,8 +59,6 @@ public:
     /// conversion fails.
     bool isValid() const { return m_converter != nullptr; }
     QString openError() const { return m_openError; }
-    /// The name of the table ICU chose for ConverterName.
-    QString resolvedName() const;
 
     /// Decodes the bytes. False, with the place of the first bad byte in
     /// failure, when they are not code page 932; text then holds what came

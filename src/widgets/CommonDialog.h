@@ -23,7 +23,6 @@ public:
 
     explicit CommonDialog(QWidget *parent = nullptr);
 
-    quint32 Flags = 0;
     OleColor::Value Color = 0;
     QString DefaultExt;
     QString DialogTitle;

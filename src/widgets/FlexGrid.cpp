@@ -27,12 +27,12 @@ constexpr int maxRows = 32767;
 // Room between a cell's edge and its text, in logical pixels.
 constexpr int textPadding = 3;
 
-// The system colours the grid is designed with.
+// The system colours the grid is designed with. Its selection colours are
+// left out: the marked range is never painted as selected, it shows the
+// formats given to its cells.
 constexpr OleColor::Value windowBackground = OleColor::systemColour(OleColor::WindowBackground);
 constexpr OleColor::Value applicationWorkspace = OleColor::systemColour(OleColor::ApplicationWorkspace);
 constexpr OleColor::Value windowText = OleColor::systemColour(OleColor::WindowText);
-constexpr OleColor::Value highlight = OleColor::systemColour(OleColor::Highlight);
-constexpr OleColor::Value highlightText = OleColor::systemColour(OleColor::HighlightText);
 
 QFont designFont()
 {
@@ -305,16 +305,6 @@ void FlexGrid::setGridLinesFixed(qint16 style)
 qint16 FlexGrid::gridLinesFixed() const
 {
     return d->gridLinesFixed;
-}
-
-OleColor::Value FlexGrid::backColorSel() const
-{
-    return highlight;
-}
-
-OleColor::Value FlexGrid::foreColorSel() const
-{
-    return highlightText;
 }
 
 void FlexGrid::setCellBackColor(OleColor::Value colour)

@@ -15,8 +15,8 @@ class QPainter;
 /// columns from the current column to the far column) on which the cell
 /// format members act.
 ///
-/// Members keep the numbering the rest of the program uses for them; each
-/// setter names its number in its comment.
+/// Each member's comment starts with its member number, for readers who know
+/// the members by number; the code calls them by name only.
 class FlexGrid : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     void setText(const QString &text);
     QString text() const;
 
-    /// Text of any cell (for painting and for tests; the program goes through 18/19/22).
+    /// Text of any cell, read without moving the current cell.
     QString textMatrix(int row, int col) const;
     /// Every row that holds text, its cells separated by tabs, one row a
     /// line: what the grid shows, as screen readers read it.
@@ -88,12 +88,6 @@ public:
     void setCellForeColor(OleColor::Value colour);
     /// 57: bold text in the marked range at 1, normal at 0.
     void setCellFontBold(qint16 bold);
-
-    /// Selection colours, fixed at the design's highlight and highlight text.
-    /// The marked range is not painted in them: the preview shows the formats
-    /// given to the marked cells instead.
-    OleColor::Value backColorSel() const;
-    OleColor::Value foreColorSel() const;
 
     /// Format of one cell as painted: the cell's own colours, or the grid's
     /// (heading colours in the heading row); an invalid colour outside the grid.

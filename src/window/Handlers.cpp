@@ -34,7 +34,7 @@ void frmConfig::connectHandlers()
 
 void frmConfig::Label5_Click(int index)
 {
-    CDL.Flags = 1;
+    // The colour dialog always opens at Color: it needs no flag to say so.
     CDL.Color = colour(index);
     CDL.setAction(CommonDialog::ShowColor);
     // A cancelled dialog hands back the colour it was opened at.

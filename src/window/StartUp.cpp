@@ -60,8 +60,9 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
 
 frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
 {
-    // From here on nothing of this copy bears the caption the running copy
-    // is known by.
+    // From here on nothing of this copy bears the program's caption: what
+    // looks for the window by its caption (a window switcher, a script)
+    // finds the running copy only.
     setWindowTitle(QStringLiteral("dummy"));
     MessageBox::setProgramTitle(QStringLiteral("dummy"));
 

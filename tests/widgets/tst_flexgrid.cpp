@@ -160,8 +160,6 @@ void TestFlexGrid::designState()
     QCOMPARE(grid.shadowColor(), 0x00000000u);
     QCOMPARE(grid.gridColor(), 0x00808080u);
     QCOMPARE(grid.foreColor(), 0x80000008u);
-    QCOMPARE(grid.backColorSel(), 0x8000000Du);
-    QCOMPARE(grid.foreColorSel(), 0x8000000Eu);
 }
 
 void TestFlexGrid::rowOperations_data()
