@@ -16,17 +16,6 @@ using Files::bytes;
 using Files::CurrentFolder;
 using Files::entries;
 
-namespace {
-
-void write(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-} // namespace
-
 class CreateTest : public QObject
 {
     Q_OBJECT
@@ -61,7 +50,7 @@ private slots:
         // read the file as they read any file made there.
         QTemporaryDir dir;
         const QString made = dir.filePath(QStringLiteral("plain.txt"));
-        write(made, "x");
+        Files::write(made, "x");
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
         QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         QCOMPARE(QFile::permissions(path), QFile::permissions(made));
@@ -83,9 +72,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
         if (kind == "file")
-            write(path, "memo\r\n\x93\x96\x93\xfa");
+            Files::write(path, "memo\r\n\x93\x96\x93\xfa");
         else if (kind == "empty")
-            write(path, QByteArray());
+            Files::write(path, QByteArray());
         else if (kind == "database")
             QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
         else if (kind == "folder")
@@ -119,7 +108,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(Failure, failure);
         QTemporaryDir dir;
-        write(dir.filePath(QStringLiteral("notes.txt")), "notes");
+        Files::write(dir.filePath(QStringLiteral("notes.txt")), "notes");
         const QStringList listing = entries(dir.path());
         const QString path = dir.filePath(name);
 

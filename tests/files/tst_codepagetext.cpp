@@ -3,6 +3,7 @@
 // on the way to disk.
 
 #include "files/CodePageText.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,6 @@ QStringList readAll(const QString &path)
     if (!readLines(path, 16 * 1024 * 1024, take, &failure))
         return {QStringLiteral("<not opened: %1>").arg(failure.description)};
     return lines;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -190,7 +184,7 @@ private slots:
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("text"));
-        writeBytes(path, bytes);
+        Files::write(path, bytes);
         QCOMPARE(readAll(path), lines);
     }
 
@@ -222,7 +216,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("env.ini"));
-        writeBytes(path, "old\r\n");
+        Files::write(path, "old\r\n");
         WriteFailure failure;
         QVERIFY(!writeLines(path, {"a=1", QStringLiteral("b=x\u301Cy"), "c=2"}, &failure));
         QCOMPARE(failure.kind, WriteFailure::Kind::Unencodable);

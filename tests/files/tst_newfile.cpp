@@ -20,24 +20,17 @@ using Files::entries;
 
 namespace {
 
-void write(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
 // Makes an entry of the kind at the path: "file", "folder", "link" (to a
 // file) or "dangling link".
 void make(const QString &kind, const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (kind == u"file") {
-        write(path, "their data");
+        Files::write(path, "their data");
     } else if (kind == u"folder") {
         QVERIFY(QDir(folder).mkdir(QFileInfo(path).fileName()));
     } else if (kind == u"link") {
-        write(folder + QStringLiteral("/target.txt"), "their data");
+        Files::write(folder + QStringLiteral("/target.txt"), "their data");
         QVERIFY(QFile::link(folder + QStringLiteral("/target.txt"), path));
     } else {
         QVERIFY(QFile::link(folder + QStringLiteral("/gone.txt"), path));
@@ -78,7 +71,7 @@ private slots:
         QCOMPARE(entries(dir.path()).size(), 1);
         QVERIFY(entries(dir.path()).front().startsWith(u'.')); // out of sight while it is built
         QCOMPARE(bytes(temporary.path), QByteArray());
-        write(temporary.path, "new");
+        Files::write(temporary.path, "new");
 
         const QString path = dir.filePath(QStringLiteral("予定.mdb"));
         QCOMPARE(NewFile::publish(temporary.path, path), QString());
@@ -94,7 +87,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("name.mdb"));
         const NewFile::Temporary temporary = NewFile::createTemporary(dir.path());
-        write(temporary.path, "new");
+        Files::write(temporary.path, "new");
         make(kind, path);
         const QStringList listing = entries(dir.path());
 
@@ -117,7 +110,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QTemporaryDir dir;
-        write(dir.filePath(QStringLiteral("notes.txt")), "notes");
+        Files::write(dir.filePath(QStringLiteral("notes.txt")), "notes");
         const NewFile::Temporary temporary = NewFile::createTemporary(dir.filePath(folder));
         QCOMPARE(temporary.path, QString());
         QVERIFY(!temporary.error.isEmpty());
@@ -169,7 +162,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QTemporaryDir dir;
-        write(dir.filePath(QStringLiteral("notes.txt")), "notes");
+        Files::write(dir.filePath(QStringLiteral("notes.txt")), "notes");
         NewFile::Unnamed file(dir.filePath(folder));
         QVERIFY(!file.error().isEmpty());
         QVERIFY(!file.write("new").isEmpty());

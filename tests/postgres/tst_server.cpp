@@ -2,6 +2,7 @@
 // builds on: who may log in and how, the Japanese collation, keys, dates and
 // lengths as this server (PostgreSQL 15, ICU collations) really treats them.
 
+#include "database/engine/PostgresDialect.h"
 #include "support/PgServer.h"
 
 #include <QTest>
@@ -12,9 +13,10 @@ namespace {
 
 // The order and equality of the SQLite file's "japanese" collation, as far
 // as ICU alone gives them: secondary strength (case and width are not a
-// difference), kana sensitivity on (hiragana and katakana equal).
-const QByteArray JapaneseCollation =
-    "CREATE COLLATION japanese (provider = icu, locale = 'ja-u-ks-level2-kk-true', deterministic = false)";
+// difference), kana sensitivity on (hiragana and katakana equal). The
+// locale is the one the schema's text columns are made with.
+const QByteArray JapaneseCollation = QByteArray("CREATE COLLATION japanese (provider = icu, locale = '") +
+                                     Jet::PostgresDialect::CollationLocale + "', deterministic = false)";
 
 enum class Who { Admin, WithPassword, NoCreate };
 enum class Password { None, Own, Wrong };

@@ -1,11 +1,13 @@
 #pragma once
 
-// What a folder and a file hold, for tests that compare what is on disk.
+// What a folder and a file hold, for tests that compare what is on disk,
+// and a file written byte for byte to start from.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTest>
 
 namespace Files {
 
@@ -21,6 +23,14 @@ inline QByteArray bytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Writes the file anew with exactly these bytes; fails the test when it cannot.
+inline void write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
 }
 
 /// Makes the folder the working folder, which relative paths are resolved

@@ -41,12 +41,7 @@ public:
     QString envPath() const { return dir.path() + QStringLiteral("/env.ini"); }
 
     /// Writes env.ini byte for byte.
-    void writeEnv(const QByteArray &bytes) const
-    {
-        QFile file(envPath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    void writeEnv(const QByteArray &bytes) const { Files::write(envPath(), bytes); }
 
     QByteArray readEnv() const { return Files::bytes(envPath()); }
 

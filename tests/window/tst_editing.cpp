@@ -43,6 +43,12 @@ void clickGridRow(FlexGrid *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 1).center());
 }
 
+// Where a control stands on the window, through the frames around it.
+QRect onWindow(const frmConfig &window, const QWidget *widget)
+{
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
 } // namespace
 
 class EditingTest : public QObject
@@ -50,34 +56,49 @@ class EditingTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Each pointing event and where it puts the marker (window twips);
-    // (-1, -1) for "stays where it was".
+    // Each pointing event and the control whose colours govern what was
+    // clicked: the marker is to stand beside it. Empty: the marker stays.
     void pointer_data()
     {
         QTest::addColumn<QString>("event");
-        QTest::addColumn<QPoint>("marker");
-        QTest::newRow("window background") << "window" << QPoint(4660, 1140);
-        QTest::newRow("hint line") << "Label2(0)" << QPoint(6180, 1140);
-        QTest::newRow("title line") << "Label2(1)" << QPoint(6180, 1140);
-        QTest::newRow("detail pane") << "Label2(2)" << QPoint(7800, 1140);
-        QTest::newRow("grid row 1") << "row 1" << QPoint(4660, 1880);
-        QTest::newRow("grid row 2") << "row 2" << QPoint(6700, 1880);
-        QTest::newRow("grid row 3") << "row 3" << QPoint(5040, 2385);
-        QTest::newRow("grid row 4") << "row 4" << QPoint(-1, -1);
+        QTest::addColumn<QString>("governing");
+        QTest::newRow("window background") << "window"
+                                           << "Label5(0)";
+        QTest::newRow("hint line") << "Label2(0)"
+                                   << "Label5(10)";
+        QTest::newRow("title line") << "Label2(1)"
+                                    << "Label5(10)";
+        QTest::newRow("detail pane") << "Label2(2)"
+                                     << "Label5(9)";
+        QTest::newRow("grid row 1") << "row 1"
+                                    << "Label5(12)";
+        QTest::newRow("grid row 2") << "row 2"
+                                    << "Label5(11)";
+        QTest::newRow("grid row 3") << "row 3"
+                                    << "Label5(4)";
+        QTest::newRow("grid row 4") << "row 4"
+                                    << "";
         // A heading click leaves the current row where start-up left it: below
         // the sample rows, once the settings were applied to them.
-        QTest::newRow("grid heading") << "row 0" << QPoint(-1, -1);
-        QTest::newRow("calendar") << "calendar" << QPoint(4950, 3045);
-        QTest::newRow("button released over the grid") << "release" << QPoint(-1, -1);
-        QTest::newRow("settings backdrop") << "Label1(15)" << QPoint(-1, -1);
-        QTest::newRow("caption label") << "Label1(4)" << QPoint(-1, -1);
-        QTest::newRow("group frame") << "Frame1(1)" << QPoint(-1, -1);
+        QTest::newRow("grid heading") << "row 0"
+                                      << "";
+        // Several swatches colour the calendar: their group stands for them.
+        QTest::newRow("calendar") << "calendar"
+                                  << "Frame1(2)";
+        QTest::newRow("button released over the grid") << "release"
+                                                       << "";
+        QTest::newRow("settings backdrop") << "Label1(15)"
+                                           << "";
+        QTest::newRow("caption label") << "Label1(4)"
+                                       << "";
+        QTest::newRow("group frame") << "Frame1(1)"
+                                     << "";
     }
 
     void pointer()
     {
         QFETCH(QString, event);
-        QFETCH(QPoint, marker);
+        QFETCH(QString, governing);
         WindowFixture fixture;
         frmConfig &window = fixture.load();
         const QPoint designed = window.Frame2->pos();
@@ -98,11 +119,46 @@ private slots:
             QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, target->height() - 3));
         }
 
-        const QPoint expected = marker.x() < 0 ? designed : Twips::toPixels(marker);
-        QCOMPARE(window.Frame2->pos(), expected);
         QCOMPARE(window.Frame2->size(), Twips::toPixels(QSize(120, 135)));
-        if (marker.x() >= 0)
-            QVERIFY(window.rect().contains(window.Frame2->geometry()));
+        if (governing.isEmpty()) {
+            QCOMPARE(window.Frame2->pos(), designed);
+            return;
+        }
+        const QRect marker = window.Frame2->geometry();
+        QVERIFY(window.rect().contains(marker));
+        QWidget *target = window.findChild<QWidget *>(governing);
+        QVERIFY(target);
+        const QRect place = onWindow(window, target);
+        if (governing.startsWith("Frame1")) {
+            // On the group's top edge, clear of the swatches inside it.
+            QVERIFY(place.contains(marker.topLeft()) && place.contains(marker.topRight()));
+            const QList<Swatch *> inside = target->findChildren<Swatch *>();
+            QCOMPARE(inside.size(), 3);
+            for (const Swatch *swatch : inside)
+                QVERIFY2(marker.top() < onWindow(window, swatch).top(), qPrintable(swatch->objectName()));
+            return;
+        }
+        // Just right of the swatch and level with it: its left edge no more
+        // than a pixel inside the swatch's right edge and a few pixels off it.
+        const int gap = marker.left() - (place.left() + place.width());
+        QVERIFY2(gap >= -1 && gap <= 4, qPrintable(QString::number(gap)));
+        QVERIFY2(marker.top() > place.top() && marker.center().y() < place.bottom(),
+                 qPrintable(QStringLiteral("marker %1 to %2, swatch %3 to %4")
+                                .arg(marker.top())
+                                .arg(marker.bottom())
+                                .arg(place.top())
+                                .arg(place.bottom())));
+        // And no other swatch is nearer: the user reads the marker as
+        // pointing at the nearest one.
+        const auto distance = [&](const QWidget *swatch) {
+            const QRect other = onWindow(window, swatch);
+            return (QPoint(other.right() + 1, other.center().y()) -
+                    QPoint(marker.left(), marker.center().y()))
+                .manhattanLength();
+        };
+        for (const Swatch *swatch : window.Label5)
+            if (swatch != target)
+                QVERIFY2(distance(swatch) > distance(target), qPrintable(swatch->objectName()));
     }
 
     void colourPick_data()

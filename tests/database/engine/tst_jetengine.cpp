@@ -4,6 +4,7 @@
 
 #include "database/engine/JetEngine.h"
 #include "database/engine/SqliteFileTarget.h"
+#include "support/Files.h"
 #include "support/SqliteFile.h"
 
 #include <QDir>
@@ -12,13 +13,9 @@
 #include <QTest>
 #include <functional>
 
-namespace {
+using Files::entries;
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+namespace {
 
 const QString Japanese = QString::fromUtf16(Jet::dbLangJapanese);
 
