@@ -6,7 +6,6 @@
 #include "widgets/FlexGrid.h"
 #include "window/Controls.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -188,8 +187,7 @@ private slots:
         const QByteArray written = fixture.readEnv();
         QVERIFY(written.startsWith("frmConfig.BackColor=0\r\n"));
         QVERIFY(written.contains("\r\nCurBackColor=1193046\r\n"));
-        QCOMPARE(QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("env.ini")});
+        QCOMPARE(Files::entries(fixture.folder()), QStringList{QStringLiteral("env.ini")});
     }
 };
 
