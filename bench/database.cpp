@@ -174,7 +174,7 @@ void BM_CreateOnServer(benchmark::State &state)
     for (auto _ : state) {
         const ScheduleDatabase::Result result = ScheduleDatabase::create(serverDatabase());
         if (result.failure != Jet::Failure::None) {
-            state.SkipWithError(result.description.toUtf8().constData());
+            state.SkipWithError(result.description().toUtf8().constData());
             break;
         }
         if (!emptyAgain(state))

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <span>
 
 /// The schedule database that the main program works on: its identity, its
@@ -52,9 +53,14 @@ struct Result {
     /// name exists, or on a server tables of the schema are there, and
     /// nothing was touched. Any other: nothing was made.
     Jet::Failure failure = Jet::Failure::None;
-    QString description; ///< the engine's or the system's description of a failure
-    QString database;    ///< AlreadyExists on a server: the database's name there
-    QStringList tables;  ///< AlreadyExists on a server: the schema's tables found there
+    /// Any but None: who refused and why (SQLite's result code, the server's
+    /// SQLSTATE, the system's errno), or our own words.
+    std::optional<Failure> cause;
+    QString database;   ///< AlreadyExists on a server: the database's name there
+    QStringList tables; ///< AlreadyExists on a server: the schema's tables found there
+
+    /// The cause in words only; empty for None.
+    QString description() const { return cause ? cause->detail() : QString(); }
 };
 
 /// Creates the empty schedule database where the text of the path box says.

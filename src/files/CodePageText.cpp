@@ -42,6 +42,7 @@ Converter::Converter()
     UErrorCode code = U_ZERO_ERROR;
     m_converter = ucnv_open(ConverterName, &code);
     if (U_FAILURE(code)) {
+        m_openCode = code;
         m_openError = icuError(code);
         if (m_converter)
             ucnv_close(m_converter);
@@ -56,6 +57,7 @@ Converter::Converter()
     // into look-alikes; keep them off.
     ucnv_setFallback(m_converter, false);
     if (U_FAILURE(code)) {
+        m_openCode = code;
         m_openError = icuError(code);
         ucnv_close(m_converter);
         m_converter = nullptr;
@@ -66,6 +68,13 @@ Converter::~Converter()
 {
     if (m_converter)
         ucnv_close(m_converter);
+}
+
+std::optional<Failure> Converter::openFailure() const
+{
+    if (m_converter)
+        return std::nullopt;
+    return Failure::icu(m_openCode, m_openError);
 }
 
 bool Converter::decode(QByteArrayView bytes, QString &text, DecodeFailure *failure)
@@ -215,57 +224,30 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     }
 }
 
-bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure,
-               GuardedFile::Stamp *stamp)
+std::optional<Failure> readLines(const QString &path, qint64 maxBytes, const LineTaker &take,
+                                 GuardedFile::Stamp *stamp)
 {
-    ReadFailure ignored;
-    ReadFailure &result = failure ? *failure : ignored;
     // Bytes as they are: text mode would take CR LF apart before the lines
     // are decoded.
     QByteArray bytes;
-    GuardedFile::Failure readFailure;
-    if (!GuardedFile::read(path, maxBytes, bytes, stamp, &readFailure)) {
-        using Kind = GuardedFile::Failure::Kind;
-        switch (readFailure.kind) {
-        case Kind::NotFound:
-            result.kind = ReadFailure::Kind::NotFound;
-            break;
-        case Kind::NotRegular:
-            result.kind = ReadFailure::Kind::NotRegular;
-            break;
-        case Kind::TooLarge:
-            result.kind = ReadFailure::Kind::TooLarge;
-            break;
-        case Kind::UntrustedLink:
-            result.kind = ReadFailure::Kind::UntrustedLink;
-            break;
-        case Kind::ReadOnly:
-        case Kind::System:
-            result.kind = ReadFailure::Kind::System;
-            break;
-        }
-        result.description = readFailure.description;
-        return false;
-    }
+    if (std::optional<Failure> failure = GuardedFile::read(path, maxBytes, bytes, stamp))
+        return failure;
     Converter converter;
-    if (!converter.isValid()) {
-        result = {ReadFailure::Kind::NoConverter, converter.openError()};
-        return false;
-    }
+    if (std::optional<Failure> failure = converter.openFailure())
+        return failure;
     decodeLines(bytes, converter, take);
-    return true;
+    return std::nullopt;
 }
 
 // ----------------------------------------------------------------- writeLines
 
-bool writeLines(const QString &path, const QStringList &lines, WriteFailure *failure)
+std::optional<Failure> writeLines(const QString &path, const QStringList &lines, Unencodable *unencodable)
 {
-    WriteFailure ignored;
-    WriteFailure &result = failure ? *failure : ignored;
-
     // Everything is encoded first, so that a character the code page cannot
     // hold stops the save before the file is touched.
     Converter converter;
+    if (std::optional<Failure> failure = converter.openFailure())
+        return failure;
     QByteArray bytes;
     qsizetype total = 0;
     for (const QString &line : lines)
@@ -274,38 +256,13 @@ bool writeLines(const QString &path, const QStringList &lines, WriteFailure *fai
     for (qsizetype i = 0; i < lines.size(); ++i) {
         EncodeFailure encodeFailure;
         if (!converter.encode(lines.at(i), bytes, &encodeFailure)) {
-            result.kind =
-                converter.isValid() ? WriteFailure::Kind::Unencodable : WriteFailure::Kind::NoConverter;
-            result.line = i;
-            result.encode = encodeFailure;
-            result.description = encodeFailure.description;
-            return false;
+            if (unencodable)
+                *unencodable = {i, encodeFailure};
+            return Failure::icu(U_INVALID_CHAR_FOUND, encodeFailure.description);
         }
         bytes.append("\r\n", 2);
     }
-
-    GuardedFile::Failure replaceFailure;
-    if (GuardedFile::replace(path, bytes, &replaceFailure))
-        return true;
-    using Kind = GuardedFile::Failure::Kind;
-    switch (replaceFailure.kind) {
-    case Kind::ReadOnly:
-        result.kind = WriteFailure::Kind::ReadOnly;
-        break;
-    case Kind::UntrustedLink:
-        result.kind = WriteFailure::Kind::UntrustedLink;
-        break;
-    case Kind::NotRegular:
-        result.kind = WriteFailure::Kind::NotRegular;
-        break;
-    case Kind::NotFound:
-    case Kind::TooLarge:
-    case Kind::System:
-        result.kind = WriteFailure::Kind::System;
-        break;
-    }
-    result.description = replaceFailure.description;
-    return false;
+    return GuardedFile::replace(path, bytes);
 }
 
 } // namespace CodePageText

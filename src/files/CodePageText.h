@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/Failure.h"
 #include "files/GuardedFile.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 struct UConverter;
 
@@ -22,8 +24,9 @@ struct UConverter;
 /// ever the trail byte of a double-byte character, so the line ends of the
 /// text are those of the bytes. There is no byte-order mark.
 ///
-/// Nothing here is worded for a user: failures are kinds plus ICU's or the
-/// system's own description.
+/// Nothing here is worded for a user: a file that cannot be read or written
+/// is a Failure (the system's, GuardedFile's, or ICU's when it has no
+/// converter); bytes or characters that do not convert are told by place.
 namespace CodePageText {
 
 /// The ICU converter for code page 932. Not "ibm-943", whose table differs
@@ -54,11 +57,9 @@ public:
     Converter(const Converter &) = delete;
     Converter &operator=(const Converter &) = delete;
 
-    /// False when ICU has no converter of that name (a broken ICU data
-    /// file); openError() then holds ICU's name for the failure and every
-    /// conversion fails.
-    bool isValid() const { return m_converter != nullptr; }
-    QString openError() const { return m_openError; }
+    /// Why ICU has no converter of that name (a broken ICU data file); then
+    /// every conversion fails. Empty when it has.
+    std::optional<Failure> openFailure() const;
 
     /// Decodes the bytes. False, with the place of the first bad byte in
     /// failure, when they are not code page 932; text then holds what came
@@ -75,6 +76,7 @@ public:
 
 private:
     UConverter *m_converter = nullptr;
+    int m_openCode = 0; // ICU's UErrorCode, when it has no converter
     QString m_openError;
 };
 
@@ -96,48 +98,28 @@ using LineTaker = std::function<void(const Line &)>;
 /// lines around it are read as usual.
 void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
 
-/// Why a file was not read.
-struct ReadFailure {
-    enum class Kind {
-        NotFound,      ///< there is no such file
-        NoConverter,   ///< ICU has no converter for the code page
-        NotRegular,    ///< a FIFO, a device or a socket, not opened
-        TooLarge,      ///< larger than the bound given
-        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
-        System,        ///< opening or reading the file
-    };
-    Kind kind = Kind::System;
-    QString description; ///< the system's (or ICU's) description of the failure
-};
-
 /// Reads the whole file as GuardedFile::read does, at most maxBytes, and
 /// hands over its lines (decodeLines). False, with failure and no line
 /// handed over, when there is none or it cannot be read (a directory, no
-/// permission, a FIFO, too large). stamp, when given, describes what was read.
-bool readLines(const QString &path, qint64 maxBytes, const LineTaker &take, ReadFailure *failure = nullptr,
-               GuardedFile::Stamp *stamp = nullptr);
+/// permission, a FIFO, too large), or when ICU has no converter. stamp, when
+/// given, describes what was read.
+[[nodiscard]] std::optional<Failure> readLines(const QString &path, qint64 maxBytes, const LineTaker &take,
+                                               GuardedFile::Stamp *stamp = nullptr);
 
-/// Why a file was not written.
-struct WriteFailure {
-    enum class Kind {
-        Unencodable,   ///< a line holds a character that code page 932 cannot hold
-        ReadOnly,      ///< the file exists and is marked read-only
-        NoConverter,   ///< ICU has no converter for the code page
-        UntrustedLink, ///< a link to it belongs to another user (GuardedFile)
-        NotRegular,    ///< a FIFO, a device or a socket has the name; left as it is
-        System,        ///< opening, writing, the disk, the final rename
-    };
-    Kind kind = Kind::System;
-    qsizetype line = -1;  ///< Unencodable: index of the line
-    EncodeFailure encode; ///< Unencodable: the character and its place in that line
-    QString description;  ///< the system's (or ICU's) description; empty for ReadOnly
+/// The first line that holds a character code page 932 cannot hold.
+struct Unencodable {
+    qsizetype line = -1;  ///< index of the line; -1 while there is none
+    EncodeFailure encode; ///< the character and its place in that line
 };
 
 /// Replaces the file's content with the lines, each ending in CR LF, all or
 /// nothing: every line is encoded before anything is opened, and the bytes
 /// replace the file as GuardedFile::replace does (a new file that takes the
 /// name only once complete, its link, owner and mode kept). On any failure
-/// the file keeps its old content. A file marked read-only is refused.
-bool writeLines(const QString &path, const QStringList &lines, WriteFailure *failure = nullptr);
+/// the file keeps its old content. A file marked read-only is refused. A
+/// line that does not encode fails with ICU's code, and unencodable, when
+/// given, tells which line and character.
+[[nodiscard]] std::optional<Failure> writeLines(const QString &path, const QStringList &lines,
+                                                Unencodable *unencodable = nullptr);
 
 } // namespace CodePageText

@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace SettingsFolder {
 
@@ -47,25 +46,37 @@ bool isWritable(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-#if defined(Q_OS_UNIX)
     // The kernel's own answer, which also knows read-only mounts and access
     // lists; creating a file in a folder takes both write and search rights.
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-#else
-    return QFileInfo(folder).isWritable();
-#endif
 }
 
-bool make(const QString &folder)
+std::optional<Failure> make(const QString &folder)
 {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (QFileInfo(path).isDir())
-        return true;
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) == 0)
+        return std::nullopt;
+    int error = errno;
+    // The folders above first, when they are what is missing.
     const QString parent = QFileInfo(path).path();
-    if (parent != path && !make(parent))
-        return false;
-    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-           QFileInfo(path).isDir();
+    if (error == ENOENT && parent != path) {
+        if (std::optional<Failure> failure = make(parent))
+            return failure;
+        if (::mkdir(name.constData(), S_IRWXU) == 0)
+            return std::nullopt;
+        error = errno;
+    }
+    if (error == EEXIST) {
+        // One that appeared meanwhile is as good as one made here; a file of
+        // that name is where a folder should be.
+        if (QFileInfo(path).isDir())
+            return std::nullopt;
+        error = ENOTDIR;
+    }
+    return Failure::system(error);
 }
 
 } // namespace SettingsFolder

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QString>
+#include <optional>
 
 /// Which folder's env.ini the editor reads and which it saves to.
 ///
@@ -31,8 +34,8 @@ Folders locate(const QString &programFolder, const QString &configHome, const QS
 bool isWritable(const QString &folder);
 
 /// Makes folder and the folders above it that are missing, readable by the
-/// user alone as the user's own configuration folders should be. True when
-/// the folder is there afterwards.
-bool make(const QString &folder);
+/// user alone as the user's own configuration folders should be. Fails, with
+/// the system's reason, when the folder is not there afterwards.
+[[nodiscard]] std::optional<Failure> make(const QString &folder);
 
 } // namespace SettingsFolder

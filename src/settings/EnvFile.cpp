@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -235,33 +236,15 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         }
     };
 
-    CodePageText::ReadFailure failure;
-    if (!CodePageText::readLines(path(programFolder), MaxFileBytes, take, &failure, &result.stamp)) {
-        using Kind = CodePageText::ReadFailure::Kind;
-        switch (failure.kind) {
-        case Kind::NotFound:
-            return result;
-        case Kind::NoConverter:
-            result.failure = Failure::NoConverter;
-            break;
-        case Kind::NotRegular:
-            result.failure = Failure::NotRegular;
-            break;
-        case Kind::TooLarge:
-            result.failure = Failure::TooLarge;
-            break;
-        case Kind::UntrustedLink:
-            result.failure = Failure::UntrustedLink;
-            break;
-        case Kind::System:
-            result.failure = Failure::System;
-            break;
-        }
+    result.failure = CodePageText::readLines(path(programFolder), MaxFileBytes, take, &result.stamp);
+    // No file, or a path through a file where a folder should be: nothing
+    // to read, as for a program folder without env.ini.
+    if (result.failure && (result.failure->is(ENOENT) || result.failure->is(ENOTDIR)))
+        result.failure.reset();
+    else if (result.failure)
         result.status = ReadResult::Status::NotOpened;
-        result.error = failure.description;
-        return result;
-    }
-    result.status = ReadResult::Status::Read;
+    else
+        result.status = ReadResult::Status::Read;
     return result;
 }
 
@@ -313,38 +296,18 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
         }
     }
 
-    CodePageText::WriteFailure failure;
-    if (CodePageText::writeLines(path(programFolder), lines, &failure))
+    CodePageText::Unencodable unencodable;
+    result.failure = CodePageText::writeLines(path(programFolder), lines, &unencodable);
+    if (!result.failure)
         return result;
-    using Kind = CodePageText::WriteFailure::Kind;
-    result.error = failure.description;
-    switch (failure.kind) {
-    case Kind::Unencodable:
+    if (unencodable.line >= 0) {
         result.status = WriteResult::Status::Unencodable;
-        result.key = keys.at(failure.line);
-        result.character = failure.encode.character;
-        break;
-    case Kind::ReadOnly:
-        result.status = WriteResult::Status::NotWritten;
-        result.failure = Failure::ReadOnly;
-        break;
-    case Kind::NoConverter:
-        result.status = WriteResult::Status::NotWritten;
-        result.failure = Failure::NoConverter;
-        break;
-    case Kind::UntrustedLink:
-        result.status = WriteResult::Status::NotWritten;
-        result.failure = Failure::UntrustedLink;
-        break;
-    case Kind::NotRegular:
-        result.status = WriteResult::Status::NotWritten;
-        result.failure = Failure::NotRegular;
-        break;
-    case Kind::System:
-        result.status = WriteResult::Status::NotWritten;
-        result.failure = Failure::System;
-        break;
+        result.key = keys.at(unencodable.line);
+        result.character = unencodable.encode.character;
+        result.failure.reset();
+        return result;
     }
+    result.status = WriteResult::Status::NotWritten;
     return result;
 }
 

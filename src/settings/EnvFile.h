@@ -1,18 +1,20 @@
 #pragma once
 
+#include "files/Failure.h"
 #include "files/GuardedFile.h"
 #include "settings/EnvSlots.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 /// env.ini, the settings file handed to the main application: read once at
 /// start into the settings, written anew from them on save. Lines of
 /// "key=value" in code page 932 with CR LF.
 ///
 /// Neither function shows anything or words anything for a user: they say
-/// what happened, as kinds plus the system's own description, and leave the
-/// messages to the window.
+/// what happened, a failure by its code (Failure), and leave the messages
+/// to the window.
 namespace EnvFile {
 
 /// The program folder and "env.ini" joined by a separator, as they come: a
@@ -52,16 +54,6 @@ struct BadLine {
     QString detail;   ///< NotCodePage932: ICU's name for the failure
 };
 
-/// Why env.ini was not read or not written.
-enum class Failure {
-    System,        ///< the system refused; error holds its description
-    NoConverter,   ///< ICU has no converter for code page 932; error holds ICU's name for the failure
-    ReadOnly,      ///< writing only: env.ini is marked read-only; error is empty
-    NotRegular,    ///< reading only: env.ini is a FIFO, a device or a socket; error is empty
-    TooLarge,      ///< reading only: env.ini is larger than MaxFileBytes; error is empty
-    UntrustedLink, ///< env.ini is a link of another user's, not followed; error is empty
-};
-
 struct ReadResult {
     enum class Status {
         Absent,    ///< no env.ini: nothing read
@@ -69,8 +61,9 @@ struct ReadResult {
         NotOpened, ///< env.ini exists but could not be opened or read
     };
     Status status = Status::Absent;
-    Failure failure = Failure::System; ///< NotOpened: why
-    QString error;                     ///< NotOpened: the system's (or ICU's) description
+    /// NotOpened: why (the system's errno, a refusal of GuardedFile's, or
+    /// ICU's code when it has no converter for code page 932).
+    std::optional<Failure> failure;
     /// The first lines whose value did not convert, in file order. Their
     /// settings keep the value they had.
     static constexpr int KeptBadLines = 1000;
@@ -94,13 +87,14 @@ struct WriteResult {
         Written,     ///< env.ini holds the settings now
         Unencodable, ///< a setting holds a character env.ini cannot hold; nothing written
         TooLong,     ///< a setting's line would be longer than MaxLineLength; nothing written
-        NotWritten,  ///< the system refused; env.ini keeps its old content
+        NotWritten,  ///< the folder or the file refused; env.ini keeps its old content
     };
     Status status = Status::Written;
-    Failure failure = Failure::System; ///< NotWritten: why
-    QString error;                     ///< NotWritten: the system's (or ICU's) description
-    QString key;                       ///< Unencodable, TooLong: the setting's key
-    char32_t character = 0;            ///< Unencodable: the character
+    /// NotWritten: why (the system's errno, a refusal of GuardedFile's, or
+    /// ICU's code when it has no converter for code page 932).
+    std::optional<Failure> failure;
+    QString key;            ///< Unencodable, TooLong: the setting's key
+    char32_t character = 0; ///< Unencodable: the character
 };
 
 /// Writes env.ini anew from the settings, all or nothing: the colours, texts

@@ -96,7 +96,7 @@ void frmConfig::CreateScheduleDatabase()
         MessageBox::show(this,
                          tr("パスに制御文字 (%1) が含まれています。\n"
                             "パスの欄を消してから、入力し直すか「参照」で選んでください。")
-                             .arg(result.description),
+                             .arg(result.description()),
                          MessageBox::Icon::Warning);
         break;
     case Jet::Failure::PasswordInText:
@@ -122,7 +122,7 @@ void frmConfig::CreateScheduleDatabase()
         // What the user can look at next depends on where the database was to be.
         MessageBox::show(this,
                          tr("データベースを作成できませんでした。\n%1\n%2")
-                             .arg(Texts::systemFailure(result.description),
+                             .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
                                   ConnectionString::namesServer(path)
                                       ? tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
                                            "データベースを作成する権限があることを確かめてください。")

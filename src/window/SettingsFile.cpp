@@ -45,36 +45,33 @@ QString hexBytes(const QByteArray &bytes)
     return parts.join(QLatin1Char(' '));
 }
 
-// The system's own description of a failure, or the words that stand for
-// it where the core only names its kind.
-QString failureDetail(EnvFile::Failure failure, const QString &error)
+// What stopped env.ini from being read or written: our sentence for the
+// files layer's own refusals and for a missing converter, the system's
+// failures by their code.
+QString failureDetail(const Failure &failure)
 {
-    switch (failure) {
-    case EnvFile::Failure::System:
-        break;
-    case EnvFile::Failure::NoConverter:
+    if (failure.source() == Failure::Source::Icu)
         return QCoreApplication::translate("frmConfig", "文字コードの変換表（ICU の %1）が使えません。(%2)")
-            .arg(QLatin1String(CodePageText::ConverterName), error);
-    case EnvFile::Failure::ReadOnly:
+            .arg(QLatin1String(CodePageText::ConverterName), failure.detail());
+    if (failure.is(Failure::Refusal::ReadOnly))
         return QCoreApplication::translate("frmConfig", "ファイルは読み取り専用です。");
-    case EnvFile::Failure::NotRegular:
+    if (failure.is(Failure::Refusal::NotRegular))
         return QCoreApplication::translate(
             "frmConfig",
             "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。"
             "開かずにおきました。env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
-    case EnvFile::Failure::TooLarge:
+    if (failure.is(Failure::Refusal::TooLarge))
         return QCoreApplication::translate(
                    "frmConfig",
                    "env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB "
                    "です。別のファイルが置かれていないか確かめ、正しい env.ini "
                    "に置き換えるか削除してください。")
             .arg(EnvFile::MaxFileBytes / 1024);
-    case EnvFile::Failure::UntrustedLink:
+    if (failure.is(Failure::Refusal::UntrustedLink))
         return QCoreApplication::translate(
             "frmConfig", "env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。"
                          "リンクを削除してから、もう一度お試しください。");
-    }
-    return Texts::systemFailure(error);
+    return Texts::systemFailure(failure);
 }
 
 QString describe(const EnvFile::BadLine &line)
@@ -195,7 +192,7 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
                             "画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが"
                             "使っていないかを確かめてから、起動し直してください。")
                              .arg(QDir::toNativeSeparators(EnvFile::path(m_programFolder)),
-                                  failureDetail(result.failure, result.error)),
+                                  failureDetail(*result.failure)),
                          MessageBox::Icon::Critical);
         return EnvFileRead::Failed;
     case EnvFile::ReadResult::Status::Read:
@@ -225,9 +222,22 @@ void frmConfig::Save()
     const QString folder = saveFolder();
     if (!MayReplaceEnvFile(folder))
         return;
-    SettingsFolder::make(folder);
-    const EnvFile::WriteResult result = EnvFile::write(folder, *this);
     const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
+    // The folder or the file refused: the user can make room or change the
+    // rights, and save again.
+    const auto refused = [&](const Failure &failure) {
+        MessageBox::show(this,
+                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n"
+                            "フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。\n\n"
+                            "env.ini は元のままです。")
+                             .arg(file, failureDetail(failure), QDir::toNativeSeparators(folder)),
+                         MessageBox::Icon::Critical);
+    };
+    if (const std::optional<Failure> failure = SettingsFolder::make(folder)) {
+        refused(*failure);
+        return;
+    }
+    const EnvFile::WriteResult result = EnvFile::write(folder, *this);
     switch (result.status) {
     case EnvFile::WriteResult::Status::Written:
         break;
@@ -252,13 +262,7 @@ void frmConfig::Save()
             pathBox->setFocus(Qt::OtherFocusReason);
         return;
     case EnvFile::WriteResult::Status::NotWritten:
-        MessageBox::show(
-            this,
-            tr("設定を保存できませんでした。\n%1\n\n%2\n\n"
-               "フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。\n\n"
-               "env.ini は元のままです。")
-                .arg(file, failureDetail(result.failure, result.error), QDir::toNativeSeparators(folder)),
-            MessageBox::Icon::Critical);
+        refused(*result.failure);
         return;
     }
 

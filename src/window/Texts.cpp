@@ -5,6 +5,8 @@
 
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cerrno>
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,36 +39,66 @@ constexpr const char *systemColourNames[OleColor::LastSystemIndex + 1] = {
     QT_TRANSLATE_NOOP("Texts", "ヒント背景"),
 };
 
-// The kinds of failure the system and the database engine report, each by
-// the words they report it in (the C library's, Qt's and SQLite's English
-// texts, which is what they give whatever the desktop's language), first
-// match wins: the words of the system come before SQLite's, which often
-// carry them in brackets.
-struct FailureKind {
-    const char *words;
-    const char *description;
-};
-constexpr FailureKind failureKinds[] = {
-    {"Permission denied", QT_TRANSLATE_NOOP("Texts", "アクセスが許可されていません。")},
-    {"Operation not permitted", QT_TRANSLATE_NOOP("Texts", "アクセスが許可されていません。")},
-    {"Read-only file system", QT_TRANSLATE_NOOP("Texts", "読み取り専用のドライブです。")},
-    {"No such file or directory", QT_TRANSLATE_NOOP("Texts", "ファイルまたはフォルダーが見つかりません。")},
-    {"Not a directory", QT_TRANSLATE_NOOP("Texts", "パスの途中にフォルダーではなくファイルがあります。")},
-    {"Is a directory", QT_TRANSLATE_NOOP("Texts", "同じ名前のフォルダーがあります。")},
-    {"is a directory", QT_TRANSLATE_NOOP("Texts", "同じ名前のフォルダーがあります。")},
-    {"File exists", QT_TRANSLATE_NOOP("Texts", "同じ名前のファイルがすでにあります。")},
-    {"No space left on device", QT_TRANSLATE_NOOP("Texts", "ディスクの空き容量が足りません。")},
-    {"Disk quota exceeded", QT_TRANSLATE_NOOP("Texts", "ディスクの使用量が上限を超えました。")},
-    {"File too large", QT_TRANSLATE_NOOP("Texts", "ファイルが大きすぎます。")},
-    {"File name too long", QT_TRANSLATE_NOOP("Texts", "ファイル名またはパスが長すぎます。")},
-    {"Input/output error", QT_TRANSLATE_NOOP("Texts", "ディスクの読み書きに失敗しました。")},
-    {"Device or resource busy", QT_TRANSLATE_NOOP("Texts", "ほかのプログラムが使用中です。")},
-    {"Too many open files", QT_TRANSLATE_NOOP("Texts", "開いているファイルが多すぎます。")},
-    {"database is locked", QT_TRANSLATE_NOOP("Texts", "ほかのプログラムが使用中です。")},
-    {"disk I/O error", QT_TRANSLATE_NOOP("Texts", "ディスクの読み書きに失敗しました。")},
-    {"database or disk is full", QT_TRANSLATE_NOOP("Texts", "ディスクの空き容量が足りません。")},
-    {"unable to open database file", QT_TRANSLATE_NOOP("Texts", "データベースファイルを開けません。")},
-};
+// Our description of a failure's kind, chosen by its code; nullptr for a
+// code of no kind known here, whose words are then shown as they stand.
+const char *kindOf(const Failure &failure)
+{
+    switch (failure.source()) {
+    case Failure::Source::System:
+        switch (failure.code()) {
+        case EACCES:
+        case EPERM:
+            return QT_TRANSLATE_NOOP("Texts", "アクセスが許可されていません。");
+        case EROFS:
+            return QT_TRANSLATE_NOOP("Texts", "読み取り専用のドライブです。");
+        case ENOENT:
+            return QT_TRANSLATE_NOOP("Texts", "ファイルまたはフォルダーが見つかりません。");
+        case ENOTDIR:
+            return QT_TRANSLATE_NOOP("Texts", "パスの途中にフォルダーではなくファイルがあります。");
+        case EISDIR:
+            return QT_TRANSLATE_NOOP("Texts", "同じ名前のフォルダーがあります。");
+        case EEXIST:
+            return QT_TRANSLATE_NOOP("Texts", "同じ名前のファイルがすでにあります。");
+        case ENOSPC:
+            return QT_TRANSLATE_NOOP("Texts", "ディスクの空き容量が足りません。");
+        case EDQUOT:
+            return QT_TRANSLATE_NOOP("Texts", "ディスクの使用量が上限を超えました。");
+        case EFBIG:
+            return QT_TRANSLATE_NOOP("Texts", "ファイルが大きすぎます。");
+        case ENAMETOOLONG:
+            return QT_TRANSLATE_NOOP("Texts", "ファイル名またはパスが長すぎます。");
+        case EIO:
+            return QT_TRANSLATE_NOOP("Texts", "ディスクの読み書きに失敗しました。");
+        case EBUSY:
+            return QT_TRANSLATE_NOOP("Texts", "ほかのプログラムが使用中です。");
+        case EMFILE:
+        case ENFILE:
+            return QT_TRANSLATE_NOOP("Texts", "開いているファイルが多すぎます。");
+        }
+        return nullptr;
+    case Failure::Source::Sqlite:
+        // By the primary code: the extended ones only tell where inside
+        // SQLite it happened.
+        switch (failure.code() & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QT_TRANSLATE_NOOP("Texts", "ほかのプログラムが使用中です。");
+        case SQLITE_IOERR:
+            return QT_TRANSLATE_NOOP("Texts", "ディスクの読み書きに失敗しました。");
+        case SQLITE_FULL:
+            return QT_TRANSLATE_NOOP("Texts", "ディスクの空き容量が足りません。");
+        case SQLITE_CANTOPEN:
+            return QT_TRANSLATE_NOOP("Texts", "データベースファイルを開けません。");
+        }
+        return nullptr;
+    case Failure::Source::Words:
+    case Failure::Source::Server:
+    case Failure::Source::Icu:
+    case Failure::Source::Files:
+        return nullptr;
+    }
+    return nullptr;
+}
 
 QString withSystemText(const QString &lead, const QString &systemText)
 {
@@ -163,12 +195,10 @@ QString Texts::guardFailure(const SingleInstance::GuardError &error)
         .arg(withSystemText(what.arg(error.folder), error.detail), next);
 }
 
-QString Texts::systemFailure(const QString &systemText)
+QString Texts::systemFailure(const Failure &failure)
 {
-    for (const FailureKind &kind : failureKinds)
-        if (systemText.contains(QLatin1String(kind.words)))
-            return withSystemText(tr(kind.description), systemText);
-    return systemText;
+    const char *kind = kindOf(failure);
+    return kind ? withSystemText(tr(kind), failure.detail()) : failure.detail();
 }
 
 QString Texts::settingCaption(const QString &key)

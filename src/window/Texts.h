@@ -2,6 +2,7 @@
 
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
+#include "files/Failure.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -35,11 +36,11 @@ public:
     /// Why this copy cannot tell whether another one runs, with the folder
     /// to look at, and that the window opens all the same.
     static QString guardFailure(const SingleInstance::GuardError &error);
-    /// A failure the system (or the database engine) described in its own
-    /// words, as the user reads it: what kind of failure it is, in Japanese,
-    /// with those words after it in brackets. Words of a kind not known here
-    /// are shown as they stand.
-    static QString systemFailure(const QString &systemText);
+    /// A failure of the system or the database engine as the user reads it:
+    /// what kind of failure its code says it is, in Japanese, with the words
+    /// of whoever refused after it in brackets. A failure of a code not known
+    /// here is shown in those words as they stand.
+    static QString systemFailure(const Failure &failure);
 
     /// The caption a setting is known by on screen, for a setting's key:
     /// "接続するデータベースのパス\ファイル名" for DBPath, "行数" for Maxrow, a

@@ -9,8 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-using Jet::Failure;
+#include <cerrno>
 
 using Files::bytes;
 using Files::CurrentFolder;
@@ -27,8 +26,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-        QCOMPARE(int(result.failure), int(Failure::None));
-        QVERIFY(result.description.isEmpty());
+        QCOMPARE(int(result.failure), int(Jet::Failure::None));
+        QVERIFY(result.description().isEmpty());
 
         // The file and nothing else: no temporary file, no journal.
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("schedule.mdb")});
@@ -52,7 +51,7 @@ private slots:
         const QString made = dir.filePath(QStringLiteral("plain.txt"));
         Files::write(made, "x");
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
         QCOMPARE(QFile::permissions(path), QFile::permissions(made));
     }
 
@@ -76,7 +75,7 @@ private slots:
         else if (kind == "empty")
             Files::write(path, QByteArray());
         else if (kind == "database")
-            QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
+            QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
         else if (kind == "folder")
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("schedule.mdb")));
         else
@@ -85,7 +84,7 @@ private slots:
         const QStringList listing = entries(dir.path());
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
-        QCOMPARE(int(result.failure), int(Failure::AlreadyExists));
+        QCOMPARE(int(result.failure), int(Jet::Failure::AlreadyExists));
         QCOMPARE(bytes(path), before);
         QCOMPARE(entries(dir.path()), listing);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.mdb"))));
@@ -94,19 +93,25 @@ private slots:
     void failureLeavesNothing_data()
     {
         QTest::addColumn<QString>("name"); // inside the temporary folder
-        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<Jet::Failure>("failure");
+        QTest::addColumn<int>("error"); // the system's code, carried up as it came
         // The folder refuses the file being built...
-        QTest::newRow("folder that does not exist") << "missing/schedule.mdb" << Failure::CannotCreate;
-        QTest::newRow("path under a regular file") << "notes.txt/schedule.mdb" << Failure::CannotCreate;
+        QTest::newRow("folder that does not exist")
+            << "missing/schedule.mdb" << Jet::Failure::CannotCreate << ENOENT;
+        QTest::newRow("path under a regular file")
+            << "notes.txt/schedule.mdb" << Jet::Failure::CannotCreate << ENOTDIR;
         // ...or the finished file cannot take its name.
-        QTest::newRow("name too long") << QString(300, u'あ') + ".mdb" << Failure::CannotPublish;
-        QTest::newRow("name just too long") << QString(252, u'a') + ".mdb" << Failure::CannotPublish;
+        QTest::newRow("name too long")
+            << QString(300, u'あ') + ".mdb" << Jet::Failure::CannotPublish << ENAMETOOLONG;
+        QTest::newRow("name just too long")
+            << QString(252, u'a') + ".mdb" << Jet::Failure::CannotPublish << ENAMETOOLONG;
     }
 
     void failureLeavesNothing()
     {
         QFETCH(QString, name);
-        QFETCH(Failure, failure);
+        QFETCH(Jet::Failure, failure);
+        QFETCH(int, error);
         QTemporaryDir dir;
         Files::write(dir.filePath(QStringLiteral("notes.txt")), "notes");
         const QStringList listing = entries(dir.path());
@@ -114,7 +119,7 @@ private slots:
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path);
         QCOMPARE(int(result.failure), int(failure));
-        QVERIFY2(!result.description.trimmed().isEmpty(), "the failure says why");
+        QVERIFY2(result.cause && result.cause->is(error), qPrintable(result.description()));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(entries(dir.path()), listing);
         QCOMPARE(bytes(dir.filePath(QStringLiteral("notes.txt"))), QByteArray("notes"));
@@ -126,7 +131,7 @@ private slots:
         // the temporary name does not grow with it.
         QTemporaryDir dir;
         const QString path = dir.filePath(QString(251, u'a') + ".mdb");
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
         QCOMPARE(entries(dir.path()).size(), 1);
     }
 
@@ -134,9 +139,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("schedule.mdb"));
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
         const QByteArray first = bytes(path);
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::AlreadyExists));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::AlreadyExists));
         QCOMPARE(bytes(path), first);
         QCOMPARE(entries(dir.path()).size(), 1);
     }
@@ -157,7 +162,7 @@ private slots:
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
-        QCOMPARE(int(ScheduleDatabase::create(dir.path() + u'/' + name).failure), int(Failure::None));
+        QCOMPARE(int(ScheduleDatabase::create(dir.path() + u'/' + name).failure), int(Jet::Failure::None));
         QCOMPARE(entries(dir.path()), QStringList{name});
         SqliteFile file(dir.path() + u'/' + name);
         QCOMPARE(file.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 1148352083);
@@ -168,10 +173,10 @@ private slots:
     void pathThatNamesNoFileIsRefused_data()
     {
         QTest::addColumn<QString>("path"); // "@" stands for the temporary folder
-        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<Jet::Failure>("failure");
         QTest::addColumn<QString>("description");
 
-        const auto control = Failure::ControlCharacter;
+        const auto control = Jet::Failure::ControlCharacter;
         QTest::newRow("NUL inside the name")
             << QStringLiteral("@/sched") + QChar(0) + QStringLiteral("ule.mdb") << control << "U+0000";
         QTest::newRow("NUL at the end") << QStringLiteral("@/schedule.mdb") + QChar(0) << control << "U+0000";
@@ -183,7 +188,7 @@ private slots:
         QTest::newRow("next line (C1)") << QStringLiteral("@/schedule\u0085.mdb") << control << "U+0085";
         QTest::newRow("NUL in a relative name") << QStringLiteral("a") + QChar(0) << control << "U+0000";
 
-        const auto relative = Failure::NotAbsolute;
+        const auto relative = Jet::Failure::NotAbsolute;
         QTest::newRow("drive letter") << "C:\\schedule.mdb" << relative << "";
         QTest::newRow("drive letter, forward slash") << "C:/schedule.mdb" << relative << "";
         QTest::newRow("server share") << "\\\\server\\share\\schedule.mdb" << relative << "";
@@ -201,7 +206,7 @@ private slots:
     void pathThatNamesNoFileIsRefused()
     {
         QFETCH(QString, path);
-        QFETCH(Failure, failure);
+        QFETCH(Jet::Failure, failure);
         QFETCH(QString, description);
         QTemporaryDir dir;
         QTemporaryDir working;
@@ -209,7 +214,7 @@ private slots:
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(path.replace(u'@', dir.path()));
         QCOMPARE(int(result.failure), int(failure));
-        QCOMPARE(result.description, description);
+        QCOMPARE(result.description(), description);
         QCOMPARE(entries(dir.path()), QStringList());
         QCOMPARE(entries(working.path()), QStringList());
     }
@@ -219,7 +224,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("予定表")));
         const QString path = dir.filePath(QStringLiteral("予定表/スケジュール.MDB"));
-        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Failure::None));
+        QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
         QCOMPARE(entries(dir.filePath(QStringLiteral("予定表"))),
                  QStringList{QStringLiteral("スケジュール.MDB")});
     }

@@ -18,13 +18,12 @@ namespace {
 QStringList readAll(const QString &path)
 {
     QStringList lines;
-    ReadFailure failure;
     const auto take = [&](const Line &line) {
         lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
     };
     // Far more than any file here.
-    if (!readLines(path, 16 * 1024 * 1024, take, &failure))
-        return {QStringLiteral("<not opened: %1>").arg(failure.description)};
+    if (const std::optional<Failure> failure = readLines(path, 16 * 1024 * 1024, take))
+        return {QStringLiteral("<not opened: %1>").arg(failure->detail())};
     return lines;
 }
 
@@ -59,7 +58,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         Converter converter;
-        QVERIFY2(converter.isValid(), qPrintable(converter.openError()));
+        QVERIFY(!converter.openFailure());
         QString decoded;
         QVERIFY(converter.decode(bytes, decoded));
         QCOMPARE(decoded, text);
@@ -192,11 +191,10 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(readAll(dir.path()), QStringList{"<not opened: " + qt_error_string(EISDIR) + ">"});
-        ReadFailure failure;
-        QVERIFY(!readLines(
-            dir.filePath(QStringLiteral("missing")), 100, [](const Line &) {}, &failure));
-        QCOMPARE(failure.kind, ReadFailure::Kind::NotFound);
-        QVERIFY(!failure.description.isEmpty());
+        const std::optional<Failure> failure =
+            readLines(dir.filePath(QStringLiteral("missing")), 100, [](const Line &) {});
+        QVERIFY(failure && failure->is(ENOENT));
+        QVERIFY(!failure->detail().isEmpty());
     }
 
     // Each line ends in CR LF, the last one too; no byte-order mark.
@@ -204,7 +202,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("env.ini"));
-        QVERIFY(writeLines(path, {"a=1", QStringLiteral("b=表～"), "", "c"}));
+        QVERIFY(!writeLines(path, {"a=1", QStringLiteral("b=表～"), "", "c"}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("a=1\r\nb=\x95\x5c\x81\x60\r\n\r\nc\r\n"));
@@ -217,12 +215,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("env.ini"));
         Files::write(path, "old\r\n");
-        WriteFailure failure;
-        QVERIFY(!writeLines(path, {"a=1", QStringLiteral("b=x\u301Cy"), "c=2"}, &failure));
-        QCOMPARE(failure.kind, WriteFailure::Kind::Unencodable);
-        QCOMPARE(failure.line, qsizetype(1));
-        QCOMPARE(failure.encode.index, qsizetype(3));
-        QCOMPARE(failure.encode.character, char32_t(0x301C));
+        Unencodable unencodable;
+        const std::optional<Failure> failure =
+            writeLines(path, {"a=1", QStringLiteral("b=x\u301Cy"), "c=2"}, &unencodable);
+        QVERIFY(failure);
+        QCOMPARE(failure->source(), Failure::Source::Icu);
+        QCOMPARE(unencodable.line, qsizetype(1));
+        QCOMPARE(unencodable.encode.index, qsizetype(3));
+        QCOMPARE(unencodable.encode.character, char32_t(0x301C));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("old\r\n"));

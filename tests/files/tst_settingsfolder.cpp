@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <unistd.h>
 
 class TestSettingsFolder : public QObject
@@ -141,7 +142,7 @@ void TestSettingsFolder::makesMissingFoldersPrivate()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString folder = root.filePath(QStringLiteral(".config/dravolin"));
-    QVERIFY(SettingsFolder::make(folder));
+    QVERIFY(!SettingsFolder::make(folder));
     QVERIFY(QFileInfo(folder).isDir());
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QCOMPARE(QFile::permissions(folder) &
@@ -150,10 +151,14 @@ void TestSettingsFolder::makesMissingFoldersPrivate()
     QCOMPARE(QFile::permissions(root.filePath(QStringLiteral(".config"))) &
                  ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              ownerOnly);
-    // There already: nothing to do. Under a file: impossible, and said so.
-    QVERIFY(SettingsFolder::make(folder));
+    // There already: nothing to do. Under a file, or a file in its place:
+    // impossible, and said so by the system's code.
+    QVERIFY(!SettingsFolder::make(folder));
     touch(root.filePath(QStringLiteral("file")));
-    QVERIFY(!SettingsFolder::make(root.filePath(QStringLiteral("file/dravolin"))));
+    for (const char *path : {"file/dravolin", "file"}) {
+        const std::optional<Failure> failure = SettingsFolder::make(root.filePath(QLatin1String(path)));
+        QVERIFY2(failure && failure->is(ENOTDIR), path);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFolder)

@@ -61,7 +61,8 @@ QByteArray readAndSave(const QString &from, const QString &to, bool mustReadClea
 
     const EnvFile::WriteResult written = EnvFile::write(to, window);
     if (written.status != EnvFile::WriteResult::Status::Written)
-        fail("what was read could not be saved:", written.key + ' ' + written.error);
+        fail("what was read could not be saved:",
+             written.key + ' ' + (written.failure ? written.failure->detail() : QString()));
     return fileBytes(EnvFile::path(to));
 }
 

@@ -59,7 +59,7 @@ private slots:
         QVERIFY2(m_template.ok(), qPrintable(m_template.error()));
         const ScheduleDatabase::Result created = ScheduleDatabase::create(
             PgServer::uri(PgServer::facts().admin, m_template.name(), Route::Socket));
-        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description));
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
     }
 
     // Each case on a fresh copy of the created database.

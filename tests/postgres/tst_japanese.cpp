@@ -84,7 +84,7 @@ private slots:
         QVERIFY2(m_database.ok(), qPrintable(m_database.error()));
         const ScheduleDatabase::Result created = ScheduleDatabase::create(
             PgServer::uri(PgServer::facts().admin, m_database.name(), Route::Socket));
-        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description));
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
         m_server = m_database.connect();
     }
 

@@ -70,7 +70,7 @@ private slots:
         QVERIFY2(m_database.ok(), qPrintable(m_database.error()));
         const ScheduleDatabase::Result created = ScheduleDatabase::create(
             PgServer::uri(PgServer::facts().admin, m_database.name(), Route::Socket));
-        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description));
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
         m_db = m_database.connect();
     }
 
@@ -205,7 +205,7 @@ private slots:
         const QByteArray name = m_database.name() + "_new";
         const ScheduleDatabase::Result created =
             ScheduleDatabase::create(PgServer::uri(PgServer::facts().admin, name, Route::Socket));
-        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description));
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
         QCOMPARE(PgServer::rows(m_db.get(),
                                 "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = $1",
                                 {name}),

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cerrno>
 #include <limits>
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -22,6 +23,20 @@
 #endif
 
 namespace {
+
+// A failure by its code only, as the window tells one from another: the
+// system's words differ with the locale, the code does not.
+QString code(const std::optional<Failure> &failure)
+{
+    if (!failure)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2").arg(int(failure->source())).arg(failure->code());
+}
+
+QString code(Failure::Refusal refusal)
+{
+    return code(Failure::refused(refusal));
+}
 
 // Settings that keep their values and write down every value handed to
 // them, as "Key=value", in the order it came.
@@ -184,13 +199,13 @@ private slots:
         RecordingSlots settings;
         const EnvFile::ReadResult absent = EnvFile::read(dir.path(), settings);
         QCOMPARE(absent.status, EnvFile::ReadResult::Status::Absent);
-        QVERIFY(absent.error.isEmpty());
+        QVERIFY(!absent.failure);
 
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("env.ini")));
         const EnvFile::ReadResult folder = EnvFile::read(dir.path(), settings);
         QCOMPARE(folder.status, EnvFile::ReadResult::Status::NotOpened);
-        QCOMPARE(folder.failure, EnvFile::Failure::System);
-        QVERIFY2(folder.error.contains(QStringLiteral("directory")), qPrintable(folder.error));
+        QCOMPARE(code(folder.failure), code(Failure::system(EISDIR)));
+        QCOMPARE(folder.failure->detail(), qt_error_string(EISDIR));
         QCOMPARE(settings.handedOver, QStringList());
     }
 
@@ -200,18 +215,19 @@ private slots:
     void refusedToRead_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<EnvFile::Failure>("failure");
-        QTest::newRow("a FIFO that nobody writes") << "fifo" << EnvFile::Failure::NotRegular;
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a FIFO that nobody writes") << "fifo" << code(Failure::Refusal::NotRegular);
         QTest::newRow("a link to a device that never ends")
-            << "endless device" << EnvFile::Failure::NotRegular;
-        QTest::newRow("a file past the bound") << "too large" << EnvFile::Failure::TooLarge;
-        QTest::newRow("another user's link") << "another user's link" << EnvFile::Failure::UntrustedLink;
+            << "endless device" << code(Failure::Refusal::NotRegular);
+        QTest::newRow("a file past the bound") << "too large" << code(Failure::Refusal::TooLarge);
+        QTest::newRow("another user's link")
+            << "another user's link" << code(Failure::Refusal::UntrustedLink);
     }
 
     void refusedToRead()
     {
         QFETCH(QString, kind);
-        QFETCH(EnvFile::Failure, failure);
+        QFETCH(QString, failure);
         if (kind == QLatin1String("another user's link") && geteuid() != 0)
             QSKIP("only root can make a link that belongs to another user");
         QTemporaryDir dir;
@@ -219,7 +235,7 @@ private slots:
         RecordingSlots settings;
         const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::NotOpened);
-        QCOMPARE(result.failure, failure);
+        QCOMPARE(code(result.failure), failure);
         QCOMPARE(settings.handedOver, QStringList());
     }
 
@@ -381,7 +397,7 @@ private slots:
         const EnvFile::ReadResult read = EnvFile::read(dir.path(), settings);
         if (!followed) {
             QCOMPARE(read.status, EnvFile::ReadResult::Status::NotOpened);
-            QCOMPARE(read.failure, EnvFile::Failure::UntrustedLink);
+            QCOMPARE(code(read.failure), code(Failure::Refusal::UntrustedLink));
         } else {
             QCOMPARE(read.status,
                      targetBefore ? EnvFile::ReadResult::Status::Read : EnvFile::ReadResult::Status::Absent);
@@ -397,7 +413,7 @@ private slots:
         if (followed) {
             QVERIFY(Files::bytes(target).contains("\r\nDBPath=after\r\n"));
         } else {
-            QCOMPARE(written.failure, EnvFile::Failure::UntrustedLink);
+            QCOMPARE(code(written.failure), code(Failure::Refusal::UntrustedLink));
             QCOMPARE(QFile::exists(target), targetBefore);
             if (targetBefore)
                 QCOMPARE(Files::bytes(target), QByteArray("DBPath=before\r\n"));
@@ -465,23 +481,24 @@ private slots:
     void writeFailures_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<EnvFile::Failure>("kind");
-        QTest::newRow("a folder named env.ini") << "directory" << EnvFile::Failure::System;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder named env.ini") << "directory" << code(Failure::system(EISDIR));
 #ifdef Q_OS_UNIX
         // By the file's own mode: root, who passes every access check, is
         // refused as well.
-        QTest::newRow("read-only env.ini") << "read-only" << EnvFile::Failure::ReadOnly;
-        QTest::newRow("read-only for everybody") << "read-only for everybody" << EnvFile::Failure::ReadOnly;
+        QTest::newRow("read-only env.ini") << "read-only" << code(Failure::Refusal::ReadOnly);
+        QTest::newRow("read-only for everybody")
+            << "read-only for everybody" << code(Failure::Refusal::ReadOnly);
         // Somebody's pipe or device stays where it is.
-        QTest::newRow("a FIFO named env.ini") << "fifo" << EnvFile::Failure::NotRegular;
-        QTest::newRow("a link to a device") << "device" << EnvFile::Failure::NotRegular;
+        QTest::newRow("a FIFO named env.ini") << "fifo" << code(Failure::Refusal::NotRegular);
+        QTest::newRow("a link to a device") << "device" << code(Failure::Refusal::NotRegular);
 #endif
     }
 
     void writeFailures()
     {
         QFETCH(QString, failure);
-        QFETCH(EnvFile::Failure, kind);
+        QFETCH(QString, kind);
         QTemporaryDir dir;
         const QByteArray env = QFile::encodeName(EnvFile::path(dir.path()));
         if (failure == QLatin1String("directory")) {
@@ -502,10 +519,10 @@ private slots:
         RecordingSlots settings;
         const EnvFile::WriteResult result = EnvFile::write(dir.path(), settings);
         QCOMPARE(result.status, EnvFile::WriteResult::Status::NotWritten);
-        QCOMPARE(result.failure, kind);
-        // The system's description, where there is one; none where the
-        // program itself refused (read-only, not a regular file).
-        QCOMPARE(result.error.isEmpty(), kind != EnvFile::Failure::System);
+        QCOMPARE(code(result.failure), kind);
+        // The system's words, where the system refused; none where the
+        // program itself did (read-only, not a regular file).
+        QCOMPARE(result.failure->detail().isEmpty(), result.failure->source() == Failure::Source::Files);
 #ifdef Q_OS_UNIX
         struct stat after;
         QCOMPARE(::lstat(env.constData(), &after), 0);

@@ -35,9 +35,9 @@ private slots:
         const ScheduleDatabase::Result result = ScheduleDatabase::create(where);
 
         QCOMPARE(result.failure, Jet::Failure::Engine);
-        QVERIFY2(result.description.contains(soname), qPrintable(result.description));
-        QVERIFY2(result.description.contains(QStringLiteral("file too short")),
-                 qPrintable(result.description));
+        QVERIFY2(result.description().contains(soname), qPrintable(result.description()));
+        QVERIFY2(result.description().contains(QStringLiteral("file too short")),
+                 qPrintable(result.description()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
     }

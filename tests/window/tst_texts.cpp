@@ -4,6 +4,12 @@
 #include "window/Texts.h"
 
 #include <QTest>
+#include <cerrno>
+#include <optional>
+#include <sqlite3.h>
+
+using MaybeFailure = std::optional<Failure>;
+Q_DECLARE_METATYPE(MaybeFailure)
 
 class TextsTest : public QObject
 {
@@ -107,36 +113,34 @@ private slots:
         QCOMPARE(Texts::guardFailure({failure, folder, detail}), shown);
     }
 
-    // The system's English words get a Japanese description of their kind
-    // in front; words of a kind not known stay as they are.
+    // Our description of the kind comes from the code, whatever the words
+    // say; the words follow it in brackets.
     void systemFailure_data()
     {
-        QTest::addColumn<QString>("system");
+        QTest::addColumn<MaybeFailure>("failure");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("permission") << QStringLiteral("Permission denied")
-                                    << QStringLiteral("アクセスが許可されていません。 (Permission denied)");
-        QTest::newRow("missing")
-            << QStringLiteral("No such file or directory")
-            << QStringLiteral("ファイルまたはフォルダーが見つかりません。 (No such file or directory)");
-        QTest::newRow("Qt's words for a folder")
-            << QStringLiteral("file to open is a directory")
-            << QStringLiteral("同じ名前のフォルダーがあります。 (file to open is a directory)");
-        QTest::newRow("the system's words inside SQLite's")
-            << QStringLiteral("unable to open database file (Read-only file system)")
-            << QStringLiteral(
-                   "読み取り専用のドライブです。 (unable to open database file (Read-only file system))");
-        QTest::newRow("disk full") << QStringLiteral("No space left on device")
-                                   << QStringLiteral(
-                                          "ディスクの空き容量が足りません。 (No space left on device)");
-        QTest::newRow("unknown") << QStringLiteral("Something odd") << QStringLiteral("Something odd");
-        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("the system's code")
+            << MaybeFailure(Failure::system(ENOSPC))
+            << QStringLiteral("ディスクの空き容量が足りません。 (%1)").arg(qt_error_string(ENOSPC));
+        QTest::newRow("SQLite's extended code, by its primary one")
+            << MaybeFailure(Failure::sqlite(SQLITE_IOERR_WRITE, QStringLiteral("disk I/O error")))
+            << QStringLiteral("ディスクの読み書きに失敗しました。 (disk I/O error)");
+        // Words are never searched: English ones of no code are shown as
+        // they stand, like any others.
+        QTest::newRow("words without a code")
+            << MaybeFailure(Failure::words(QStringLiteral("Permission denied")))
+            << QStringLiteral("Permission denied");
+        QTest::newRow("the server's words")
+            << MaybeFailure(Failure::server("42501", QStringLiteral("permission denied for database")))
+            << QStringLiteral("permission denied for database");
+        QTest::newRow("no words") << MaybeFailure(Failure::words(QString())) << QString();
     }
 
     void systemFailure()
     {
-        QFETCH(QString, system);
+        QFETCH(MaybeFailure, failure);
         QFETCH(QString, shown);
-        QCOMPARE(Texts::systemFailure(system), shown);
+        QCOMPARE(Texts::systemFailure(*failure), shown);
     }
 
     // Settings are named as the screen shows them, never by their keys.

@@ -82,10 +82,12 @@ void checkField(const TableDef &table, const Field &field)
 
 // ---- Error
 
-Error::Error(Failure failure, const QString &description)
-    : std::runtime_error(description.toStdString()), m_failure(failure), m_description(description)
+Error::Error(Failure failure, const ::Failure &cause)
+    : std::runtime_error(cause.detail().toStdString()), m_failure(failure), m_cause(cause)
 {
 }
+
+Error::Error(Failure failure, const QString &words) : Error(failure, ::Failure::words(words)) {}
 
 Error::Error(const QString &database, const QStringList &tables)
     : Error(Failure::AlreadyExists, tables.join(QStringLiteral(", ")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,8 +28,9 @@
 /// Close(), or whose Close() fails, leaves nothing behind.
 ///
 /// Every operation either succeeds or throws Jet::Error with the kind of the
-/// failure and a description: the database engine's own (SQLite's, the
-/// server's), the system's, or what the definition breaks.
+/// failure and its cause: the code and words of whoever refused (SQLite's
+/// result code, the server's SQLSTATE, the system's errno), or our own words
+/// for what a definition breaks.
 namespace Jet {
 
 /// Field types, by the engine's type constants.
@@ -51,8 +54,8 @@ inline constexpr char16_t dbLangJapanese[] = u";LANGID=0x0411;CP=932;COUNTRY=0";
 /// created without one.
 inline constexpr qint32 MaxTextSize = 255;
 
-/// What kind of operation failed. The caller tells the user; the
-/// description gives the detail.
+/// What kind of operation failed. The caller tells the user; the cause
+/// gives the detail.
 enum class Failure {
     None,              ///< nothing failed
     NotAbsolute,       ///< the path is not absolute here; nothing was touched
@@ -74,13 +77,18 @@ enum class Failure {
 class Error : public std::runtime_error
 {
 public:
-    Error(Failure failure, const QString &description);
+    /// A failure for the reason whoever refused gives by its code.
+    Error(Failure failure, const ::Failure &cause);
+    /// A failure our own words describe (what a definition breaks, the
+    /// path's control character), or that needs none.
+    explicit Error(Failure failure, const QString &words = QString());
     /// AlreadyExists on a server: the database and the tables found there.
     Error(const QString &database, const QStringList &tables);
     Failure failure() const { return m_failure; }
-    /// The engine's or the system's description of the failure, or what the
-    /// refused definition breaks.
-    QString description() const { return m_description; }
+    /// Who refused and why, by their code and in their own words.
+    const ::Failure &cause() const { return m_cause; }
+    /// The cause in words only.
+    QString description() const { return m_cause.detail(); }
     /// The database's name on its server, when the failure is about one.
     QString database() const { return m_database; }
     /// The tables that were there already, in the order they were asked for.
@@ -88,7 +96,7 @@ public:
 
 private:
     Failure m_failure;
-    QString m_description;
+    ::Failure m_cause;
     QString m_database;
     QStringList m_tables;
 };

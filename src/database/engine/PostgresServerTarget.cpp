@@ -37,16 +37,19 @@ bool connected(const Connection &db)
     return db && pq().status(db.get()) == CONNECTION_OK;
 }
 
-// libpq's reason, without the line breaks and tabs it lays it out with.
-QString describe(PGconn *db)
+// libpq's reason, without the line breaks and tabs it lays it out with. A
+// connection that failed has no SQLSTATE to give: the server may never have
+// been reached.
+::Failure failureOf(PGconn *db)
 {
     QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
     text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
-    return text;
+    return ::Failure::server(QByteArray(), text);
 }
 
-// The server's own message, with its detail and hint when it gives them.
-QString describe(const PGresult *result)
+// The server's own message, with its detail and hint when it gives them,
+// and its SQLSTATE, by which the window can tell one refusal from another.
+::Failure failureOf(const PGresult *result)
 {
     QStringList lines;
     for (const int field : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT}) {
@@ -56,7 +59,7 @@ QString describe(const PGresult *result)
     }
     if (lines.isEmpty())
         lines << QString::fromUtf8(pq().resultErrorMessage(result)).trimmed();
-    return lines.join(u'\n');
+    return ::Failure::server(QByteArray(pq().resultErrorField(result, PG_DIAG_SQLSTATE)), lines.join(u'\n'));
 }
 
 QString text(const char *value)
@@ -152,7 +155,7 @@ public:
         const QByteArray quoted = quote(m_maintenance.get(), name);
         Result created = exec(m_maintenance.get(), PostgresDialect::createDatabase(quoted));
         if (!succeeded(created))
-            throw Error(Failure::Engine, describe(created.get()));
+            throw Error(Failure::Engine, failureOf(created.get()));
         m_created = quoted;
     }
 
@@ -164,7 +167,7 @@ public:
         const QByteArray names = PostgresDialect::textArray(tables);
         Result found = exec(m_db.get(), PostgresDialect::relationsNamed().toUtf8(), {names.constData()});
         if (!succeeded(found))
-            throw Error(Failure::Engine, describe(found.get()));
+            throw Error(Failure::Engine, failureOf(found.get()));
         QStringList there;
         for (int row = 0; row < pq().ntuples(found.get()); ++row)
             there << text(pq().getvalue(found.get(), row, 0));
@@ -198,7 +201,7 @@ private:
     {
         char *escaped = pq().escapeIdentifier(db, name.constData(), size_t(name.size()));
         if (!escaped)
-            throw Error(Failure::Engine, describe(db));
+            throw Error(Failure::Engine, failureOf(db));
         const QByteArray quoted(escaped);
         pq().freemem(escaped);
         return quoted;
@@ -208,7 +211,7 @@ private:
     {
         Result result = exec(m_db.get(), sql.toUtf8());
         if (!succeeded(result))
-            throw Error(Failure::Engine, describe(result.get()));
+            throw Error(Failure::Engine, failureOf(result.get()));
     }
 
     // Leaving the connection rolls the transaction back; a database made for
@@ -261,7 +264,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
                           QString::fromUtf8(pq().db(db.get()))};
         std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
         if (!typed)
-            throw Error(Failure::Cancelled, describe(db.get()));
+            throw Error(Failure::Cancelled, failureOf(db.get()));
         password.keep(std::move(*typed));
         db = connect(text, password);
     }
@@ -271,7 +274,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         // Perhaps the database is missing: the server's maintenance database
         // tells. Anything else keeps the first reason, which is the one that
         // names the database the user asked for.
-        const QString reason = describe(db.get());
+        const ::Failure reason = failureOf(db.get());
         const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
         Connection maintenance = connectMaintenance(text, password);
         if (!connected(maintenance) || name.isEmpty())
@@ -282,7 +285,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         target->createDatabase(std::move(maintenance), name);
         db = connect(text, password);
         if (!connected(db))
-            throw Error(Failure::CannotConnect, describe(db.get()));
+            throw Error(Failure::CannotConnect, failureOf(db.get()));
     }
     target->open(std::move(db), tables);
     return target;

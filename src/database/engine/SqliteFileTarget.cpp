@@ -3,6 +3,7 @@
 #include "database/collation/JapaneseCollation.h"
 #include "database/engine/Sqlite3.h"
 #include "database/engine/SqliteDialect.h"
+#include "files/NamelessFile.h"
 #include "files/NewFile.h"
 
 #include <QFileInfo>
@@ -17,23 +18,25 @@ const Sqlite3::Api &sqlite()
     return *Sqlite3::api();
 }
 
-// SQLite's description of the connection's last failure; for a failure of the
-// file itself, the system's reason as well ("disk I/O error" alone does not
-// tell a full disk from a lost network share).
-QString describe(sqlite3 *db, const char *message = nullptr)
+// The connection's last failure, by SQLite's extended result code; for a
+// failure of the file itself, the system's reason in the words as well
+// ("disk I/O error" alone does not tell a full disk from a lost network
+// share).
+::Failure failureOf(sqlite3 *db, const char *message = nullptr)
 {
-    QString description = QString::fromUtf8(message ? message : sqlite().errmsg(db));
-    const int code = sqlite().errcode(db) & 0xFF;
+    QString words = QString::fromUtf8(message ? message : sqlite().errmsg(db));
+    const int code = sqlite().errcode(db);
     const int systemError = sqlite().system_errno(db);
-    if (systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL))
-        description += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
-    return description;
+    const int primary = code & 0xFF;
+    if (systemError != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL))
+        words += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
+    return ::Failure::sqlite(code, words);
 }
 
 class SqliteFileTarget final : public Target
 {
 public:
-    SqliteFileTarget(const QString &path, std::unique_ptr<NewFile::Unnamed> file)
+    SqliteFileTarget(const QString &path, std::unique_ptr<NamelessFile> file)
         : m_path(path), m_file(std::move(file))
     {
     }
@@ -47,17 +50,19 @@ public:
         const int rc =
             sqlite().open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
-            throw Error(Failure::Engine, m_db ? describe(m_db) : QString::fromUtf8(sqlite().errstr(rc)));
+            throw Error(Failure::Engine, m_db
+                                             ? failureOf(m_db)
+                                             : ::Failure::sqlite(rc, QString::fromUtf8(sqlite().errstr(rc))));
         sqlite().extended_result_codes(m_db, 1);
 
         char *message = nullptr;
         const JapaneseCollation::SqliteCalls calls{sqlite().create_collation_v2, sqlite().errmsg,
                                                    sqlite().mprintf};
-        if (JapaneseCollation::registerWith(m_db, calls, &message) != SQLITE_OK) {
-            const QString description =
-                QString::fromUtf8(message ? message : "cannot register the collation");
+        if (const int rc = JapaneseCollation::registerWith(m_db, calls, &message); rc != SQLITE_OK) {
+            const ::Failure failure =
+                ::Failure::sqlite(rc, QString::fromUtf8(message ? message : "cannot register the collation"));
             sqlite().free(message);
-            throw Error(Failure::Engine, description);
+            throw Error(Failure::Engine, failure);
         }
 
         exec(SqliteDialect::journalInMemory());
@@ -76,16 +81,16 @@ public:
         sqlite3_int64 size = 0;
         unsigned char *data = sqlite().serialize(m_db, "main", &size, 0);
         if (!data)
-            throw Error(Failure::Engine, describe(m_db));
+            throw Error(Failure::Engine, failureOf(m_db));
         const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
         sqlite().free(data);
         if (sqlite().close(m_db) != SQLITE_OK)
-            throw Error(Failure::Engine, describe(m_db));
+            throw Error(Failure::Engine, failureOf(m_db));
         m_db = nullptr;
-        if (const QString error = m_file->write(bytes); !error.isEmpty())
-            throw Error(Failure::CannotCreate, error);
-        if (const QString error = m_file->publish(m_path); !error.isEmpty())
-            throw Error(Failure::CannotPublish, error);
+        if (const std::optional<::Failure> failure = m_file->write(bytes))
+            throw Error(Failure::CannotCreate, *failure);
+        if (const std::optional<::Failure> failure = m_file->publish(m_path))
+            throw Error(Failure::CannotPublish, *failure);
         m_file.reset();
     }
 
@@ -94,9 +99,9 @@ private:
     {
         char *message = nullptr;
         if (sqlite().exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString description = describe(m_db, message);
+            const ::Failure failure = failureOf(m_db, message);
             sqlite().free(message);
-            throw Error(Failure::Engine, description);
+            throw Error(Failure::Engine, failure);
         }
     }
 
@@ -111,8 +116,8 @@ private:
         m_file.reset();
     }
 
-    QString m_path;                           // where the file is to appear, absolute
-    std::unique_ptr<NewFile::Unnamed> m_file; // null once published or discarded
+    QString m_path;                       // where the file is to appear, absolute
+    std::unique_ptr<NamelessFile> m_file; // null once published or discarded
     sqlite3 *m_db = nullptr;
 };
 
@@ -159,10 +164,10 @@ std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 application
     const QFileInfo target(path);
     // Made first, so that a folder that refuses the file says so before
     // anything is built.
-    auto unnamed = std::make_unique<NewFile::Unnamed>(target.absolutePath());
-    if (!unnamed->error().isEmpty())
-        throw Error(Failure::CannotCreate, unnamed->error());
-    auto file = std::make_unique<SqliteFileTarget>(target.absoluteFilePath(), std::move(unnamed));
+    auto nameless = std::make_unique<NamelessFile>();
+    if (const std::optional<::Failure> failure = nameless->open(target.absolutePath()))
+        throw Error(Failure::CannotCreate, *failure);
+    auto file = std::make_unique<SqliteFileTarget>(target.absoluteFilePath(), std::move(nameless));
     file->open(applicationId);
     return file;
 }

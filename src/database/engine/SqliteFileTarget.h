@@ -9,7 +9,7 @@ namespace Jet {
 
 /// A database built for a new SQLite file at the path, with the Japanese
 /// collation registered. It is built in memory in one transaction beside a
-/// new file without a name (NewFile::Unnamed); close() commits it, writes
+/// new file without a name (NamelessFile); close() commits it, writes
 /// its bytes to that file and gives the file its name without ever
 /// replacing an entry that appeared there meanwhile. Until then nothing is
 /// at the path, and a target that is destroyed, fails or is killed leaves
