@@ -12,9 +12,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -73,6 +81,138 @@ private:
     bool m_set = false;
 };
 #endif
+
+// The Japanese locale, for the C library to speak Japanese: the system's
+// own, or else generated once into a folder of the test's with localedef
+// (from the locales package), which LOCPATH then names. Empty when it is
+// there; else why not.
+QString japaneseLocale(QByteArray &locpath)
+{
+    static QTemporaryDir generated;
+    static QString why = [] {
+        if (locale_t installed = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t(0))) {
+            freelocale(installed);
+            return QString();
+        }
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("ja_JP"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), generated.filePath(QStringLiteral("ja_JP.UTF-8"))});
+        // It warns, and exits 1, about characters of the charmap the locale
+        // does not define; what it wrote is usable all the same.
+        if (!localedef.waitForFinished(120000) || localedef.exitStatus() != QProcess::NormalExit ||
+            localedef.exitCode() > 1)
+            return QStringLiteral("localedef could not generate ja_JP.UTF-8: ") +
+                   QString::fromLocal8Bit(localedef.readAllStandardError());
+        return QString();
+    }();
+    locpath = QFileInfo::exists(generated.filePath(QStringLiteral("ja_JP.UTF-8")))
+                  ? QFile::encodeName(generated.path())
+                  : QByteArray();
+    return why;
+}
+
+// For as long as it lives, the program speaks as under that LANG, as a start
+// under it would: the C library's words for errno included.
+class Language
+{
+public:
+    Language(const QByteArray &lang, const QByteArray &locpath)
+    {
+        for (const char *name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "LOCPATH"}) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name);
+        }
+        qputenv("LANG", lang);
+        if (!locpath.isEmpty())
+            qputenv("LOCPATH", locpath);
+        m_set = std::setlocale(LC_ALL, "") != nullptr;
+    }
+    ~Language()
+    {
+        for (const Saved &saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+        std::setlocale(LC_ALL, "");
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    struct Saved {
+        const char *name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
+    bool m_set = false;
+};
+
+// The folder becomes a file system of its own, mounted read-only once env.ini
+// is in it. The mount is seen by this thread alone: it lives in a mount
+// namespace of its own, whose mounts never reach the rest of the system.
+// Mounting takes root, which CI runs as.
+class ReadOnlyMount
+{
+public:
+    ReadOnlyMount(const QString &folder, const QByteArray &env) : m_folder(QFile::encodeName(folder))
+    {
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!ownNamespace ||
+            ::mount("dravolin-test", m_folder.constData(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+            m_why = QStringLiteral("no file system could be mounted here (%1)").arg(qt_error_string(errno));
+            return;
+        }
+        m_mounted = true;
+        QFile file(folder + QStringLiteral("/env.ini"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(env) != env.size()) {
+            m_why = file.errorString();
+            return;
+        }
+        file.close();
+        if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            m_why = QStringLiteral("the file system stayed writable (%1)").arg(qt_error_string(errno));
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    /// Empty once the folder is read-only; else why not.
+    QString why() const { return m_why; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// While it lives, files are opened with the rights of the user nobody: root
+// passes every permission check, and a folder without permission should
+// refuse somebody.
+class AsNobody
+{
+public:
+    AsNobody()
+    {
+        if (const passwd *nobody = ::getpwnam("nobody"))
+            m_switched = ::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0;
+    }
+    ~AsNobody()
+    {
+        if (m_switched) {
+            QVERIFY(::seteuid(0) == 0);
+            QVERIFY(::setegid(0) == 0);
+        }
+    }
+    bool isSwitched() const { return m_switched; }
+
+private:
+    bool m_switched = false;
+};
 
 } // namespace
 
@@ -497,6 +637,77 @@ private slots:
         QCOMPARE(fixture.readEnv(), fileBefore ? oldFile : QByteArray());
         QCOMPARE(entries(fixture.folder()),
                  fileBefore ? QStringList{QStringLiteral("env.ini")} : QStringList());
+    }
+
+    // A save the system refuses says in Japanese what kind of refusal it is,
+    // from its code, also where the system's own words are Japanese; they
+    // follow in brackets. Nothing is written, the window stays.
+    void refusedInEitherLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("kind");
+        for (const QByteArray lang : {QByteArray("C"), QByteArray("ja_JP.UTF-8")}) {
+            QTest::addRow("read-only file system, LANG=%s", lang.constData())
+                << lang << "read-only file system" << EROFS << QStringLiteral("読み取り専用のドライブです。");
+            QTest::addRow("folder without permission, LANG=%s", lang.constData())
+                << lang << "folder without permission" << EACCES
+                << QStringLiteral("アクセスが許可されていません。");
+        }
+    }
+
+    void refusedInEitherLanguage()
+    {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, place);
+        QFETCH(int, error);
+        QFETCH(QString, kind);
+        QByteArray locpath;
+        if (lang != "C") {
+            const QString why = japaneseLocale(locpath);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+        const Language language(lang, locpath);
+        QVERIFY2(language.isSet(), lang.constData());
+        if (lang != "C")
+            QVERIFY2(qstrcmp(std::strerror(EROFS), "Read-only file system") != 0,
+                     "the C library has no Japanese words (package libc-l10n)");
+
+        WindowFixture fixture;
+        std::unique_ptr<ReadOnlyMount> readOnly;
+        if (place == QLatin1String("read-only file system")) {
+            if (geteuid() != 0)
+                QSKIP("mounting a read-only file system takes root");
+            readOnly = std::make_unique<ReadOnlyMount>(fixture.folder(), oldFile);
+            QVERIFY2(readOnly->why().isEmpty(), qPrintable(readOnly->why()));
+        } else {
+            fixture.writeEnv(oldFile);
+            QVERIFY(QFile::setPermissions(fixture.folder(), QFile::ReadOwner | QFile::ExeOwner |
+                                                                QFile::ReadGroup | QFile::ExeGroup |
+                                                                QFile::ReadOther | QFile::ExeOther));
+        }
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        window.setColour(EnvSettings::CurBackColor, 0x00123456);
+        QStringList shown;
+        if (place == QLatin1String("folder without permission") && geteuid() == 0) {
+            const AsNobody nobody;
+            QVERIFY(nobody.isSwitched());
+            shown = click(window, 0, 1);
+        } else {
+            shown = click(window, 0, 1);
+        }
+        QFile::setPermissions(fixture.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(shown.size(), 1);
+        const QString detail = QStringLiteral("\n\n%1 (%2)\n\n").arg(kind, qt_error_string(error));
+        QVERIFY2(shown.first().startsWith(QStringLiteral("設定を保存できませんでした。\n")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(detail), qPrintable(shown.first()));
+        QVERIFY(!window.hasEnded());
+        QCOMPARE(fixture.readEnv(), oldFile);
+        QCOMPARE(entries(fixture.folder()), QStringList{QStringLiteral("env.ini")});
     }
 };
 
