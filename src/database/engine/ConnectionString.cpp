@@ -106,13 +106,13 @@ bool namesServer(const QString &text)
 Reading read(const QString &text)
 {
     Reading reading;
-    const Libpq::Api *pq = Libpq::api(&reading.error);
-    if (!pq)
+    if ((reading.failure = Libpq::load()))
         return reading;
+    const Libpq::Api *pq = Libpq::api();
     char *error = nullptr;
     PQconninfoOption *options = pq->conninfoParse(text.toUtf8().constData(), &error);
     if (!options) {
-        reading.error = error ? fromLibpq(error) : QStringLiteral("out of memory");
+        reading.failure = Failure::words(error ? fromLibpq(error) : QStringLiteral("out of memory"));
         pq->freemem(error);
         return reading;
     }
@@ -140,7 +140,7 @@ bool holdsPassword(const QString &text)
     if (!namesServer(text))
         return false;
     const Reading reading = read(text);
-    if (reading.error.isEmpty())
+    if (!reading.failure)
         return reading.password;
     static const QRegularExpression keyword(QStringLiteral("(^|[\\s?&])password\\s*=\\s*[^\\s&]"));
     if (keyword.match(text).hasMatch())

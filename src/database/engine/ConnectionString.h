@@ -1,6 +1,9 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QString>
+#include <optional>
 
 /// The texts that name a database on a PostgreSQL server rather than a file,
 /// read as libpq reads them: a URI (postgresql://…, postgres://…, with a host
@@ -17,9 +20,9 @@ bool namesServer(const QString &text);
 /// What a connection string holds, as far as the program must know before
 /// it goes to the server.
 struct Reading {
-    QString error;         ///< libpq's reason when it cannot read the text; empty when it can
-    bool password = false; ///< a password is written in the text
-    bool database = false; ///< a database is named, in the text or in its service's entry
+    std::optional<Failure> failure; ///< libpq's reason, in its words, when it cannot read the text
+    bool password = false;          ///< a password is written in the text
+    bool database = false;          ///< a database is named, in the text or in its service's entry
 };
 
 /// Reads a connection string.

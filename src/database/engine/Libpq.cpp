@@ -25,9 +25,17 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
 
 } // namespace
 
-const Api *api(QString *reason)
+std::optional<Failure> load()
 {
-    return SharedLibrary::functions<Api>(Soname, resolveAll, reason);
+    QString reason;
+    if (SharedLibrary::functions<Api>(Soname, resolveAll, &reason))
+        return std::nullopt;
+    return Failure::words(reason);
+}
+
+const Api *api()
+{
+    return SharedLibrary::functions<Api>(Soname, resolveAll, nullptr);
 }
 
 } // namespace Libpq

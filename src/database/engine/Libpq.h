@@ -1,7 +1,10 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QString>
 #include <libpq-fe.h>
+#include <optional>
 
 /// The PostgreSQL client library, opened the first time a schedule database
 /// on a server is asked for rather than when the program starts: libpq and
@@ -37,9 +40,13 @@ struct Api {
     decltype(&::PQescapeIdentifier) escapeIdentifier;
 };
 
-/// libpq's functions, the library opened on the first call; nullptr when it
-/// cannot be opened or lacks one of them, with the system loader's reason
-/// in *reason.
-const Api *api(QString *reason = nullptr);
+/// Opens the library on the first call and keeps it open. Fails, in the
+/// system loader's words, when it cannot be opened or lacks one of the
+/// functions.
+[[nodiscard]] std::optional<Failure> load();
+
+/// libpq's functions, the library opened on the first call as load()
+/// opens it; nullptr when load() fails.
+const Api *api();
 
 } // namespace Libpq

@@ -240,17 +240,15 @@ private:
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword)
 {
-    QString unloaded;
-    if (!Libpq::api(&unloaded))
-        throw Error(
-            Failure::Engine,
-            QStringLiteral("libpq (%1) cannot be opened: %2").arg(QLatin1String(Libpq::Soname), unloaded));
+    if (const std::optional<::Failure> unloaded = Libpq::load())
+        throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
+                                         .arg(QLatin1String(Libpq::Soname), unloaded->detail()));
     if (!HalfWidthKana::fold().ok)
         throw Error(Failure::Engine,
                     QStringLiteral("ICU has no compatibility forms for half-width katakana"));
     const ConnectionString::Reading reading = ConnectionString::read(connection);
-    if (!reading.error.isEmpty())
-        throw Error(Failure::CannotConnect, reading.error);
+    if (reading.failure)
+        throw Error(Failure::CannotConnect, *reading.failure);
     if (reading.password)
         throw Error(Failure::PasswordInText, QString());
     if (!reading.database)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QString>
+#include <optional>
 #include <sqlite3.h>
 
 /// The SQLite library, opened the first time a schedule database file is
@@ -28,9 +31,13 @@ struct Api {
     decltype(&::sqlite3_free) free;
 };
 
-/// SQLite's functions, the library opened on the first call; nullptr when it
-/// cannot be opened or lacks one of them, with the system loader's reason
-/// in *reason.
-const Api *api(QString *reason = nullptr);
+/// Opens the library on the first call and keeps it open. Fails, in the
+/// system loader's words, when it cannot be opened or lacks one of the
+/// functions.
+[[nodiscard]] std::optional<Failure> load();
+
+/// SQLite's functions, the library opened on the first call as load()
+/// opens it; nullptr when load() fails.
+const Api *api();
 
 } // namespace Sqlite3

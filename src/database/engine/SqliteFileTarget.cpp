@@ -145,11 +145,9 @@ bool isAbsoluteHere(const QString &path)
 
 std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 applicationId)
 {
-    QString unloaded;
-    if (!Sqlite3::api(&unloaded))
-        throw Error(
-            Failure::Engine,
-            QStringLiteral("SQLite (%1) cannot be opened: %2").arg(QLatin1String(Sqlite3::Soname), unloaded));
+    if (const std::optional<::Failure> unloaded = Sqlite3::load())
+        throw Error(Failure::Engine, QStringLiteral("SQLite (%1) cannot be opened: %2")
+                                         .arg(QLatin1String(Sqlite3::Soname), unloaded->detail()));
     const QString control = firstControlCharacter(path);
     if (!control.isEmpty())
         throw Error(Failure::ControlCharacter, control);

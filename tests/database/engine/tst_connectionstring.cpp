@@ -105,7 +105,8 @@ private slots:
         if (!server)
             return;
         const ConnectionString::Reading reading = ConnectionString::read(text);
-        QVERIFY2(reading.error.isEmpty() == readable, qPrintable(reading.error));
+        QVERIFY2(!reading.failure == readable,
+                 qPrintable(reading.failure ? reading.failure->detail() : QString()));
         if (readable) {
             QCOMPARE(reading.password, password);
             QCOMPARE(reading.database, database);
