@@ -119,18 +119,17 @@ HandOffSocket::Address HandOffSocket::address(const QString &folder, const QStri
     return address;
 }
 
-bool HandOffSocket::handOff(const Address &to, int waitLimitMs, SingleInstance::HandOffError *error)
+std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address &to, int waitLimitMs)
 {
     using Failure = SingleInstance::Failure;
-    auto fail = [error](Failure failure, const QString &detail = QString()) {
-        if (error)
-            *error = {failure, detail};
-        return false;
+    using Error = SingleInstance::HandOffError;
+    const auto fail = [](Failure failure, int systemError) {
+        return Error{failure, ::Failure::system(systemError)};
     };
     sockaddr_un address{};
     socklen_t length = 0;
     if (!socketAddress(to, &address, &length))
-        return fail(Failure::NotConnected, qt_error_string(ENAMETOOLONG));
+        return fail(Failure::NotConnected, ENAMETOOLONG);
 
     // Every wait below is a poll() against the one deadline: the socket never
     // blocks on its own.
@@ -146,7 +145,7 @@ bool HandOffSocket::handOff(const Address &to, int waitLimitMs, SingleInstance::
     for (;;) {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd == -1)
-            return fail(Failure::NotConnected, qt_error_string(errno));
+            return fail(Failure::NotConnected, errno);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0)
             break;
         const int reason = errno;
@@ -155,13 +154,13 @@ bool HandOffSocket::handOff(const Address &to, int waitLimitMs, SingleInstance::
         const bool mayAppear =
             reason == ENOENT || reason == ECONNREFUSED || wouldBlock(reason) || reason == EINTR;
         if (!mayAppear || deadline.remainingTime() <= kConnectRetryMs)
-            return fail(Failure::NotConnected, qt_error_string(reason));
+            return fail(Failure::NotConnected, reason);
         QThread::msleep(kConnectRetryMs);
     }
     // Anyone may take a name in the abstract namespace; the keystrokes go
     // to a copy of this user only.
     if (!peerIsThisUser(fd))
-        return fail(Failure::NotConnected, qt_error_string(EACCES));
+        return fail(Failure::NotConnected, EACCES);
 
     const QByteArray sent = message();
     for (qsizetype done = 0; done < sent.size();) {
@@ -170,9 +169,9 @@ bool HandOffSocket::handOff(const Address &to, int waitLimitMs, SingleInstance::
             done += qsizetype(n);
         } else if (errno != EINTR) {
             if (!wouldBlock(errno))
-                return fail(Failure::NotSent, qt_error_string(errno));
+                return fail(Failure::NotSent, errno);
             if (!waitFor(fd, POLLOUT, deadline))
-                return fail(Failure::NotSent, qt_error_string(ETIMEDOUT));
+                return fail(Failure::NotSent, ETIMEDOUT);
         }
     }
 
@@ -184,20 +183,18 @@ bool HandOffSocket::handOff(const Address &to, int waitLimitMs, SingleInstance::
         if (n > 0) {
             answer.append(buffer, qsizetype(n));
         } else if (n == 0) {
-            // Hung up without answering; the system's nearest words for that.
-            return fail(Failure::NoAnswer, qt_error_string(ECONNRESET));
+            // Hung up without answering; the system's nearest code for that.
+            return fail(Failure::NoAnswer, ECONNRESET);
         } else if (errno != EINTR) {
             if (!wouldBlock(errno))
-                return fail(Failure::NoAnswer, qt_error_string(errno));
+                return fail(Failure::NoAnswer, errno);
             if (!waitFor(fd, POLLIN, deadline))
-                return fail(Failure::NoAnswer, qt_error_string(ETIMEDOUT));
+                return fail(Failure::NoAnswer, ETIMEDOUT);
         }
     }
     if (answer != expected)
-        return fail(Failure::UnexpectedAnswer);
-    if (error)
-        *error = {};
-    return true;
+        return Error{Failure::UnexpectedAnswer, std::nullopt};
+    return std::nullopt;
 }
 
 // A later start connected to the running copy, until it has said its piece

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -33,9 +34,9 @@ struct Address {
 Address address(const QString &folder, const QString &base);
 
 /// Sends the hand-off to whoever listens at the address and waits until it
-/// has been processed, waitLimitMs in all. False with the kind of failure
-/// and the system's words.
-bool handOff(const Address &address, int waitLimitMs, SingleInstance::HandOffError *error);
+/// has been processed, waitLimitMs in all. Fails with the kind of failure
+/// and the system's code.
+[[nodiscard]] std::optional<SingleInstance::HandOffError> handOff(const Address &address, int waitLimitMs);
 
 } // namespace HandOffSocket
 

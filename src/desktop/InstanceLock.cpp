@@ -25,13 +25,12 @@ bool isPrivateFolder(const QString &dir)
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-// Makes the folder, for this user alone, unless there is one; the system's
-// words when it cannot.
-QString makeFolder(const QString &dir)
+// Makes the folder, for this user alone, unless there is one.
+std::optional<Failure> makeFolder(const QString &dir)
 {
     if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST)
-        return qt_error_string(errno);
-    return QString();
+        return Failure::system(errno);
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,12 +47,12 @@ InstanceLock::Place InstanceLock::choosePlace()
     // A home folder, and so its cache folder, may be shared by several machines.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString own = cache + QStringLiteral("/dravolin-config");
-    QString detail = makeFolder(cache);
-    if (detail.isEmpty())
-        detail = makeFolder(own);
+    std::optional<Failure> cause = makeFolder(cache);
+    if (!cause)
+        cause = makeFolder(own);
     if (isPrivateFolder(own))
         return {own, true, {}};
-    return {QString(), false, {SingleInstance::GuardFailure::NoPrivateFolder, own, detail}};
+    return {QString(), false, {SingleInstance::GuardFailure::NoPrivateFolder, own, cause}};
 }
 
 QString InstanceLock::userIdentity()
@@ -61,13 +60,13 @@ QString InstanceLock::userIdentity()
     return QString::number(::geteuid());
 }
 
-InstanceLock::Outcome InstanceLock::take(QString *detail)
+InstanceLock::Outcome InstanceLock::take(std::optional<Failure> *cause)
 {
     const QByteArray name = QFile::encodeName(m_path);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
-            *detail = qt_error_string(errno);
+            *cause = Failure::system(errno);
             return Outcome::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -75,7 +74,7 @@ InstanceLock::Outcome InstanceLock::take(QString *detail)
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return Outcome::Busy;
-            *detail = qt_error_string(error);
+            *cause = Failure::system(error);
             return Outcome::Failed;
         }
         // A copy that ends removes its lock file while it still holds the
@@ -90,7 +89,7 @@ InstanceLock::Outcome InstanceLock::take(QString *detail)
         ::close(fd);
     }
     if (m_fd == -1) {
-        *detail = qt_error_string(EAGAIN);
+        *cause = Failure::system(EAGAIN);
         return Outcome::Failed;
     }
 

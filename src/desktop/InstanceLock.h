@@ -3,6 +3,7 @@
 #include "desktop/SingleInstance.h"
 
 #include <QString>
+#include <optional>
 
 /// The half of the single-instance guard that decides who runs: the folder
 /// where one user's copies meet, and the lock in it. The system's lock on an
@@ -29,7 +30,7 @@ public:
     enum class Outcome {
         Taken,  ///< this process holds the lock now
         Busy,   ///< another process holds it
-        Failed, ///< it cannot be had (detail: the system's words)
+        Failed, ///< it cannot be had (cause: the system's code)
     };
 
     explicit InstanceLock(const QString &path) : m_path(path) {}
@@ -39,7 +40,7 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     /// Takes the lock without waiting and writes who holds it into the file.
-    Outcome take(QString *detail);
+    Outcome take(std::optional<Failure> *cause);
 
 private:
     QString m_path;

@@ -114,14 +114,14 @@ bool SingleInstance::anotherCopyRuns()
         return false; // nowhere private to meet: guardError() says why
 
     auto lock = std::make_unique<InstanceLock>(d->lockPath);
-    QString detail;
-    switch (lock->take(&detail)) {
+    std::optional<::Failure> cause;
+    switch (lock->take(&cause)) {
     case InstanceLock::Outcome::Busy:
         d->otherRuns = true;
         return true;
     case InstanceLock::Outcome::Failed:
         // Refusing to start would help nobody; the user is told instead.
-        d->guardError = {GuardFailure::LockNotMade, QFileInfo(d->lockPath).absolutePath(), detail};
+        d->guardError = {GuardFailure::LockNotMade, QFileInfo(d->lockPath).absolutePath(), cause};
         return false;
     case InstanceLock::Outcome::Taken:
         break;
@@ -135,14 +135,9 @@ bool SingleInstance::anotherCopyRuns()
     return false;
 }
 
-bool SingleInstance::handOff(HandOffError *error)
+std::optional<SingleInstance::HandOffError> SingleInstance::handOff()
 {
-    if (error)
-        *error = {};
-    if (!d->otherRuns) {
-        if (error)
-            *error = {Failure::NoRunningCopy, QString()};
-        return false;
-    }
-    return HandOffSocket::handOff(d->socket, d->waitLimitMs, error);
+    if (!d->otherRuns)
+        return HandOffError{Failure::NoRunningCopy, std::nullopt};
+    return HandOffSocket::handOff(d->socket, d->waitLimitMs);
 }

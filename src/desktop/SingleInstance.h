@@ -1,7 +1,10 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QObject>
 #include <QString>
+#include <optional>
 
 /// One running copy per user and program folder: the first start holds a
 /// lock and listens for a hand-off; a later start hands off to it and ends.
@@ -43,8 +46,8 @@ public:
     };
     struct GuardError {
         GuardFailure failure = GuardFailure::None;
-        QString folder; ///< the folder to look at
-        QString detail; ///< the system's own words, when it gave any
+        QString folder;                 ///< the folder to look at
+        std::optional<::Failure> cause; ///< the system's code and words, when it gave any
     };
 
     /// None once anotherCopyRuns() has answered with the lock taken (or held
@@ -63,13 +66,13 @@ public:
     };
     struct HandOffError {
         Failure failure = Failure::None;
-        QString detail; ///< the system's own words, when it gave any
+        std::optional<::Failure> cause; ///< the system's code and words, when it gave any
     };
 
     /// Sends the hand-off ("% R") to the running copy and waits until it has
-    /// been processed. False with the kind of failure and the system's detail
+    /// been processed. Fails with the kind of failure and the system's code
     /// when the running copy cannot be reached.
-    bool handOff(HandOffError *error);
+    [[nodiscard]] std::optional<HandOffError> handOff();
 
     /// How long handOff() waits for the running copy in all (connecting,
     /// sending, the answer), and how long the running copy gives a peer to

@@ -66,9 +66,8 @@ frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
     setWindowTitle(QStringLiteral("dummy"));
     MessageBox::setProgramTitle(QStringLiteral("dummy"));
 
-    SingleInstance::HandOffError error;
-    if (!m_instance->handOff(&error)) {
-        MessageBox::show(this, Texts::handOffFailure(error), MessageBox::Icon::Critical);
+    if (const std::optional<SingleInstance::HandOffError> error = m_instance->handOff()) {
+        MessageBox::show(this, Texts::handOffFailure(*error), MessageBox::Icon::Critical);
         End();
         return LoadOutcome::Ended;
     }

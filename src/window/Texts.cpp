@@ -167,7 +167,7 @@ QString Texts::handOffFailure(const SingleInstance::HandOffError &error)
     // A copy that holds the lock but does not answer is still running: a
     // lock is never left behind by one that has ended.
     return tr("起動中の設定ウィンドウを前面に表示できませんでした。\n%1")
-               .arg(withSystemText(reason, error.detail)) +
+               .arg(withSystemText(reason, error.cause ? error.cause->detail() : QString())) +
            QLatin1Char('\n') +
            tr("応答しない設定ウィンドウがあれば終了させてから、もう一度起動してください。");
 }
@@ -192,7 +192,7 @@ QString Texts::guardFailure(const SingleInstance::GuardError &error)
     }
     return tr("同じ設定ウィンドウがすでに開いているか確かめられません。\n%1\n%2\n"
               "このまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。")
-        .arg(withSystemText(what.arg(error.folder), error.detail), next);
+        .arg(withSystemText(what.arg(error.folder), error.cause ? error.cause->detail() : QString()), next);
 }
 
 QString Texts::systemFailure(const Failure &failure)

@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -73,12 +74,12 @@ int runLaterStart(const QString &key, int waitLimit)
         say("alone");
         return 3;
     }
-    SingleInstance::HandOffError error;
-    const bool ok = instance.handOff(&error);
-    if (!ok)
-        std::fprintf(stdout, "failure %d: %s", int(error.failure), error.detail.toUtf8().constData());
+    const std::optional<SingleInstance::HandOffError> error = instance.handOff();
+    if (error)
+        std::fprintf(stdout, "failure %d: %s", int(error->failure),
+                     error->cause ? error->cause->detail().toUtf8().constData() : "");
     std::fflush(stdout);
-    return ok ? 0 : 1;
+    return error ? 1 : 0;
 }
 
 // Holds the lock and the socket like a running copy but answers wrongly:
@@ -334,10 +335,8 @@ void TestSingleInstance::runningCopyAnswersEachLaterStart()
     for (int start = 1; start <= 3; ++start) {
         SingleInstance later(programFolder());
         QVERIFY(later.anotherCopyRuns());
-        SingleInstance::HandOffError error{SingleInstance::Failure::NoAnswer, QStringLiteral("not cleared")};
-        QVERIFY(later.handOff(&error));
-        QCOMPARE(error.failure, SingleInstance::Failure::None);
-        QVERIFY(error.detail.isEmpty());
+        const std::optional<SingleInstance::HandOffError> error = later.handOff();
+        QVERIFY2(!error, error && error->cause ? qPrintable(error->cause->detail()) : "");
         // The acknowledgement follows the activation, so its line is there.
         QCOMPARE(running.nextLine(), QByteArray("activated"));
     }
@@ -577,15 +576,15 @@ void TestSingleInstance::unreachableCopyIsReported()
     constexpr int limit = 1500;
     later.setWaitLimit(limit);
     QVERIFY(later.anotherCopyRuns());
-    SingleInstance::HandOffError error;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!later.handOff(&error));
+    const std::optional<SingleInstance::HandOffError> error = later.handOff();
+    QVERIFY(error);
     // The wait is bounded: a stuck copy must not keep the later start forever.
     QVERIFY2(clock.elapsed() < 3 * limit, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(error.failure, failure);
-    // The system's own words come with every failure it has words for.
-    QCOMPARE(error.detail.isEmpty(), copy == QLatin1String("wrong"));
+    QCOMPARE(error->failure, failure);
+    // The system's code comes with every failure it has one for.
+    QCOMPARE(!error->cause, copy == QLatin1String("wrong"));
 }
 
 void TestSingleInstance::brokenLockIsTakenOverAtOnce_data()
@@ -815,9 +814,11 @@ void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
     SingleInstance later(programFolder());
     later.setWaitLimit(1500);
     QVERIFY(later.anotherCopyRuns());
-    SingleInstance::HandOffError error;
-    QVERIFY(!later.handOff(&error));
-    QCOMPARE(error.failure, SingleInstance::Failure::NotConnected);
+    const std::optional<SingleInstance::HandOffError> error = later.handOff();
+    QVERIFY(error);
+    QCOMPARE(error->failure, SingleInstance::Failure::NotConnected);
+    // Another user's socket, as the system would refuse it.
+    QVERIFY(error->cause && error->cause->is(EACCES));
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,5 @@
-// The sentences the window makes of what the core reports: a
-// failed hand-off and colour values, as the user reads them.
+// The sentences the window makes of what the core reports: failures by
+// their codes, a failed hand-off and colour values, as the user reads them.
 
 #include "window/Texts.h"
 
@@ -31,86 +31,78 @@ private slots:
     void handOffFailure_data()
     {
         QTest::addColumn<SingleInstance::Failure>("failure");
-        QTest::addColumn<QString>("detail");
+        QTest::addColumn<MaybeFailure>("cause");
         QTest::addColumn<QString>("shown");
         const QString lead = QStringLiteral("起動中の設定ウィンドウを前面に表示できませんでした。\n");
-        QTest::newRow("not connected, with the system's words")
-            << SingleInstance::Failure::NotConnected << QStringLiteral("QLocalSocket: Connection refused")
-            << lead + QStringLiteral(
-                          "起動中のプログラムに接続できませんでした。 (QLocalSocket: Connection refused)");
-        QTest::newRow("not sent") << SingleInstance::Failure::NotSent << QStringLiteral("Broken pipe")
-                                  << lead + QStringLiteral(
-                                                "起動中のプログラムに送信できませんでした。 (Broken pipe)");
-        QTest::newRow("no answer") << SingleInstance::Failure::NoAnswer
-                                   << QStringLiteral("Socket operation timed out")
-                                   << lead + QStringLiteral(
-                                                 "起動中のプログラムから応答がありませんでした。 (Socket "
-                                                 "operation timed out)");
+        QTest::newRow("the system's words after the kind")
+            << SingleInstance::Failure::NotConnected << MaybeFailure(Failure::system(ECONNREFUSED))
+            << lead + QStringLiteral("起動中のプログラムに接続できませんでした。 (%1)")
+                          .arg(qt_error_string(ECONNREFUSED));
         // No words of the system's: no empty brackets either.
         QTest::newRow("unexpected answer")
-            << SingleInstance::Failure::UnexpectedAnswer << QString()
+            << SingleInstance::Failure::UnexpectedAnswer << MaybeFailure()
             << lead + QStringLiteral("起動中のプログラムから予期しない応答がありました。");
-        QTest::newRow("no running copy") << SingleInstance::Failure::NoRunningCopy << QString()
-                                         << lead + QStringLiteral("起動中のプログラムが見つかりません。");
-        // A detail that looks like a placeholder is shown as it stands.
-        QTest::newRow("detail with a percent sign")
-            << SingleInstance::Failure::NotConnected << QStringLiteral("%1 %2")
+        // Words that look like placeholders are shown as they stand.
+        QTest::newRow("words with a percent sign")
+            << SingleInstance::Failure::NotConnected << MaybeFailure(Failure::words(QStringLiteral("%1 %2")))
             << lead + QStringLiteral("起動中のプログラムに接続できませんでした。 (%1 %2)");
     }
 
     void handOffFailure()
     {
         QFETCH(SingleInstance::Failure, failure);
-        QFETCH(QString, detail);
+        QFETCH(MaybeFailure, cause);
         QFETCH(QString, shown);
         // What the user can do comes last, whatever the failure.
         const QString next =
             QStringLiteral("\n応答しない設定ウィンドウがあれば終了させてから、もう一度起動してください。");
-        QCOMPARE(Texts::handOffFailure({failure, detail}), shown + next);
+        QCOMPARE(Texts::handOffFailure({failure, cause}), shown + next);
     }
 
     void guardFailure_data()
     {
         QTest::addColumn<SingleInstance::GuardFailure>("failure");
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("detail");
+        QTest::addColumn<MaybeFailure>("cause");
         QTest::addColumn<QString>("shown");
         const QString lead = QStringLiteral("同じ設定ウィンドウがすでに開いているか確かめられません。\n");
         const QString last =
             QStringLiteral("\nこのまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。");
         QTest::newRow("no private folder")
             << SingleInstance::GuardFailure::NoPrivateFolder
-            << QStringLiteral("/home/太郎/.cache/dravolin-config") << QStringLiteral("Not a directory")
+            << QStringLiteral("/home/太郎/.cache/dravolin-config") << MaybeFailure(Failure::system(ENOTDIR))
             << lead +
                    QStringLiteral("自分だけが使えるフォルダー「/home/太郎/.cache/"
-                                  "dravolin-config」を用意できませんでした。 "
-                                  "(Not a directory)\n"
+                                  "dravolin-config」を用意できませんでした。 (") +
+                   qt_error_string(ENOTDIR) +
+                   QStringLiteral(")\n"
                                   "このフォルダーが自分の所有で、ほかのユーザーが使えない設定になっているか確"
                                   "認してください。") +
                    last;
         QTest::newRow("lock file not made, no words of the system's")
-            << SingleInstance::GuardFailure::LockNotMade << QStringLiteral("/run/user/1000") << QString()
+            << SingleInstance::GuardFailure::LockNotMade << QStringLiteral("/run/user/1000") << MaybeFailure()
             << lead +
                    QStringLiteral("フォルダー「/run/user/1000」にロックファイルを作成できませんでした。\n"
                                   "フォルダーの空き容量とアクセス権を確認してください。") +
                    last;
         QTest::newRow("folder with a percent sign")
             << SingleInstance::GuardFailure::LockNotMade << QStringLiteral("/tmp/%1%2")
-            << QStringLiteral("%1")
+            << MaybeFailure(Failure::words(QStringLiteral("%1")))
             << lead +
                    QStringLiteral("フォルダー「/tmp/%1%2」にロックファイルを作成できませんでした。 (%1)\n"
                                   "フォルダーの空き容量とアクセス権を確認してください。") +
                    last;
-        QTest::newRow("none") << SingleInstance::GuardFailure::None << QString() << QString() << QString();
+        QTest::newRow("none") << SingleInstance::GuardFailure::None << QString() << MaybeFailure()
+                              << QString();
     }
 
     void guardFailure()
     {
         QFETCH(SingleInstance::GuardFailure, failure);
         QFETCH(QString, folder);
-        QFETCH(QString, detail);
+        QFETCH(MaybeFailure, cause);
         QFETCH(QString, shown);
-        QCOMPARE(Texts::guardFailure({failure, folder, detail}), shown);
+        QCOMPARE(Texts::guardFailure({failure, folder, cause}), shown);
     }
 
     // Our description of the kind comes from the code, whatever the words
