@@ -62,12 +62,12 @@ enum class Failure {
     ControlCharacter,  ///< the path holds a control character (named in the description)
     AlreadyExists,     ///< an entry of the database's name exists, or on a server tables of
                        ///< that name are there already (Error::tables()); nothing was touched
-    CannotCreate,      ///< the new database cannot be made where it is to go (the system's description)
+    CannotCreate,      ///< the new database cannot be made where it is to go (the system's errno)
     CannotConnect,     ///< the server cannot be reached or refused the login (its own description)
     PasswordInText,    ///< the connection string holds a password; the server was not contacted
     NoDatabaseName,    ///< the connection string names no database; the server was not contacted
     Cancelled,         ///< the server asked for a password and none was given
-    CannotPublish,     ///< the finished database cannot take its name (the system's description)
+    CannotPublish,     ///< the finished database cannot take its name (the system's errno)
     Engine,            ///< the database engine refused or failed (its own description)
     InvalidDefinition, ///< a table definition or a collating order the format does not allow
     Closed,            ///< the database was closed already

@@ -27,15 +27,12 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
 
 std::optional<Failure> load()
 {
-    QString reason;
-    if (SharedLibrary::functions<Api>(Soname, resolveAll, &reason))
-        return std::nullopt;
-    return Failure::words(reason);
+    return SharedLibrary::load<Api>(Soname, resolveAll);
 }
 
 const Api *api()
 {
-    return SharedLibrary::functions<Api>(Soname, resolveAll, nullptr);
+    return SharedLibrary::functions<Api>(Soname, resolveAll);
 }
 
 } // namespace Libpq

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "files/Failure.h"
+
 #include <QString>
+#include <optional>
 
 /// A shared library the program opens itself the first time a feature needs
 /// it, rather than one the system loader maps and relocates at every start.
@@ -36,7 +39,7 @@ private:
 /// lacks one of them, with the loader's reason in *reason. One Api type
 /// stands for one library.
 template <typename Api>
-const Api *functions(const char *soname, bool (*resolveAll)(Opening &, Api &), QString *reason)
+const Api *functions(const char *soname, bool (*resolveAll)(Opening &, Api &), QString *reason = nullptr)
 {
     struct Loaded {
         Api api{};
@@ -53,6 +56,16 @@ const Api *functions(const char *soname, bool (*resolveAll)(Opening &, Api &), Q
     if (!loaded.ok && reason)
         *reason = loaded.reason;
     return loaded.ok ? &loaded.api : nullptr;
+}
+
+/// Opens the library as functions() does; why it cannot be used, in the
+/// loader's words.
+template <typename Api> std::optional<Failure> load(const char *soname, bool (*resolveAll)(Opening &, Api &))
+{
+    QString reason;
+    if (functions<Api>(soname, resolveAll, &reason))
+        return std::nullopt;
+    return Failure::words(reason);
 }
 
 } // namespace SharedLibrary
