@@ -1,7 +1,8 @@
 // Time from exec to the first painted frame of a program's first window, as
 // the X server sees it, and the program's peak resident memory by then.
 //
-//   bench_firstpaint [--settle MS] [--timeout MS] program [arguments...]
+//   bench_firstpaint [--settle MS] [--timeout MS] [--leave-running] program [arguments...]
+//   bench_firstpaint --until-exit program [arguments...]
 //
 // Run it on a display of its own (bench/startup.sh starts an Xvfb and runs it
 // many times). It watches the root window for the program's top-level window
@@ -12,8 +13,16 @@
 //
 //   map_ms=<exec to map> paint_ms=<exec to first paint> vmhwm_kb=<peak RSS>
 //
-// Exit status 0 on success, 1 when the window never painted, 2 on a usage or
-// X error.
+// --leave-running leaves the program running instead and adds pid=<its id>
+// to the line: a copy that later starts hand off to.
+//
+// --until-exit times a program that is to end by itself, such as a second
+// start that hands off: from exec to its exit, without watching the display.
+//
+//   exit_ms=<exec to exit> maxrss_kb=<peak RSS> status=<exit code>
+//
+// Exit status 0 on success, 1 when the window never painted (or the program
+// did not end normally), 2 on a usage or X error.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -22,10 +31,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,14 +80,57 @@ bool overlaps(const XRectangle &area, int x, int y, int width, int height)
     return area.x < x + width && x < area.x + area.width && area.y < y + height && y < area.y + area.height;
 }
 
+// Runs the program to its end and prints how long that took.
+int timeUntilExit(char **command)
+{
+    const double start = nowMs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(command[0], command);
+        std::fprintf(stderr, "cannot run %s: %s\n", command[0], std::strerror(errno));
+        _exit(127);
+    }
+    if (pid < 0) {
+        std::perror("fork");
+        return 2;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        std::perror("wait4");
+        return 2;
+    }
+    const double ended = nowMs();
+    if (!WIFEXITED(status)) {
+        std::fprintf(stderr, "%s did not end normally\n", command[0]);
+        return 1;
+    }
+    std::printf("exit_ms=%.2f maxrss_kb=%ld status=%d\n", ended - start, usage.ru_maxrss,
+                WEXITSTATUS(status));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     int settleMs = 300;
     int timeoutMs = 20000;
+    bool leaveRunning = false;
     int first = 1;
+    if (first < argc && std::strcmp(argv[first], "--until-exit") == 0) {
+        if (first + 1 >= argc) {
+            std::fprintf(stderr, "usage: %s --until-exit program [arguments...]\n", argv[0]);
+            return 2;
+        }
+        return timeUntilExit(argv + first + 1);
+    }
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--leave-running") == 0) {
+            leaveRunning = true;
+            --first; // takes no value
+            continue;
+        }
         if (first + 1 >= argc)
             break;
         if (std::strcmp(argv[first], "--settle") == 0)
@@ -87,7 +141,9 @@ int main(int argc, char **argv)
             break;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [--settle MS] [--timeout MS] program [arguments...]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--settle MS] [--timeout MS] [--leave-running] program [arguments...]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -118,6 +174,13 @@ int main(int argc, char **argv)
     const pid_t pid = fork();
     if (pid == 0) {
         close(ConnectionNumber(display));
+        // A program left running must not hold the probe's output open: whoever
+        // reads the line waits for its end.
+        if (leaveRunning) {
+            const int nowhere = open("/dev/null", O_WRONLY);
+            if (nowhere >= 0)
+                dup2(nowhere, STDOUT_FILENO);
+        }
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "cannot run %s: %s\n", argv[first], std::strerror(errno));
         _exit(127);
@@ -169,9 +232,11 @@ int main(int argc, char **argv)
         usleep(useconds_t(settleMs) * 1000);
         peakKb = peakResidentKb(pid);
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!leaveRunning || painted < 0) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
     XDamageDestroy(display, damage);
     XCloseDisplay(display);
 
@@ -179,6 +244,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: no window painted within %d ms\n", argv[first], timeoutMs);
         return 1;
     }
-    std::printf("map_ms=%.2f paint_ms=%.2f vmhwm_kb=%ld\n", mapped - start, painted - start, peakKb);
+    std::printf("map_ms=%.2f paint_ms=%.2f vmhwm_kb=%ld", mapped - start, painted - start, peakKb);
+    if (leaveRunning)
+        std::printf(" pid=%ld", long(pid));
+    std::printf("\n");
     return 0;
 }

@@ -1,21 +1,22 @@
 #include "app/CommandLine.h"
 #include "desktop/JapaneseFont.h"
+#include "desktop/ProgramFolder.h"
+#include "desktop/SingleInstance.h"
 #include "files/SettingsFolder.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <memory>
+#include <optional>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The application object's settings, alike for the window and for the one
+// message a second start may have to show.
+void setUpApplication()
 {
-    const CommandLine::Request request = CommandLine::parse(argc, argv);
-    if (request.exitNow)
-        return *request.exitNow;
-
-    // While the application connects to the display.
-    JapaneseFont::prepare();
-    QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVOLIN_VERSION));
     // Ties the window to its desktop entry (its icon and name in a Wayland
     // session's switcher).
@@ -23,12 +24,44 @@ int main(int argc, char *argv[])
     // Without them the colour and file dialogs are in English; the program
     // still works.
     Texts::installQtTranslations();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const CommandLine::Request request = CommandLine::parse(argc, argv);
+    if (request.exitNow)
+        return *request.exitNow;
 
     const SettingsFolder::Folders folders = SettingsFolder::locate(
-        QCoreApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), request.folder);
+        ProgramFolder::path(argv[0]), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        request.folder);
+
+    // A second start asks first and ends: it needs neither the display nor
+    // a window to bring the running copy's window forward.
+    auto instance = std::make_unique<SingleInstance>(folders.save);
+    if (instance->anotherCopyRuns()) {
+        const std::optional<SingleInstance::HandOffError> error = instance->handOff();
+        if (!error)
+            return 0;
+        // Only its failure has something to show.
+        QApplication app(argc, argv);
+        setUpApplication();
+        frmConfig::ShowHandOffFailure(*error);
+        return 1;
+    }
+
+    // While the application connects to the display.
+    JapaneseFont::prepare();
+    QApplication app(argc, argv);
+    setUpApplication();
+
     frmConfig window(folders.read);
     window.setSaveFolder(folders.save);
+    // The running copy's guard, taken above; later starts that hand off
+    // meanwhile wait in its socket's queue until start-up answers them.
+    window.setSingleInstance(std::move(instance));
     QObject::connect(&window, &frmConfig::ended, &app, [] { QCoreApplication::exit(0); });
     switch (window.Load()) {
     case frmConfig::LoadOutcome::HandedOff:

@@ -1,5 +1,6 @@
 #include "desktop/HandOffSocket.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
@@ -265,14 +266,26 @@ bool HandOffListener::listen()
     if (bound && (m_address.abstract || ::chmod(path.constData(), S_IRWXU) == 0) &&
         ::listen(fd, kMaxPeers) == 0) {
         m_fd = fd;
-        m_accepting = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(m_accepting, &QSocketNotifier::activated, this, &HandOffListener::acceptConnections);
+        // A copy that asks before its application object exists has no
+        // event loop to watch the socket with yet: later starts wait in the
+        // socket's queue, within their wait limit, until it has one.
+        if (QAbstractEventDispatcher::instance(thread()))
+            watch();
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { watch(); }, Qt::QueuedConnection);
         return true;
     }
     if (bound && !m_address.abstract)
         ::unlink(path.constData());
     ::close(fd);
     return false;
+}
+
+void HandOffListener::watch()
+{
+    m_accepting = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_accepting, &QSocketNotifier::activated, this, &HandOffListener::acceptConnections);
 }
 
 void HandOffListener::acceptConnections()

@@ -58,6 +58,7 @@ public:
 
 private:
     class Peer;
+    void watch();
     void acceptConnections();
     void read(Peer *peer);
     void drop(Peer *peer);

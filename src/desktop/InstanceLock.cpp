@@ -94,9 +94,11 @@ InstanceLock::Outcome InstanceLock::take(std::optional<Failure> *cause)
     }
 
     // Who holds the lock, for whoever looks. The lock holds without it, on a
-    // full disk say, so a failure to write it is no failure.
+    // full disk say, so a failure to write it is no failure. The name is the
+    // one the program was started by, as the application object would give
+    // it: the lock is taken before there is one.
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                            QCoreApplication::applicationName().toUtf8() + '\n' +
+                            QByteArray(program_invocation_short_name) + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n';
     if (::ftruncate(m_fd, 0) == 0)
         (void)!::write(m_fd, text.constData(), size_t(text.size()));

@@ -36,6 +36,9 @@ public:
     /// A lock left behind by a copy that no longer runs is taken over at once.
     /// Asked again, it gives the same answer without looking again. False
     /// too when the lock cannot be taken at all: guardError() says why.
+    /// It may be asked before the application object exists: hand-offs are
+    /// then taken in once the event loop first runs, and a later start
+    /// waits for its answer meanwhile.
     bool anotherCopyRuns();
 
     /// What keeps this copy from knowing whether another one runs.

@@ -10,9 +10,11 @@
 
 frmConfig::LoadOutcome frmConfig::Load()
 {
-    // 1. Hand-off to a copy that already runs.
-    m_instance = std::make_unique<SingleInstance>(saveFolder());
-    connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
+    // 1. Hand-off to a copy that already runs. The program asks before it
+    // builds the window (see setSingleInstance()); a window started on its
+    // own asks here.
+    if (!m_instance)
+        setSingleInstance(std::make_unique<SingleInstance>(saveFolder()));
     if (m_instance->anotherCopyRuns())
         return HandOffToRunningCopy();
     // Nothing keeps a second window from opening: the user is to know.
@@ -58,21 +60,32 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
     return read;
 }
 
+void frmConfig::setSingleInstance(std::unique_ptr<SingleInstance> instance)
+{
+    m_instance = std::move(instance);
+    // Before anything can run the event loop: no hand-off goes unheard.
+    connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
+}
+
 frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
 {
     // From here on nothing of this copy bears the program's caption: what
     // looks for the window by its caption (a window switcher, a script)
     // finds the running copy only.
     setWindowTitle(QStringLiteral("dummy"));
-    MessageBox::setProgramTitle(QStringLiteral("dummy"));
 
-    if (const std::optional<SingleInstance::HandOffError> error = m_instance->handOff()) {
-        MessageBox::show(this, Texts::handOffFailure(*error), MessageBox::Icon::Critical);
-        End();
-        return LoadOutcome::Ended;
-    }
+    const std::optional<SingleInstance::HandOffError> error = m_instance->handOff();
+    if (error)
+        ShowHandOffFailure(*error, this);
     End();
-    return LoadOutcome::HandedOff;
+    return error ? LoadOutcome::Ended : LoadOutcome::HandedOff;
+}
+
+void frmConfig::ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent)
+{
+    // Not under the caption the running copy is known by.
+    MessageBox::setProgramTitle(QStringLiteral("dummy"));
+    MessageBox::show(parent, Texts::handOffFailure(error), MessageBox::Icon::Critical);
 }
 
 void frmConfig::CentreWindow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/OleColor.h"
+#include "desktop/SingleInstance.h"
 #include "files/GuardedFile.h"
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
@@ -21,7 +22,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SingleInstance;
 class Swatch;
 
 /// The settings editor's one window: the preview of the main window on the
@@ -72,6 +72,13 @@ public:
     };
     /// The load procedure, run once before the window is first shown.
     LoadOutcome Load();
+    /// The guard Load() asks whether another copy runs; one made for the
+    /// save folder when none was given. The program gives the one it asked
+    /// before the window was built, so that a second start builds none.
+    void setSingleInstance(std::unique_ptr<SingleInstance> instance);
+    /// A second start's one message, when the running copy could not be
+    /// brought forward; the application object must exist.
+    static void ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent = nullptr);
     /// What reading env.ini came to.
     enum class EnvFileRead {
         Absent, ///< there is none: the settings keep their defaults

@@ -46,11 +46,11 @@ void say(const char *line)
 }
 
 // The running copy: takes the lock, listens, reports each activation; or
-// says why it cannot know whether it is the only copy.
-int runRunningCopy(const QString &key)
+// says why it cannot know whether it is the only copy. The instance has
+// asked already, the answer is busy.
+int serveAsRunningCopy(SingleInstance &instance, bool busy)
 {
-    SingleInstance instance(key);
-    if (instance.anotherCopyRuns()) {
+    if (busy) {
         say("busy");
         return 3;
     }
@@ -63,6 +63,13 @@ int runRunningCopy(const QString &key)
     }
     QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
     return QCoreApplication::exec();
+}
+
+int runRunningCopy(const QString &key)
+{
+    SingleInstance instance(key);
+    const bool busy = instance.anotherCopyRuns();
+    return serveAsRunningCopy(instance, busy);
 }
 
 // A later start: hands off and reports the outcome in its exit code.
@@ -232,6 +239,7 @@ private slots:
 
     void firstStartRunsAndListens();
     void laterStartHandsOff();
+    void runningCopyAnswersEachLaterStart_data();
     void runningCopyAnswersEachLaterStart();
     void programFolderIsTheKey_data();
     void programFolderIsTheKey();
@@ -327,9 +335,19 @@ void TestSingleInstance::laterStartHandsOff()
     QCOMPARE(activations.count(), 1);
 }
 
+void TestSingleInstance::runningCopyAnswersEachLaterStart_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::newRow("asked with the application object there") << QStringLiteral("--running-copy");
+    // As the program asks, so that a second start builds nothing: the
+    // socket is watched once the application's event loop runs.
+    QTest::newRow("asked before the application object") << QStringLiteral("--running-copy-before-app");
+}
+
 void TestSingleInstance::runningCopyAnswersEachLaterStart()
 {
-    Child running({QStringLiteral("--running-copy"), programFolder()});
+    QFETCH(QString, role);
+    Child running({role, programFolder()});
     QCOMPARE(running.nextLine(), QByteArray("ready"));
 
     for (int start = 1; start <= 3; ++start) {
@@ -823,6 +841,12 @@ void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--running-copy-before-app") == 0) {
+        SingleInstance instance(QString::fromLocal8Bit(argv[2]));
+        const bool busy = instance.anotherCopyRuns();
+        QCoreApplication app(argc, argv);
+        return serveAsRunningCopy(instance, busy);
+    }
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString role = arguments.value(1);

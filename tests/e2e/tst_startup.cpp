@@ -39,6 +39,7 @@ private slots:
 
     void showsItsWindow();
     void closeBoxEndsProgram();
+    void secondStartHandsOff_data();
     void secondStartHandsOff();
     void killedCopyDoesNotBlockNextStart();
     void unreachableCopyIsReported();
@@ -48,7 +49,8 @@ private slots:
     void brokenLockIsTakenOverAtOnce();
 
 private:
-    std::unique_ptr<Program> start();
+    /// A start of the program; without a display to connect to when onDisplay is false.
+    std::unique_ptr<Program> start(bool onDisplay = true);
     /// The one file of the runtime folder that matches pattern, or empty.
     QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
@@ -93,10 +95,13 @@ void TestStartUp::cleanup()
     m_runtimeDir.reset();
 }
 
-std::unique_ptr<Program> TestStartUp::start()
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+    if (onDisplay)
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+    else
+        environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir->path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -141,8 +146,18 @@ void TestStartUp::closeBoxEndsProgram()
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("env.ini"))));
 }
 
+void TestStartUp::secondStartHandsOff_data()
+{
+    QTest::addColumn<bool>("onDisplay");
+    QTest::newRow("on the display") << true;
+    // It asks before it connects to the display: it has nothing to show
+    // when the hand-off gets through.
+    QTest::newRow("without a display") << false;
+}
+
 void TestStartUp::secondStartHandsOff()
 {
+    QFETCH(bool, onDisplay);
     auto first = start();
     QVERIFY(first->started());
     const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
@@ -155,7 +170,7 @@ void TestStartUp::secondStartHandsOff()
     QVERIFY(!m_x->focusIsIn(window));
 
     m_x->watchMapping();
-    auto second = start();
+    auto second = start(onDisplay);
     QVERIFY(second->started());
     QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
     QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);

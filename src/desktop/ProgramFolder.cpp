@@ -1,0 +1,23 @@
+#include "desktop/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString ProgramFolder::path(const char *argv0)
+{
+    // The kernel's word on which file runs, whatever name it was started by.
+    const QFileInfo running(QStringLiteral("/proc/self/exe"));
+    if (running.isSymLink()) {
+        const QString file = running.canonicalFilePath();
+        if (!file.isEmpty())
+            return QFileInfo(file).absolutePath();
+    }
+    // Without /proc: the file the name leads to, through the search path when
+    // it names no folder.
+    QString file = argv0 ? QFile::decodeName(argv0) : QString();
+    if (!file.contains(QLatin1Char('/')))
+        file = QStandardPaths::findExecutable(file);
+    const QFileInfo info(file);
+    return info.exists() ? QFileInfo(info.canonicalFilePath()).absolutePath() : info.absolutePath();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+/// The folder of the program's own file, links resolved: the program folder
+/// that env.ini and the single-instance key are found by. Unlike
+/// QCoreApplication::applicationDirPath() it needs no application object, so
+/// that a second start can ask whether a copy runs before it connects to the
+/// display.
+namespace ProgramFolder {
+
+/// argv0: the program's name as it was started, for a system that does not
+/// say which file runs.
+QString path(const char *argv0);
+
+} // namespace ProgramFolder
