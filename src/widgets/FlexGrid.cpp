@@ -45,6 +45,10 @@ QFont designFont()
 // not set falls back to the grid's own colours and font.
 struct FlexGrid::Cell {
     QString text;
+    // The text's width as its column measures it (see fitColumns), kept so
+    // that writing a cell measures that one text and not its whole column
+    // again: reading env.ini writes the carried row's cells line by line.
+    int textWidth = 0;
     std::optional<OleColor::Value> back;
     std::optional<OleColor::Value> fore;
     std::optional<bool> bold;
@@ -73,9 +77,14 @@ struct FlexGrid::Private {
     qint16 gridLines = FlexGrid::LinesFlat;
     qint16 gridLinesFixed = FlexGrid::LinesFlat;
 
-    // Layout, derived from the font.
+    // Layout, derived from the font. The metrics are kept with it: a font
+    // made bold anew for each text would be looked up in the font database
+    // each time.
     QVector<int> colWidths;
     int rowHeight = 16;
+    QFontMetrics metrics{QFont()};
+    QFontMetrics boldMetrics{QFont()};
+    int leastTextWidth = 0; // of a column with no text
 
     bool pressed = false; // a left-button press on the grid awaits its release
 
@@ -190,11 +199,13 @@ qint16 FlexGrid::colSel() const
 
 void FlexGrid::setText(const QString &text)
 {
-    if (Cell *cell = d->cell(d->row, d->col)) {
-        cell->text = text;
-        fitColumns(d->col);
-        viewport()->update();
-    }
+    Cell *cell = d->cell(d->row, d->col);
+    if (!cell || cell->text == text)
+        return;
+    cell->text = text;
+    cell->textWidth = textWidth(d->row, text);
+    fitColumns(d->col);
+    viewport()->update();
 }
 
 QString FlexGrid::text() const
@@ -396,8 +407,10 @@ void FlexGrid::addItem(const QString &tabSeparated, qint16 position)
         return;
     QVector<Cell> newRow = d->emptyRow();
     const QStringList texts = tabSeparated.split(QLatin1Char('\t'));
-    for (int c = 0; c < d->cols && c < texts.size(); ++c)
+    for (int c = 0; c < d->cols && c < texts.size(); ++c) {
         newRow[c].text = texts.at(c);
+        newRow[c].textWidth = textWidth(position, texts.at(c));
+    }
     d->cells.insert(position, newRow);
     fitColumns();
     updateScrollBars();
@@ -484,33 +497,42 @@ void FlexGrid::updateLayout()
 {
     QFont bold = font();
     bold.setBold(true);
-    d->rowHeight = qMax(QFontMetrics(font()).height(), QFontMetrics(bold).height()) + 4;
+    d->metrics = QFontMetrics(font());
+    d->boldMetrics = QFontMetrics(bold);
+    d->rowHeight = qMax(d->metrics.height(), d->boldMetrics.height()) + 4;
+    d->leastTextWidth = d->metrics.horizontalAdvance(QStringLiteral("000"));
+    for (int r = 0; r < d->rows(); ++r)
+        for (Cell &cell : d->cells[r])
+            cell.textWidth = textWidth(r, cell.text);
     d->colWidths.clear();
     fitColumns();
     updateScrollBars();
     viewport()->update();
 }
 
+int FlexGrid::textWidth(int row, const QString &text) const
+{
+    // The heading in the grid's font, the other cells in bold, which a marked
+    // row may take at any time: a cell never needs more room than that.
+    if (text.isEmpty())
+        return 0;
+    return (row < d->fixedRows ? d->metrics : d->boldMetrics).horizontalAdvance(text);
+}
+
 void FlexGrid::fitColumns(int only)
 {
-    // Each column is as wide as its widest text with a little air around it:
-    // the heading in the grid's font, the other cells in bold, which a marked
-    // row may take at any time. A face wider than the design's then widens
-    // the columns rather than cutting the texts. A column with no text still
-    // gets room for a few characters so that it can be seen and clicked.
-    const QFontMetrics metrics(font());
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
+    // Each column is as wide as its widest text with a little air around it.
+    // A face wider than the design's then widens the columns rather than
+    // cutting the texts. A column with no text still gets room for a few
+    // characters so that it can be seen and clicked.
     QVector<int> widths = d->colWidths;
     widths.resize(d->cols);
     for (int c = 0; c < d->cols; ++c) {
         if (only >= 0 && c != only)
             continue;
-        int width = metrics.horizontalAdvance(QStringLiteral("000"));
+        int width = d->leastTextWidth;
         for (int r = 0; r < d->rows(); ++r)
-            if (const QString &text = d->cells[r][c].text; !text.isEmpty())
-                width = qMax(width, (r < d->fixedRows ? metrics : boldMetrics).horizontalAdvance(text));
+            width = qMax(width, d->cells[r][c].textWidth);
         widths[c] = width + 2 * textPadding;
     }
     if (widths == d->colWidths)

@@ -137,7 +137,9 @@ protected:
 
 private:
     void updateLayout();
-    /// Widths to the texts: of every column, or of the one column given.
+    /// The room a text needs in a cell of the row, without the padding.
+    int textWidth(int row, const QString &text) const;
+    /// Widths to the texts' kept widths: of every column, or of the one column given.
     void fitColumns(int only = -1);
     void updateScrollBars();
     void paintCell(QPainter &painter, int row, int col, const QRect &rect, qint16 style, bool fixed);

@@ -1,3 +1,4 @@
+#include "support/GridColumns.h"
 #include "support/Pixels.h"
 #include "widgets/FlexGrid.h"
 
@@ -113,6 +114,8 @@ private slots:
     void designState();
     void rowOperations_data();
     void rowOperations();
+    void columnsFitTheirTexts_data();
+    void columnsFitTheirTexts();
     void markedRangeFormats_data();
     void markedRangeFormats();
     void insertedRowTakesGridTextColour();
@@ -241,6 +244,42 @@ void TestFlexGrid::rowOperations()
     // Nothing outside the grid answers with a text.
     QVERIFY(grid.textMatrix(rows, 0).isEmpty());
     QVERIFY(grid.textMatrix(1, -1).isEmpty());
+}
+
+void TestFlexGrid::columnsFitTheirTexts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("widened"); // a column wider than the samples make it
+    const QString wide(30, u'M');
+    QTest::newRow("long text") << "row 7; col 3; text " + wide << 3;
+    QTest::newRow("long text replaced by a short one")
+        << "row 7; col 3; text " + wide + "; text x; col 4; text " + wide << 4;
+    QTest::newRow("heading text") << "row 0; col 8; text " + wide << 8;
+    QTest::newRow("row with the long text removed")
+        << "row 6; col 9; text " + wide + "; remove 6; row 6; col 1; text " + wide << 1;
+    QTest::newRow("row with a long text inserted") << "insert 2 \\t\\t" + wide << 2;
+    QTest::newRow("same text again") << "row 7; col 5; text " + wide + "; text " + wide << 5;
+}
+
+// Whatever was written, inserted or removed, and after the font changes,
+// each column is exactly as wide as its widest text.
+void TestFlexGrid::columnsFitTheirTexts()
+{
+    QFETCH(QString, script);
+    QFETCH(int, widened);
+    FlexGrid grid;
+    fillSamples(grid);
+    const int sampleWidth = grid.columnWidth(widened);
+    run(grid, script);
+    QCOMPARE(GridColumns::shown(grid), GridColumns::measured(grid));
+    QVERIFY(grid.columnWidth(widened) > sampleWidth);
+
+    const int before = grid.columnWidth(widened);
+    QFont larger = grid.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    grid.setFont(larger);
+    QCOMPARE(GridColumns::shown(grid), GridColumns::measured(grid));
+    QVERIFY(grid.columnWidth(widened) > before);
 }
 
 void TestFlexGrid::markedRangeFormats_data()

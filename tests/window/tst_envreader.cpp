@@ -3,6 +3,7 @@
 
 #include "settings/EnvFile.h"
 #include "support/EnvTestSupport.h"
+#include "support/GridColumns.h"
 #include "support/WindowFixture.h"
 #include "widgets/FlexGrid.h"
 #include "window/Controls.h"
@@ -134,6 +135,45 @@ private slots:
         // No sample row took a carried value.
         for (int row = 0; row < carriedRow; ++row)
             QVERIFY(window.Spd->textMatrix(row, 10) != QStringLiteral("b"));
+    }
+
+    // After a read every column of the grid is exactly as wide as its widest
+    // text, whatever the file wrote into the carried row on the way: a long
+    // value widens its column, a later shorter one narrows it again, and
+    // rows that the options remove or insert meanwhile count as they stand
+    // at the end.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("widened"); // a column the file makes wider than its design width
+        const QByteArray wide(40, 'M');
+        // 表示 twelve times, in code page 932.
+        const QByteArray japanese = QByteArray("\x95\x5c\x8e\xa6").repeated(12);
+        QTest::newRow("long value") << "W03=" + wide + "\r\n" << 3;
+        QTest::newRow("long value, then a short one") << "W03=" + wide + "\r\nW03=x\r\nW04=" + wide + "\r\n"
+                                                      << 4;
+        QTest::newRow("Japanese beyond the headings") << "W08=" + japanese + "\r\n" << 8;
+        QTest::newRow("own data in bold") << "MyBold=1\r\nW05=" + japanese + "\r\n" << 5;
+        QTest::newRow("row 3 removed and inserted around the value")
+            << "OnlyMyData=1\r\nW03=" + wide + "\r\nOnlyMyData=0\r\n"
+            << 3;
+        QTest::newRow("long value moved up with its row, then replaced")
+            << "W02=" + wide + "\r\nOnlyMyData=1\r\nW02=x\r\nW10=" + japanese + "\r\n"
+            << 10;
+    }
+
+    void columnsFitTheirTexts()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, widened);
+        WindowFixture design;
+        design.writeEnv(QByteArray());
+        const int designWidth = design.load().Spd->columnWidth(widened);
+        WindowFixture fixture;
+        fixture.writeEnv(file);
+        const FlexGrid &grid = *fixture.load().Spd;
+        QCOMPARE(GridColumns::shown(grid), GridColumns::measured(grid));
+        QVERIFY(grid.columnWidth(widened) > designWidth);
     }
 
     // A flag that changes runs its effect while the file is read, between
