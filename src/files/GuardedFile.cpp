@@ -87,10 +87,19 @@ std::optional<Failure> readOpened(int fd, qint64 maxBytes, QByteArray &bytes, St
         return notRegular(st);
     if (st.st_size > maxBytes)
         return Failure::refused(Failure::Refusal::TooLarge);
-    // One byte more than the bound shows a file that grew past it meanwhile.
-    bytes.resize(qsizetype(maxBytes) + 1);
+    // Room for what the file holds and one byte more, which shows a file
+    // that grew meanwhile; such a file is read on up to one byte past the
+    // bound, which shows one that grew past it. Room for the bound from the
+    // start would cost every small file a large buffer.
+    const qsizetype limit = qsizetype(maxBytes) + 1;
+    bytes.resize(qMin<qsizetype>(qsizetype(st.st_size) + 1, limit));
     qsizetype done = 0;
-    while (done < bytes.size()) {
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done == limit)
+                break;
+            bytes.resize(qMin<qsizetype>(2 * done, limit));
+        }
         const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
