@@ -139,9 +139,12 @@ bool holdsPassword(const QString &text)
 {
     if (!namesServer(text))
         return false;
-    const Reading reading = read(text);
-    if (!reading.failure)
-        return reading.password;
+    if (read(text).password)
+        return true;
+    // A password written anywhere in the text goes to env.ini with it, also
+    // one that libpq does not take: one that a later empty one overrides
+    // ("password=secret password="), or one in a text libpq cannot read for
+    // a typing mistake elsewhere.
     static const QRegularExpression keyword(QStringLiteral("(^|[\\s?&])password\\s*=\\s*[^\\s&]"));
     if (keyword.match(text).hasMatch())
         return true;

@@ -28,10 +28,11 @@ struct Reading {
 /// Reads a connection string.
 Reading read(const QString &text);
 
-/// Whether the text is a connection string with a password written in it.
-/// A text that libpq cannot read counts when it looks like one with a
-/// password (user:password@ in a URI, a password keyword), so that a typing
-/// mistake elsewhere in it does not let the password through.
+/// Whether the text is a connection string with a password written in it:
+/// one that libpq reads, or one that looks like a password (user:password@
+/// in a URI, a password keyword with a value) wherever libpq does not take
+/// it, so that neither a later empty password nor a typing mistake
+/// elsewhere lets the password through.
 bool holdsPassword(const QString &text);
 
 } // namespace ConnectionString

@@ -112,6 +112,25 @@ private slots:
             QCOMPARE(reading.database, database);
         }
     }
+
+    // A password that a later empty one overrides is no password to libpq,
+    // but it is written in the text all the same, and so would be in env.ini.
+    void passwordOverridden_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keywords") << "password=secret dbname=schedule password=''";
+        QTest::newRow("URI") << "postgresql://u:secret@db.example/schedule?password=";
+        QTest::newRow("URI parameters") << "postgresql://u@db.example/schedule?password=secret&password=";
+    }
+
+    void passwordOverridden()
+    {
+        QFETCH(QString, text);
+        const ConnectionString::Reading reading = ConnectionString::read(text);
+        QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->detail() : QString()));
+        QVERIFY(!reading.password);
+        QVERIFY(ConnectionString::holdsPassword(text));
+    }
 };
 
 QTEST_GUILESS_MAIN(ConnectionStringTest)
