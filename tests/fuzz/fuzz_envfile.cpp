@@ -1,17 +1,20 @@
-// Any bytes as env.ini, read into the window as start-up reads them and
-// saved. Nothing may crash; a file that was read can always be saved; and
-// the saved file, read and saved again, gives the same bytes and reads
-// without a single bad line.
+// Any bytes as env.ini, read into settings in memory and saved. Nothing may
+// crash or hang; the bad lines are reported within their bounds; a file
+// that was read can always be saved; and the saved file reads back without
+// a single bad line into the same values (carried lines included), and
+// saves to the same bytes.
+//
+// The window is left out: building one per input cost forty times what
+// reading and writing do. What the window adds (option effects between
+// lines, the carried row wherever they move it) has its round trips in the
+// window's own tests.
 
 #include "settings/EnvFile.h"
-#include "widgets/CommonDialog.h"
-#include "widgets/MessageBox.h"
-#include "window/frmConfig.h"
+#include "support/MemorySlots.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -35,47 +38,84 @@ QString folder(const char *name)
 
 QByteArray fileBytes(const QString &path)
 {
+    // Unbuffered, here and for the input: a buffer per file would cost more
+    // than the file.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         fail("cannot read back", path);
     return file.readAll();
 }
 
-// Start-up's settings steps, then a save; the bytes the save wrote.
-QByteArray readAndSave(const QString &from, const QString &to, bool mustReadCleanly)
+EnvFile::ReadResult readInto(const QString &from, MemorySlots &settings)
 {
-    // Reading shows one message at most.
-    MessageBox::Seam::reset();
-    MessageBox::Seam::expect(1);
-    frmConfig window(from);
-    if (window.LoadSettings() != frmConfig::EnvFileRead::Read)
-        fail("a plain file did not read:", MessageBox::Seam::takeShown().join(QLatin1Char('\n')));
-    // The only message reading can show is the one about bad lines.
-    const QStringList shown = MessageBox::Seam::takeShown();
-    if (mustReadCleanly && !shown.isEmpty()) {
-        // A value longer than its box is kept whole and said so: no bad line.
-        for (const EnvFile::BadLine &line : EnvFile::read(from, window).badLines)
-            if (line.problem != EnvFile::Problem::LongerThanBox)
-                fail("a saved file has a bad line:", shown.first());
+    const EnvFile::ReadResult read = EnvFile::read(from, settings);
+    if (read.status != EnvFile::ReadResult::Status::Read)
+        fail("a plain file did not read:", read.error);
+    // The first lines in file order, no more than are kept, each shortened.
+    if (read.badLines.size() != qMin(read.badLineCount, EnvFile::ReadResult::KeptBadLines))
+        fail("bad lines lost or counted twice");
+    int previous = 0;
+    for (const EnvFile::BadLine &line : read.badLines) {
+        if (line.number < previous || line.number < 1)
+            fail("bad lines out of order:", QString::number(line.number));
+        previous = line.number;
+        if (line.key.size() > EnvFile::BadLine::KeptLength ||
+            line.value.size() > EnvFile::BadLine::KeptLength)
+            fail("a bad line kept whole:", line.key);
     }
+    return read;
+}
 
-    const EnvFile::WriteResult written = EnvFile::write(to, window);
+QByteArray save(const QString &to, const MemorySlots &settings)
+{
+    const EnvFile::WriteResult written = EnvFile::write(to, settings);
     if (written.status != EnvFile::WriteResult::Status::Written)
         fail("what was read could not be saved:",
              written.key + ' ' + (written.failure ? written.failure->detail() : QString()));
     return fileBytes(EnvFile::path(to));
 }
 
+bool blank(const QString &text)
+{
+    return text.count(QLatin1Char(' ')) == text.size();
+}
+
+QString withoutOuterSpaces(QString text)
+{
+    while (text.startsWith(QLatin1Char(' ')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// What a save and a read give back of the settings: every value as it was,
+// except that the save trims Xpos and Ypos of their spaces and writes no
+// line for a blank carried value.
+void compareSaved(const MemorySlots &read, const MemorySlots &again)
+{
+    if (read.colours != again.colours || read.texts != again.texts || read.flags != again.flags)
+        fail("a colour, text or flag changed on the way through the file");
+    if (withoutOuterSpaces(read.xposValue) != again.xposValue ||
+        withoutOuterSpaces(read.yposValue) != again.yposValue)
+        fail("Xpos or Ypos changed on the way through the file");
+    for (int column = 0; column < EnvSettings::CarriedColumnCount; ++column) {
+        const QString &value = read.carried[column];
+        if ((blank(value) ? QString() : value) != again.carried[column])
+            fail("a carried value changed on the way through the file:", EnvSettings::carriedKey(column));
+    }
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = *argc;
-    static QApplication app(appArgc, *argv);
-    MessageBox::Seam::enable();
-    CommonDialog::Seam::enable();
-    workspace = new QTemporaryDir;
+    // On a memory file system where there is one: the save's syncs, which
+    // cost a real disk milliseconds, then cost nothing, and the save itself
+    // stays what it is.
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    workspace = new QTemporaryDir(base + QStringLiteral("/fuzz_envfile-XXXXXX"));
     if (!workspace->isValid())
         fail("no temporary folder");
     return 0;
@@ -88,12 +128,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString second = folder("second");
     {
         QFile file(EnvFile::path(input));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
             file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             fail("cannot write the input");
     }
-    const QByteArray once = readAndSave(input, first, false);
-    const QByteArray twice = readAndSave(first, second, true);
+    MemorySlots read;
+    readInto(input, read);
+    const QByteArray once = save(first, read);
+
+    MemorySlots again;
+    for (const EnvFile::BadLine &line : readInto(first, again).badLines) {
+        // A value longer than its box is kept whole and said so: no bad line.
+        if (line.problem != EnvFile::Problem::LongerThanBox)
+            fail("a saved file has a bad line:", line.key + QLatin1Char('=') + line.value);
+    }
+    compareSaved(read, again);
+    const QByteArray twice = save(second, again);
     if (once != twice)
         fail("saving a saved file changed it:", QString::fromLatin1(once.toPercentEncoding()) +
                                                     QStringLiteral("\n  became\n") +

@@ -5,6 +5,7 @@
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
 #include "support/Files.h"
+#include "support/MemorySlots.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,65 +41,44 @@ QString code(Failure::Refusal refusal)
 
 // Settings that keep their values and write down every value handed to
 // them, as "Key=value", in the order it came.
-class RecordingSlots : public EnvSlots
+class RecordingSlots : public MemorySlots
 {
 public:
     QStringList handedOver;
 
-    OleColor::Value colour(int slot) const override { return m_colours[slot]; }
     void setColour(int slot, OleColor::Value colour) override
     {
-        m_colours[slot] = colour;
+        MemorySlots::setColour(slot, colour);
         record(EnvSettings::colourKey(slot), EnvSettings::colourText(colour));
     }
-    QString text(int slot) const override { return m_texts[slot]; }
     void setText(int slot, const QString &text) override
     {
-        m_texts[slot] = text;
+        MemorySlots::setText(slot, text);
         record(EnvSettings::textKey(slot), text);
     }
-    qsizetype textLimit(int slot) const override
-    {
-        return slot == EnvSettings::Maxrow ? 2 : std::numeric_limits<int>::max();
-    }
-    qint16 flag(int slot) const override { return m_flags[slot]; }
     void setFlag(int slot, qint16 value) override
     {
-        m_flags[slot] = value;
+        MemorySlots::setFlag(slot, value);
         record(EnvSettings::flagKey(slot), QString::number(value));
     }
-    QString xpos() const override { return m_xpos; }
     void setXpos(const QString &value) override
     {
-        m_xpos = value;
+        MemorySlots::setXpos(value);
         record(QStringLiteral("Xpos"), value);
     }
-    QString ypos() const override { return m_ypos; }
     void setYpos(const QString &value) override
     {
-        m_ypos = value;
+        MemorySlots::setYpos(value);
         record(QStringLiteral("Ypos"), value);
-    }
-    QString carriedValue(int column) const override
-    {
-        return column >= 0 && column < EnvSettings::CarriedColumnCount ? m_carried[column] : QString();
     }
     void setCarriedValue(int column, const QString &value) override
     {
-        if (column >= 0 && column < EnvSettings::CarriedColumnCount)
-            m_carried[column] = value;
+        MemorySlots::setCarriedValue(column, value);
         record(QStringLiteral("W(%1)").arg(column), value);
     }
 
 private:
     void record(const QString &key, const QString &value) { handedOver << key + QLatin1Char('=') + value; }
-
-    std::array<OleColor::Value, EnvSettings::ColourSlotCount> m_colours{};
-    std::array<QString, EnvSettings::TextSlotCount> m_texts;
-    std::array<qint16, EnvSettings::FlagSlotCount> m_flags{};
-    QString m_xpos;
-    QString m_ypos;
-    std::array<QString, EnvSettings::CarriedColumnCount> m_carried;
 };
 
 void writeEnv(const QString &folder, const QByteArray &bytes)
