@@ -48,16 +48,19 @@ bool needsMode(int flags)
 
 } // namespace
 
+// The mode follows the flags only when they make a file.
+#define DRAVOLIN_MODE(flags, mode)                                                                           \
+    mode_t mode = 0;                                                                                         \
+    if (needsMode(flags)) {                                                                                  \
+        va_list arguments;                                                                                   \
+        va_start(arguments, flags);                                                                          \
+        mode = va_arg(arguments, mode_t);                                                                    \
+        va_end(arguments);                                                                                   \
+    }
 #define DRAVOLIN_OPEN(name)                                                                                  \
     extern "C" int name(const char *path, int flags, ...)                                                    \
     {                                                                                                        \
-        mode_t mode = 0;                                                                                     \
-        if (needsMode(flags)) {                                                                              \
-            va_list arguments;                                                                               \
-            va_start(arguments, flags);                                                                      \
-            mode = va_arg(arguments, mode_t);                                                                \
-            va_end(arguments);                                                                               \
-        }                                                                                                    \
+        DRAVOLIN_MODE(flags, mode)                                                                           \
         note(path);                                                                                          \
         static const auto real = next<int (*)(const char *, int, ...)>(#name);                               \
         return real(path, flags, mode);                                                                      \
@@ -65,13 +68,7 @@ bool needsMode(int flags)
 #define DRAVOLIN_OPENAT(name)                                                                                \
     extern "C" int name(int folder, const char *path, int flags, ...)                                        \
     {                                                                                                        \
-        mode_t mode = 0;                                                                                     \
-        if (needsMode(flags)) {                                                                              \
-            va_list arguments;                                                                               \
-            va_start(arguments, flags);                                                                      \
-            mode = va_arg(arguments, mode_t);                                                                \
-            va_end(arguments);                                                                               \
-        }                                                                                                    \
+        DRAVOLIN_MODE(flags, mode)                                                                           \
         note(path);                                                                                          \
         static const auto real = next<int (*)(int, const char *, int, ...)>(#name);                          \
         return real(folder, path, flags, mode);                                                              \
