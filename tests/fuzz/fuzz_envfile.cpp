@@ -50,7 +50,7 @@ EnvFile::ReadResult readInto(const QString &from, MemorySlots &settings)
 {
     const EnvFile::ReadResult read = EnvFile::read(from, settings);
     if (read.status != EnvFile::ReadResult::Status::Read)
-        fail("a plain file did not read:", read.error);
+        fail("a plain file did not read:", read.failure ? read.failure->detail() : QString());
     // The first lines in file order, no more than are kept, each shortened.
     if (read.badLines.size() != qMin(read.badLineCount, EnvFile::ReadResult::KeptBadLines))
         fail("bad lines lost or counted twice");
