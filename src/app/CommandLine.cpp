@@ -56,25 +56,30 @@ Request parse(int argc, char *argv[])
                     .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
                          unknown.first()));
         // The only other failure is an option without its value.
-        return refuse(Text::tr("オプション「--folder」の後にフォルダを指定してください。"));
+        return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
     }
     if (!parser.positionalArguments().isEmpty())
-        return refuse(Text::tr("引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。")
+        return refuse(Text::tr("引数「%1」は使えません。フォルダーは「--folder フォルダー」で指定します。")
                           .arg(parser.positionalArguments().first()));
 
     if (parser.isSet(help)) {
-        print(stdout,
-              Text::tr("使い方: %1 [--folder フォルダ]\n"
-                       "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
-                       "\n"
-                       "オプション:\n"
-                       "  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。\n"
-                       "                     指定しないときは、プログラムのフォルダに書き込めればそこを、\n"
-                       "                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は\n"
-                       "                     ~/.config/dravolin）を使います。\n"
-                       "  -h, --help         この説明を表示して終了します。\n"
-                       "  -v, --version      バージョンを表示して終了します。\n")
-                  .arg(program));
+        print(
+            stdout,
+            Text::tr(
+                "使い方：%1 [--folder フォルダー]\n"
+                "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
+                "\n"
+                "オプション：\n"
+                "  --folder フォルダー  env.ini をこのフォルダーから読み込み、このフォルダーに保存します。\n"
+                "                       指定しないときは、インストールしたプログラムなら自分の\n"
+                "                       $XDG_CONFIG_HOME/dravolin（既定は ~/.config/dravolin）に\n"
+                "                       保存し、それまでは管理者の既定の設定（/etc/xdg/dravolin）\n"
+                "                       を読みます。管理者はその既定の設定を編集します。\n"
+                "                       インストールしていないプログラムは、書き込めれば\n"
+                "                       プログラムのフォルダーを使います。\n"
+                "  -h, --help           この説明を表示して終了します。\n"
+                "  -v, --version        バージョンを表示して終了します。\n")
+                .arg(program));
         request.exitNow = 0;
         return request;
     }
@@ -86,7 +91,7 @@ Request parse(int argc, char *argv[])
     if (parser.isSet(folder)) {
         const QString value = parser.value(folder);
         if (value.trimmed().isEmpty())
-            return refuse(Text::tr("オプション「--folder」の後にフォルダを指定してください。"));
+            return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
         request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
     }
     return request;

@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     frmConfig window(folders.read);
-    window.setSaveFolder(folders.save);
+    window.setSaveFolder(folders.save, folders.shared);
     // The running copy's guard, taken above; later starts that hand off
     // meanwhile wait in its socket's queue until start-up answers them.
     window.setSingleInstance(std::move(instance));

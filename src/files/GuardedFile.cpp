@@ -204,6 +204,13 @@ std::optional<Failure> replace(const QString &path, QByteArrayView bytes)
     return file.replace(QFile::decodeName(target));
 }
 
+bool Stamp::sameContent(const Stamp &other) const
+{
+    if (hash.isEmpty() || other.hash.isEmpty())
+        return *this == other;
+    return exists == other.exists && regular == other.regular && size == other.size && hash == other.hash;
+}
+
 Stamp stampOf(const QString &path, qint64 maxBytes)
 {
     QByteArray bytes;

@@ -30,6 +30,10 @@ struct Stamp {
     qint64 modified = 0;  ///< modification time, nanoseconds since the epoch
     QByteArray hash;      ///< a 64-bit hash of the bytes; empty for a file too large to read
     bool operator==(const Stamp &) const = default;
+    /// True when both describe the same bytes: a new time alone (a touch,
+    /// a copy that kept the content) is no change. Where the bytes were not
+    /// hashed, the time has to agree as well.
+    bool sameContent(const Stamp &other) const;
 };
 
 /// Reads the whole file, at most maxBytes of it. Fails when it is not there

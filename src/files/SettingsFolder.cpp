@@ -21,25 +21,63 @@ bool holdsEnvFile(const QString &folder)
 
 } // namespace
 
-Folders choose(const QString &programFolder, bool programFolderWritable, const QString &configHome,
-               const QString &explicitFolder)
+Folders choose(const Places &places)
 {
-    if (!explicitFolder.isEmpty())
-        return {explicitFolder, explicitFolder};
-    // Without a configuration folder of the user's there is nowhere else to
-    // go; a save beside the program then fails and says why.
-    if (programFolderWritable || configHome.isEmpty())
-        return {programFolder, programFolder};
-    const QString user = QDir(configHome).filePath(kUserFolderName);
-    if (holdsEnvFile(user) || !holdsEnvFile(programFolder))
+    if (!places.explicitFolder.isEmpty())
+        return {places.explicitFolder, places.explicitFolder};
+    const QString user =
+        places.configHome.isEmpty() ? QString() : QDir(places.configHome).filePath(kUserFolderName);
+    if (places.installed && !places.systemFolders.isEmpty()) {
+        const QString system = systemFolder(places.systemFolders);
+        // Without a configuration folder of the user's there is nowhere
+        // else to go; a save then fails and says why.
+        if (places.systemFolderWritable || user.isEmpty())
+            return {system, system, true};
+        if (holdsEnvFile(user) || !holdsEnvFile(system))
+            return {user, user};
+        return {system, user};
+    }
+    if (places.programFolderWritable || user.isEmpty())
+        return {places.programFolder, places.programFolder};
+    if (holdsEnvFile(user) || !holdsEnvFile(places.programFolder))
         return {user, user};
-    return {programFolder, user};
+    return {places.programFolder, user};
+}
+
+QString systemFolder(const QStringList &systemFolders)
+{
+    for (const QString &folder : systemFolders)
+        if (holdsEnvFile(QDir(folder).filePath(kUserFolderName)))
+            return QDir(folder).filePath(kUserFolderName);
+    return systemFolders.isEmpty() ? QString() : QDir(systemFolders.constFirst()).filePath(kUserFolderName);
 }
 
 Folders locate(const QString &programFolder, const QString &configHome, const QString &explicitFolder)
 {
-    return choose(programFolder, explicitFolder.isEmpty() && isWritable(programFolder), configHome,
-                  explicitFolder);
+    Places places;
+    places.programFolder = programFolder;
+    places.configHome = configHome;
+    places.explicitFolder = explicitFolder;
+    if (!explicitFolder.isEmpty())
+        return choose(places);
+    places.programFolderWritable = isWritable(programFolder);
+    // Only an install lays the desktop entry down beside the program's
+    // folder; a copy or a build tree has none.
+    places.installed = QFileInfo::exists(
+        QDir(programFolder)
+            .filePath(QStringLiteral(DRAVOLIN_DATA_FROM_BIN "/applications/" DRAVOLIN_APP_ID ".desktop")));
+    // The configuration folders of the XDG base directory rules.
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    for (const QString &folder : dirs.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            places.systemFolders.append(folder);
+    if (places.systemFolders.isEmpty())
+        places.systemFolders.append(QStringLiteral("/etc/xdg"));
+    // Writable there, or allowed to make the folder: the administrator.
+    const QString system = systemFolder(places.systemFolders);
+    places.systemFolderWritable =
+        QFileInfo(system).isDir() ? isWritable(system) : isWritable(QFileInfo(system).path());
+    return choose(places);
 }
 
 bool isWritable(const QString &folder)
@@ -51,21 +89,24 @@ bool isWritable(const QString &folder)
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
-std::optional<Failure> make(const QString &folder)
+std::optional<Failure> make(const QString &folder, bool shared)
 {
+    // The administrator's folder is read by every user; the user's own by
+    // the user alone.
+    const mode_t mode = shared ? S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXU;
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (QFileInfo(path).isDir())
         return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), S_IRWXU) == 0)
+    if (::mkdir(name.constData(), mode) == 0)
         return std::nullopt;
     int error = errno;
     // The folders above first, when they are what is missing.
     const QString parent = QFileInfo(path).path();
     if (error == ENOENT && parent != path) {
-        if (std::optional<Failure> failure = make(parent))
+        if (std::optional<Failure> failure = make(parent, shared))
             return failure;
-        if (::mkdir(name.constData(), S_IRWXU) == 0)
+        if (::mkdir(name.constData(), mode) == 0)
             return std::nullopt;
         error = errno;
     }

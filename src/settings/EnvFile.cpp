@@ -253,6 +253,42 @@ GuardedFile::Stamp stamp(const QString &programFolder)
     return GuardedFile::stampOf(path(programFolder), MaxFileBytes);
 }
 
+WriteResult checkLine(const QString &key, const QString &value)
+{
+    WriteResult result;
+    result.key = key;
+    const QString line = key + QLatin1Char('=') + value;
+    // A line end inside a value would end its line early and turn the rest
+    // into a line of its own, perhaps one that sets another key. A line the
+    // reader would refuse as too long is not written either.
+    const auto lineEnd =
+        std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (lineEnd != line.cend()) {
+        result.status = WriteResult::Status::Unencodable;
+        result.character = lineEnd->unicode();
+        return result;
+    }
+    if (line.size() > MaxLineLength) {
+        result.status = WriteResult::Status::TooLong;
+        return result;
+    }
+    CodePageText::Converter converter;
+    if (const std::optional<Failure> unopened = converter.openFailure()) {
+        result.status = WriteResult::Status::NotWritten;
+        result.failure = unopened;
+        return result;
+    }
+    QByteArray bytes;
+    CodePageText::EncodeFailure failure;
+    if (!converter.encode(line, bytes, &failure)) {
+        result.status = WriteResult::Status::Unencodable;
+        result.character = failure.character;
+        return result;
+    }
+    result.key.clear();
+    return result;
+}
+
 WriteResult write(const QString &programFolder, const EnvSlots &settings)
 {
     QStringList keys;
@@ -275,27 +311,13 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
             add(EnvSettings::carriedKey(column), value);
     }
 
-    WriteResult result;
-    // A line end inside a value would end its line early and turn the rest
-    // into a line of its own, perhaps one that sets another key. A line the
-    // reader would refuse as too long is not written either.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        const auto lineEnd =
-            std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
-        if (lineEnd != line.cend()) {
-            result.status = WriteResult::Status::Unencodable;
-            result.key = keys.at(i);
-            result.character = lineEnd->unicode();
-            return result;
-        }
-        if (line.size() > MaxLineLength) {
-            result.status = WriteResult::Status::TooLong;
-            result.key = keys.at(i);
-            return result;
-        }
+        const WriteResult refused = checkLine(keys.at(i), lines.at(i).sliced(keys.at(i).size() + 1));
+        if (refused.status != WriteResult::Status::Written)
+            return refused;
     }
 
+    WriteResult result;
     CodePageText::Unencodable unencodable;
     result.failure = CodePageText::writeLines(path(programFolder), lines, &unencodable);
     if (!result.failure)

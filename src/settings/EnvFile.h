@@ -97,6 +97,12 @@ struct WriteResult {
     char32_t character = 0; ///< Unencodable: the character
 };
 
+/// Whether a setting's line "key=value" can stand in env.ini as it is
+/// written: Written when it can, else Unencodable or TooLong with the key
+/// and the character, as write() would refuse it. NotWritten, with
+/// NoConverter, when ICU has no code page 932.
+WriteResult checkLine(const QString &key, const QString &value);
+
 /// Writes env.ini anew from the settings, all or nothing: the colours, texts
 /// and flags with their keys, Xpos and Ypos trimmed, then the carried columns
 /// that are not blank.

@@ -50,19 +50,20 @@ void CommonDialog::setAction(qint16 action)
 
 void CommonDialog::showColour()
 {
+    // DialogTitle belongs to the file dialogs: the colour dialog keeps its
+    // own title, whatever file dialog was shown before it.
+    QColorDialog dialog(m_parent);
     Shown shown;
     shown.action = ShowColor;
     // A system colour cannot open the dialog as such; it opens at what it shows.
     shown.initialColour = OleColor::toQColor(Color);
-    shown.title = DialogTitle;
+    shown.title = dialog.windowTitle();
 
     Answer answer;
     if (seam().enabled) {
         answer = takeSeamAnswer(shown);
     } else {
-        QColorDialog dialog(shown.initialColour, m_parent);
-        if (!DialogTitle.isEmpty())
-            dialog.setWindowTitle(DialogTitle);
+        dialog.setCurrentColor(shown.initialColour);
         answer.accepted = dialog.exec() == QDialog::Accepted;
         answer.colour = dialog.selectedColor();
     }

@@ -1,6 +1,9 @@
 #include "widgets/MessageBox.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QtGlobal>
 #include <utility>
 
@@ -27,6 +30,27 @@ SeamState &seam()
 {
     static SeamState state;
     return state;
+}
+
+// Qt wraps a message wider than half the screen at that width, wherever
+// its line breaker finds room, and between any two kana or kanji it does:
+// a word then ends on the next line (「くださ／い。」). The texts break their
+// lines where the sentences do; a box as wide as its widest line, up to
+// what the screen allows, keeps those lines whole.
+void keepLinesWhole(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : box.text().split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    // What Qt grants a message box at most, less the icon and the margins.
+    const QScreen *screen = box.screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int limit = (screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000)) - 120;
+    label->setMinimumWidth(qMin(widest + 2, limit));
 }
 
 QMessageBox::Icon toQt(Icon icon)
@@ -68,6 +92,7 @@ void show(QWidget *parent, const QString &text, Icon icon)
     }
     QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    keepLinesWhole(box);
     box.exec();
 }
 
@@ -82,6 +107,7 @@ bool ask(QWidget *parent, const QString &text, Icon icon)
     }
     QMessageBox box(toQt(icon), programTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    keepLinesWhole(box);
     // A slip of the Enter key must not replace anything.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -2,6 +2,7 @@
 
 #include "desktop/JapaneseFont.h"
 #include "widgets/Accessible.h"
+#include "widgets/DevicePixels.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -227,11 +228,6 @@ void MonthCalendar::paintEvent(QPaintEvent *)
         const QRect cell = g.dayCell(i);
         painter.setPen(numbers);
         painter.drawText(cell, flags, QString::number(sheet.at(i).day()));
-        if (sheet.at(i) == m_value) {
-            // The shown date carries a frame in the colour of the numbers.
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(cell.adjusted(1, 1, -2, -2));
-        }
     }
 
     // Grid lines as one-pixel fills, so that they stay whole pixels at any scale:
@@ -247,6 +243,14 @@ void MonthCalendar::paintEvent(QPaintEvent *)
         const int y = qMin(partStart(g.days.top(), g.days.height(), r, weeks), g.days.bottom());
         painter.fillRect(QRect(g.days.left(), y, g.days.width(), 1), lines);
     }
+
+    // The shown date carries a frame in the colour of the numbers, a pixel
+    // inside its cell's lines; drawn last and on whole device pixels, so
+    // that no grid line takes a side of it at any scale.
+    for (int i = 0; i < sheet.size(); ++i)
+        if (sheet.at(i).isValid() && sheet.at(i) == m_value)
+            DevicePixels::fillRing(painter, QRectF(g.dayCell(i).adjusted(1, 1, -1, -1)),
+                                   DevicePixels::lineWidth(painter), numbers);
 }
 
 void MonthCalendar::mousePressEvent(QMouseEvent *event)

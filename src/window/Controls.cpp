@@ -1,6 +1,7 @@
 #include "window/Controls.h"
 
 #include "widgets/Accessible.h"
+#include "widgets/DevicePixels.h"
 #include "window/Texts.h"
 
 #include <QEvent>
@@ -102,32 +103,21 @@ void Swatch::describe()
 void Swatch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillRect(rect(), OleColor::toQColor(m_colour, palette()));
+    const QRectF box(rect());
+    painter.fillRect(box, OleColor::toQColor(m_colour, palette()));
     // Two rings, dark outside and light inside, so the edge stays visible on
-    // any colour, black and white included.
-    QPen dark(QColor(0x40, 0x40, 0x40));
-    dark.setCosmetic(true);
-    painter.setPen(dark);
-    painter.drawRect(outer);
-    QPen light(QColor(0xF0, 0xF0, 0xF0));
-    light.setCosmetic(true);
-    painter.setPen(light);
-    painter.drawRect(outer.adjusted(1, 1, -1, -1));
+    // any colour, black and white included. On whole device pixels, so that
+    // at any scale they close round the colour and none of it shows outside.
+    const int line = DevicePixels::lineWidth(painter);
+    const QColor light(0xF0, 0xF0, 0xF0);
+    DevicePixels::fillRing(painter, box, line, QColor(0x40, 0x40, 0x40));
+    DevicePixels::fillRing(painter, box, line, light, line);
     if (hasFocus()) {
         // The focus ring in the desktop's highlight, two pixels wide over
         // the edge, with a light line inside it so that it shows on a swatch
-        // of the highlight's own colour too. Filled strips, so that it stays
-        // even at any scale.
-        const auto ring = [&painter](const QRectF &box, qreal width, const QColor &colour) {
-            painter.fillRect(QRectF(box.left(), box.top(), box.width(), width), colour);
-            painter.fillRect(QRectF(box.left(), box.bottom() - width, box.width(), width), colour);
-            painter.fillRect(QRectF(box.left(), box.top(), width, box.height()), colour);
-            painter.fillRect(QRectF(box.right() - width, box.top(), width, box.height()), colour);
-        };
-        const QRectF box(0, 0, width(), height());
-        ring(box, 2, palette().color(QPalette::Highlight));
-        ring(box.adjusted(2, 2, -2, -2), 1, light.color());
+        // of the highlight's own colour too.
+        DevicePixels::fillRing(painter, box, 2 * line, palette().color(QPalette::Highlight));
+        DevicePixels::fillRing(painter, box, line, light, 2 * line);
     }
 }
 

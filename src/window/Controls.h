@@ -34,7 +34,7 @@ public:
     OleColor::Value colour() const { return m_colour; }
     void setColour(OleColor::Value colour);
 
-    /// What the swatch colours ("全体 › 背景"), for its tooltip and accessible name.
+    /// What the swatch colours ("全体＞背景"), for its tooltip and accessible name.
     void setDescription(const QString &description);
 
 protected:

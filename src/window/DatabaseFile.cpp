@@ -3,6 +3,7 @@
 
 #include "database/ScheduleDatabase.h"
 #include "database/engine/ConnectionString.h"
+#include "settings/EnvFile.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PasswordPrompt.h"
 #include "window/Texts.h"
@@ -57,13 +58,17 @@ void frmConfig::CreateScheduleDatabase()
     // The path as it stands, blanks included; the click handler has seen
     // that it is not empty.
     const QString path = Text1[EnvSettings::DBPath]->text();
+    // A database no env.ini can name would be left to the user with no way
+    // to reach it: the path must be one a save can write.
+    if (RefuseUnstorable(EnvFile::checkLine(EnvSettings::textKey(EnvSettings::DBPath), path), false))
+        return;
     // Asked only when the server wants a password that libpq finds nowhere;
     // the answer serves this one create.
     const auto askPassword = [this](const Jet::Login &login) -> std::optional<QByteArray> {
-        std::optional<QString> typed =
-            PasswordPrompt::ask(this, tr("サーバ %1 のデータベース「%2」に、ユーザ %3 として接続します。\n"
-                                         "パスワードを入力してください。入力したパスワードは保存しません。")
-                                          .arg(login.host, login.database, login.user));
+        std::optional<QString> typed = PasswordPrompt::ask(
+            this, tr("サーバー %1 のデータベース「%2」に、ユーザー %3 として接続します。\n"
+                     "パスワードを入力してください。入力したパスワードは保存しません。")
+                      .arg(login.host, login.database, login.user));
         if (!typed)
             return std::nullopt;
         QByteArray password = typed->toUtf8();
@@ -106,7 +111,7 @@ void frmConfig::CreateScheduleDatabase()
         // libpq would quietly take the user's name for the database's.
         MessageBox::show(this,
                          tr("接続文字列にデータベース名がありません。\n"
-                            "postgresql://ユーザ名@ホスト名/データベース名 のように、"
+                            "postgresql://ユーザー名@ホスト名/データベース名 のように、"
                             "作成するデータベースの名前も指定してください。"),
                          MessageBox::Icon::Warning);
         break;

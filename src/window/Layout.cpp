@@ -199,7 +199,7 @@ QString swatchName(int slot)
         parts.prepend(shownCaption(translatedCaption(*row)));
         frame = row->containerIndex;
     }
-    return parts.join(QStringLiteral(" › "));
+    return parts.join(QStringLiteral("＞"));
 }
 
 } // namespace Layout
@@ -456,6 +456,21 @@ void frmConfig::buildControls()
         Q_ASSERT_X(container, "frmConfig::buildControls", row.container);
         place(makeControl(*this, row, container), row);
     }
+
+    // A caption label may reach over the edge of its swatch (グリッド over
+    // Label5(5) by a pixel) and would hide a side of its ring: the swatches
+    // stand in front of everything else in their frames.
+    for (Swatch *swatch : Label5)
+        swatch->raise();
+
+    // The row count is the main program's to choose, so its box and 自動
+    // are never enabled: they say why, rather than look broken.
+    const QString rowCountIsAutomatic =
+        tr("表示する行数はメインプログラムが自動で決めるため、ここでは変更できません。");
+    for (QWidget *widget : {static_cast<QWidget *>(Text1[EnvSettings::Maxrow]),
+                            static_cast<QWidget *>(Check1[EnvSettings::AutoCount]),
+                            static_cast<QWidget *>(Label1[Layout::RowCountLabel])})
+        widget->setToolTip(rowCountIsAutomatic);
 
     // Only the settings controls take the focus, in the designed order.
     QWidget *previous = nullptr;

@@ -23,6 +23,11 @@ enum PreviewLabelIndex : int {
     DetailLabel = 2, ///< the detail pane
 };
 
+/// The caption labels named on their own, Label1(i).
+enum CaptionLabelIndex : int {
+    RowCountLabel = 14, ///< "行数" beside the row-count box
+};
+
 enum class Kind {
     Frame,
     Label,
@@ -87,7 +92,7 @@ QString translatedCaption(const Control &row);
 
 /// What a colour slot's swatch colours, as the user reads it on screen: the
 /// captions of its frames, outermost first, then the caption of its label,
-/// joined by " › " ("スケジュール部 › 見出し › 背景").
+/// joined by "＞" ("スケジュール部＞見出し＞背景").
 QString swatchName(int slot);
 
 } // namespace Layout

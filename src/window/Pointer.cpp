@@ -72,7 +72,7 @@ QString frmConfig::pointerHint(PreviewPart part) const
     const int swatch = targetOf(part).swatch;
     // The calendar's colours are a group of their own: the hint names the frame.
     const QString name = swatch < 0 ? Frame1[2]->caption() : Layout::swatchName(swatch);
-    return tr("クリックで設定箇所を表示: %1").arg(name);
+    return tr("クリックで設定箇所を表示：%1").arg(name);
 }
 
 void frmConfig::DescribePointerTargets()
@@ -108,7 +108,7 @@ bool frmConfig::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (!childAt(help->pos()))
-            QToolTip::showText(help->globalPos(), tr("背景色: %1").arg(Layout::swatchName(FormBackColor)),
+            QToolTip::showText(help->globalPos(), tr("背景色：%1").arg(Layout::swatchName(FormBackColor)),
                                this);
         else
             QToolTip::hideText();

@@ -144,7 +144,7 @@ QString badLinesMessage(const frmConfig &window, const EnvFile::ReadResult &resu
         const QString content = line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value;
         const QString problem =
             line.problem == EnvFile::Problem::LongerThanBox ? longerThanBox(window, line) : describe(line);
-        text << QCoreApplication::translate("frmConfig", "%1 行目「%2」: %3")
+        text << QCoreApplication::translate("frmConfig", "%1 行目「%2」：%3")
                     .arg(line.number)
                     .arg(quoted(content), problem);
     }
@@ -233,7 +233,7 @@ void frmConfig::Save()
                              .arg(file, failureDetail(failure), QDir::toNativeSeparators(folder)),
                          MessageBox::Icon::Critical);
     };
-    if (const std::optional<Failure> failure = SettingsFolder::make(folder)) {
+    if (const std::optional<Failure> failure = SettingsFolder::make(folder, m_saveFolderShared)) {
         refused(*failure);
         return;
     }
@@ -242,24 +242,8 @@ void frmConfig::Save()
     case EnvFile::WriteResult::Status::Written:
         break;
     case EnvFile::WriteResult::Status::Unencodable:
-        MessageBox::show(this,
-                         tr("「%1」の %2 は env.ini に保存できない文字です。\n"
-                            "この文字を別の文字に置き換えてから、もう一度保存してください。\n\n"
-                            "何も保存していません。")
-                             .arg(Texts::settingCaption(result.key), characterName(result.character)),
-                         MessageBox::Icon::Critical);
-        if (result.key == EnvSettings::textKey(EnvSettings::DBPath))
-            pathBox->setFocus(Qt::OtherFocusReason);
-        return;
     case EnvFile::WriteResult::Status::TooLong:
-        MessageBox::show(this,
-                         tr("設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。"
-                            "短くしてから保存してください。\n\n何も保存していません。")
-                             .arg(Texts::settingCaption(result.key))
-                             .arg(EnvFile::MaxLineLength),
-                         MessageBox::Icon::Critical);
-        if (result.key == EnvSettings::textKey(EnvSettings::DBPath))
-            pathBox->setFocus(Qt::OtherFocusReason);
+        RefuseUnstorable(result, true);
         return;
     case EnvFile::WriteResult::Status::NotWritten:
         refused(*result.failure);
@@ -269,6 +253,37 @@ void frmConfig::Save()
     MessageBox::show(this, tr("設定内容は正常に保存されました。 次回起動時から反映されます。"),
                      MessageBox::Icon::Information);
     End();
+}
+
+bool frmConfig::RefuseUnstorable(const EnvFile::WriteResult &refused, bool saving)
+{
+    const QString nothingDone =
+        saving ? tr("何も保存していません。") : tr("データベースは作成していません。");
+    switch (refused.status) {
+    case EnvFile::WriteResult::Status::Written:
+    case EnvFile::WriteResult::Status::NotWritten:
+        return false;
+    case EnvFile::WriteResult::Status::Unencodable:
+        MessageBox::show(
+            this,
+            tr("「%1」の %2 は env.ini に保存できない文字です。\n"
+               "この文字を別の文字に置き換えてから、もう一度お試しください。\n\n%3")
+                .arg(Texts::settingCaption(refused.key), characterName(refused.character), nothingDone),
+            MessageBox::Icon::Critical);
+        break;
+    case EnvFile::WriteResult::Status::TooLong:
+        MessageBox::show(this,
+                         tr("設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。"
+                            "短くしてから、もう一度お試しください。\n\n%3")
+                             .arg(Texts::settingCaption(refused.key))
+                             .arg(EnvFile::MaxLineLength)
+                             .arg(nothingDone),
+                         MessageBox::Icon::Critical);
+        break;
+    }
+    if (refused.key == EnvSettings::textKey(EnvSettings::DBPath))
+        Text1[EnvSettings::DBPath]->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool frmConfig::MayReplaceEnvFile(const QString &folder)
@@ -287,7 +302,7 @@ bool frmConfig::MayReplaceEnvFile(const QString &folder)
                "置き換えますか？\n\n"
                "「いいえ」を選ぶと、ファイルも画面もそのままです。")
                 .arg(file));
-    if (now == m_envStamp)
+    if (now.sameContent(m_envStamp))
         return true;
     return MessageBox::ask(
         this, tr("設定ファイルは、この画面が読み込んだ後にほかのプログラムによって変更されています。\n%1\n\n"

@@ -138,7 +138,7 @@ QString Texts::colourName(OleColor::Value value)
     const quint32 index = OleColor::systemIndex(value);
     const QString name =
         index <= OleColor::LastSystemIndex ? tr(systemColourNames[index]) : QString::number(index);
-    return tr("システムカラー: %1").arg(name);
+    return tr("システムカラー：%1").arg(name);
 }
 
 QString Texts::handOffFailure(const SingleInstance::HandOffError &error)

@@ -25,7 +25,7 @@ public:
     /// The title of every message box.
     static QString programTitle();
 
-    /// A colour as the user reads it: "#RRGGBB", or "システムカラー: " and the
+    /// A colour as the user reads it: "#RRGGBB", or "システムカラー：" and the
     /// system colour's name (its index for one the desktop does not know).
     static QString colourName(OleColor::Value value);
 
@@ -44,7 +44,7 @@ public:
 
     /// The caption a setting is known by on screen, for a setting's key:
     /// "接続するデータベースのパス\ファイル名" for DBPath, "行数" for Maxrow, a
-    /// swatch's "group › label", an option box's caption. A value that is
+    /// swatch's "group＞label", an option box's caption. A value that is
     /// only carried through is named by its key.
     static QString settingCaption(const QString &key);
 };

@@ -3,6 +3,7 @@
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
 #include "files/GuardedFile.h"
+#include "settings/EnvFile.h"
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
 #include "widgets/CommonDialog.h"
@@ -61,7 +62,13 @@ public:
     QString programFolder() const { return m_programFolder; }
     /// Where a save writes env.ini, made when missing: the program folder
     /// unless another was set (an installed program saves the user's own).
-    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+    /// shared: the folder is the administrator's, read by every user, and
+    /// made readable to all when a save makes it.
+    void setSaveFolder(const QString &folder, bool shared = false)
+    {
+        m_saveFolder = folder;
+        m_saveFolderShared = shared;
+    }
     QString saveFolder() const { return m_saveFolder.isEmpty() ? m_programFolder : m_saveFolder; }
 
     // ---- start-up (StartUp.cpp)
@@ -191,6 +198,9 @@ private:
     /// Whether a save may replace env.ini in the folder: asks first when
     /// start-up could not read it or somebody changed it since.
     bool MayReplaceEnvFile(const QString &folder);
+    /// True, after its message, when a setting cannot stand in env.ini as
+    /// refused says; saving tells which button did nothing.
+    bool RefuseUnstorable(const EnvFile::WriteResult &refused, bool saving);
 
     // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
@@ -201,6 +211,7 @@ private:
 
     QString m_programFolder;
     QString m_saveFolder;
+    bool m_saveFolderShared = false;
     OleColor::Value m_backColour = 0;
     /// What the user may type in each text box, as the layout made it.
     std::array<int, EnvSettings::TextSlotCount> m_typedLimits{};

@@ -16,10 +16,11 @@ class TestSettingsFolder : public QObject
 private slots:
     void chooses_data();
     void chooses();
+    void systemFolderFollowsTheSearchOrder();
     void writability_data();
     void writability();
     void writableProgramFolderIsUsed();
-    void makesMissingFoldersPrivate();
+    void makesMissingFoldersPrivateOrShared();
 
 private:
     static void touch(const QString &path)
@@ -31,69 +32,117 @@ private:
 
 void TestSettingsFolder::chooses_data()
 {
-    QTest::addColumn<bool>("programWritable");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("writable");   ///< the program folder, or for an install the system's
     QTest::addColumn<bool>("usersFile");  ///< configHome/dravolin/env.ini exists
-    QTest::addColumn<bool>("adminsFile"); ///< env.ini beside the program exists
+    QTest::addColumn<bool>("adminsFile"); ///< beside the program, or for an install the system's
     QTest::addColumn<bool>("named");      ///< --folder was given
     QTest::addColumn<bool>("noConfigHome");
-    QTest::addColumn<QString>("read"); ///< "program", "user" or "named"
+    QTest::addColumn<QString>("read"); ///< "program", "user", "system", "named"
     QTest::addColumn<QString>("save");
+    QTest::addColumn<bool>("shared");
 
     // A copy beside the main program keeps env.ini there, as it always did.
-    QTest::newRow("writable program folder") << true << false << false << false << false << "program"
-                                             << "program";
+    QTest::newRow("writable program folder") << false << true << false << false << false << false << "program"
+                                             << "program" << false;
     QTest::newRow("writable program folder beats the user's file")
-        << true << true << true << false << false << "program"
-        << "program";
-    // Installed for the whole system.
-    QTest::newRow("installed, user's and admin's file") << false << true << true << false << false << "user"
-                                                        << "user";
-    QTest::newRow("installed, user's file only") << false << true << false << false << false << "user"
-                                                 << "user";
-    QTest::newRow("installed, admin's defaults only") << false << false << true << false << false << "program"
-                                                      << "user";
-    QTest::newRow("installed, no file at all") << false << false << false << false << false << "user"
-                                               << "user";
+        << false << true << true << true << false << false << "program"
+        << "program" << false;
+    // A copy in a folder the user cannot write.
+    QTest::newRow("copy, user's and admin's file")
+        << false << false << true << true << false << false << "user"
+        << "user" << false;
+    QTest::newRow("copy, user's file only") << false << false << true << false << false << false << "user"
+                                            << "user" << false;
+    QTest::newRow("copy, admin's defaults only")
+        << false << false << false << true << false << false << "program"
+        << "user" << false;
+    QTest::newRow("copy, no file at all") << false << false << false << false << false << false << "user"
+                                          << "user" << false;
+    QTest::newRow("copy, no configuration folder")
+        << false << false << false << true << false << true << "program"
+        << "program" << false;
+    // Installed: the administrator's defaults are the system's, never beside
+    // the program, even for root, who may write there.
+    QTest::newRow("installed, administrator") << true << true << true << true << false << false << "system"
+                                              << "system" << true;
+    QTest::newRow("installed, administrator, no file yet")
+        << true << true << false << false << false << false << "system"
+        << "system" << true;
+    QTest::newRow("installed, user's and admin's file")
+        << true << false << true << true << false << false << "user"
+        << "user" << false;
+    QTest::newRow("installed, admin's defaults only")
+        << true << false << false << true << false << false << "system"
+        << "user" << false;
+    QTest::newRow("installed, no file at all") << true << false << false << false << false << false << "user"
+                                               << "user" << false;
     QTest::newRow("installed, no configuration folder")
-        << false << false << true << false << true << "program"
-        << "program";
+        << true << false << false << true << false << true << "system"
+        << "system" << true;
     // A named folder is all that counts.
-    QTest::newRow("--folder, writable program folder") << true << true << true << true << false << "named"
-                                                       << "named";
-    QTest::newRow("--folder, installed") << false << true << true << true << false << "named"
-                                         << "named";
+    QTest::newRow("--folder, writable program folder")
+        << false << true << true << true << true << false << "named"
+        << "named" << false;
+    QTest::newRow("--folder, installed") << true << false << true << true << true << false << "named"
+                                         << "named" << false;
 }
 
 void TestSettingsFolder::chooses()
 {
-    QFETCH(bool, programWritable);
+    QFETCH(bool, installed);
+    QFETCH(bool, writable);
     QFETCH(bool, usersFile);
     QFETCH(bool, adminsFile);
     QFETCH(bool, named);
     QFETCH(bool, noConfigHome);
     QFETCH(QString, read);
     QFETCH(QString, save);
+    QFETCH(bool, shared);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QDir dir(root.path());
     QVERIFY(dir.mkpath(QStringLiteral("bin")));
     QVERIFY(dir.mkpath(QStringLiteral("config/dravolin")));
+    QVERIFY(dir.mkpath(QStringLiteral("etc/xdg/dravolin")));
     const QMap<QString, QString> folders{
         {QStringLiteral("program"), root.filePath(QStringLiteral("bin"))},
         {QStringLiteral("user"), root.filePath(QStringLiteral("config/dravolin"))},
+        {QStringLiteral("system"), root.filePath(QStringLiteral("etc/xdg/dravolin"))},
         {QStringLiteral("named"), root.filePath(QStringLiteral("named"))}};
     if (usersFile)
         touch(folders[QStringLiteral("user")] + QStringLiteral("/env.ini"));
     if (adminsFile)
-        touch(folders[QStringLiteral("program")] + QStringLiteral("/env.ini"));
+        touch(folders[installed ? QStringLiteral("system") : QStringLiteral("program")] +
+              QStringLiteral("/env.ini"));
 
-    const SettingsFolder::Folders chosen =
-        SettingsFolder::choose(folders[QStringLiteral("program")], programWritable,
-                               noConfigHome ? QString() : root.filePath(QStringLiteral("config")),
-                               named ? folders[QStringLiteral("named")] : QString());
+    SettingsFolder::Places places;
+    places.programFolder = folders[QStringLiteral("program")];
+    places.programFolderWritable = !installed && writable;
+    places.installed = installed;
+    places.systemFolders = {root.filePath(QStringLiteral("etc/xdg"))};
+    places.systemFolderWritable = installed && writable;
+    places.configHome = noConfigHome ? QString() : root.filePath(QStringLiteral("config"));
+    places.explicitFolder = named ? folders[QStringLiteral("named")] : QString();
+    const SettingsFolder::Folders chosen = SettingsFolder::choose(places);
     QCOMPARE(QDir::cleanPath(chosen.read), folders[read]);
     QCOMPARE(QDir::cleanPath(chosen.save), folders[save]);
+    QCOMPARE(chosen.shared, shared);
+}
+
+// The administrator's file is looked for in the system's folders in their
+// order; the first of them takes it when none has one.
+void TestSettingsFolder::systemFolderFollowsTheSearchOrder()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QStringList folders = {root.filePath(QStringLiteral("first")),
+                                 root.filePath(QStringLiteral("second"))};
+    QCOMPARE(SettingsFolder::systemFolder(folders), folders[0] + QStringLiteral("/dravolin"));
+    QVERIFY(QDir().mkpath(folders[1] + QStringLiteral("/dravolin")));
+    touch(folders[1] + QStringLiteral("/dravolin/env.ini"));
+    QCOMPARE(SettingsFolder::systemFolder(folders), folders[1] + QStringLiteral("/dravolin"));
 }
 
 void TestSettingsFolder::writability_data()
@@ -137,7 +186,7 @@ void TestSettingsFolder::writableProgramFolderIsUsed()
     QCOMPARE(chosen.save, program.path());
 }
 
-void TestSettingsFolder::makesMissingFoldersPrivate()
+void TestSettingsFolder::makesMissingFoldersPrivateOrShared()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -151,6 +200,14 @@ void TestSettingsFolder::makesMissingFoldersPrivate()
     QCOMPARE(QFile::permissions(root.filePath(QStringLiteral(".config"))) &
                  ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              ownerOnly);
+    // The administrator's folder is read by every user.
+    const QString shared = root.filePath(QStringLiteral("etc/xdg/dravolin"));
+    QVERIFY(!SettingsFolder::make(shared, true));
+    const QFile::Permissions everyone =
+        ownerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(shared) &
+                 ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             everyone);
     // There already: nothing to do. Under a file, or a file in its place:
     // impossible, and said so by the system's code.
     QVERIFY(!SettingsFolder::make(folder));

@@ -21,7 +21,7 @@ void TestCommandLine::answersWithoutDisplay_data()
     QTest::addColumn<QString>("err"); ///< a line the error output holds; empty: prints nothing
 
     const QString version = QStringLiteral("dravolin-config " DRAVOLIN_VERSION);
-    const QString usage = QStringLiteral("使い方: dravolin-config [--folder フォルダ]");
+    const QString usage = QStringLiteral("使い方：dravolin-config [--folder フォルダー]");
     const QString hint = QStringLiteral("使えるオプションは「dravolin-config --help」で表示できます。");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
@@ -39,14 +39,14 @@ void TestCommandLine::answersWithoutDisplay_data()
         << QStringList{"--help", "--colour"} << 2 << QString() << hint;
     QTest::newRow("--folder without its folder")
         << QStringList{"--folder"} << 2 << QString()
-        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダを指定してください。");
+        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダーを指定してください。");
     QTest::newRow("--folder with an empty folder")
         << QStringList{"--folder="} << 2 << QString()
-        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダを指定してください。");
+        << QStringLiteral("dravolin-config: オプション「--folder」の後にフォルダーを指定してください。");
     QTest::newRow("a folder without --folder")
         << QStringList{"/tmp"} << 2 << QString()
-        << QStringLiteral(
-               "dravolin-config: 引数「/tmp」は使えません。フォルダは「--folder フォルダ」で指定します。");
+        << QStringLiteral("dravolin-config: 引数「/tmp」は使えません。フォルダーは「--folder "
+                          "フォルダー」で指定します。");
 }
 
 void TestCommandLine::answersWithoutDisplay()

@@ -1,7 +1,10 @@
-// The program as installed for the whole system: its folder belongs to the
-// administrator, and the user who starts it cannot write there. It must read
-// the administrator's env.ini beside it, save the user's own under
-// $XDG_CONFIG_HOME, and hand off to a copy the same user already runs.
+// The program as installed for the whole system: its folder and the
+// system's configuration folder belong to the administrator, and the user
+// who starts it cannot write there. It must read the administrator's
+// env.ini from the system's configuration folder ($XDG_CONFIG_DIRS), save
+// the user's own under $XDG_CONFIG_HOME, and hand off to a copy the same
+// user already runs. The administrator edits the system's file, and
+// nothing is ever written beside the program.
 //
 // CI runs as root, whom no folder refuses; there the program runs as the
 // user "nobody" (setpriv), so that the folder's permissions are real.
@@ -15,6 +18,7 @@
 #include "window/Layout.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 #include <pwd.h>
@@ -60,17 +64,22 @@ private slots:
 
     void secondStartHandsOff();
     void saveWritesTheUsersOwnFile();
+    void administratorSavesTheSystemDefaults();
 
 private:
-    std::unique_ptr<Program> start();
+    std::unique_ptr<Program> start(bool asAdministrator = false);
+    bool saveAndClose(Program &program);
     QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
-    QString adminFile() const { return m_staged.path(QStringLiteral("bin/env.ini")); }
+    QString systemConfig() const { return m_staged.path(QStringLiteral("../etc/xdg")); }
+    QString adminFolder() const { return systemConfig() + QStringLiteral("/dravolin"); }
+    QString adminFile() const { return adminFolder() + QStringLiteral("/env.ini"); }
     bool giveToUser(const QString &path);
 
     VirtualDisplay m_display;
     std::unique_ptr<XSession> m_x;
     StagedInstall m_staged;
     std::unique_ptr<QTemporaryDir> m_home;
+    QTemporaryDir m_adminRuntime;
     QString m_suppressions;
     bool m_switchUser = false;
     uid_t m_uid = 0;
@@ -97,24 +106,26 @@ void TestInstalled::initTestCase()
         m_gid = nobody->pw_gid;
     }
 
-    // The administrator's defaults beside the program, then the folder is
-    // closed to writing as a system folder is.
+    // The administrator's defaults in the system's configuration folder,
+    // then it and the program's folder are closed to writing as system
+    // folders are.
+    QVERIFY(QDir().mkpath(adminFolder()));
     QFile admin(adminFile());
     QVERIFY(admin.open(QIODevice::WriteOnly));
     QCOMPARE(admin.write(kAdminSettings), kAdminSettings.size());
     admin.close();
-    QVERIFY(QFile::setPermissions(m_staged.path(QStringLiteral("bin")),
-                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                      QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(::access(QFile::encodeName(m_staged.path(QStringLiteral("bin"))).constData(), W_OK) != 0 ||
-            m_switchUser);
+    for (const QString &folder : {m_staged.path(QStringLiteral("bin")), adminFolder()}) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(::access(QFile::encodeName(folder).constData(), W_OK) != 0 || m_switchUser);
+    }
 }
 
 void TestInstalled::cleanupTestCase()
 {
     // Open again, so that the staged install can be removed.
-    QFile::setPermissions(m_staged.path(QStringLiteral("bin")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &folder : {m_staged.path(QStringLiteral("bin")), adminFolder()})
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestInstalled::init()
@@ -139,7 +150,7 @@ bool TestInstalled::giveToUser(const QString &path)
     return !m_switchUser || ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;
 }
 
-std::unique_ptr<Program> TestInstalled::start()
+std::unique_ptr<Program> TestInstalled::start(bool asAdministrator)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display.name());
@@ -149,6 +160,10 @@ std::unique_ptr<Program> TestInstalled::start()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral(".config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral(".cache")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig());
+    // The administrator's own private runtime folder, not the user's.
+    if (asAdministrator)
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_adminRuntime.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("XAUTHORITY"));
     // A sanitizer build reports leaks in the exit code; those of system
@@ -160,7 +175,8 @@ std::unique_ptr<Program> TestInstalled::start()
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") + m_suppressions);
     const QString binary = m_staged.path(QStringLiteral("bin/dravolin-config"));
-    if (!m_switchUser)
+    // The administrator is whoever owns the staged install: root in CI.
+    if (!m_switchUser || asAdministrator)
         return std::make_unique<Program>(binary, QStringList{}, environment, m_home->path());
     return std::make_unique<Program>(
         QStringLiteral("setpriv"),
@@ -196,17 +212,7 @@ void TestInstalled::saveWritesTheUsersOwnFile()
     const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
 
-    // 保存: the path box holds the administrator's database path, so the
-    // save goes through and says so.
-    const QPoint save = saveButtonCentre();
-    QVERIFY(!save.isNull());
-    QVERIFY2(clickInWindow(m_display.name(), window, save.x(), save.y()), "no XTest on the display");
-    const XSession::WindowId message = program->windowTitled(*m_x, kMessageTitle, kStartTimeoutMs);
-    QVERIFY2(message != XSession::NoWindow, "no message after 保存");
-    QVERIFY(m_x->clickCloseBox(message));
-    QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
-    QCOMPARE(program->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->process().exitCode(), 0);
+    QVERIFY(saveAndClose(*program));
 
     // The user's own file, with the administrator's defaults in it...
     const QByteArray saved = contents(userFile());
@@ -214,10 +220,62 @@ void TestInstalled::saveWritesTheUsersOwnFile()
     QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
     const QFileInfo info(userFile());
     QCOMPARE(info.ownerId(), m_uid);
-    // ...and the administrator's file as it was, alone in its folder.
+    // ...and the administrator's file as it was, alone in its folder, and
+    // nothing beside the program.
     QCOMPARE(contents(adminFile()), kAdminSettings);
+    QCOMPARE(QDir(adminFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("env.ini")});
     QCOMPARE(QDir(m_staged.path(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("dravolin-config"), QStringLiteral("env.ini")}));
+             QStringList{QStringLiteral("dravolin-config")});
+}
+
+// 保存 by the administrator rewrites the system's defaults, still readable
+// by every user, and writes nothing beside the program nor in the
+// administrator's own home.
+void TestInstalled::administratorSavesTheSystemDefaults()
+{
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(adminFolder(), everyone | QFile::WriteOwner));
+    auto restore = qScopeGuard([&] {
+        QFile admin(adminFile());
+        if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            admin.write(kAdminSettings);
+        admin.close();
+        QFile::setPermissions(adminFolder(), everyone);
+    });
+
+    auto program = start(true);
+    QVERIFY(program->started());
+    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
+    QVERIFY(saveAndClose(*program));
+
+    // Written anew in full, the administrator's values kept.
+    const QByteArray saved = contents(adminFile());
+    QVERIFY2(saved.startsWith("frmConfig.BackColor=0\r\n"), saved.constData());
+    QVERIFY2(saved.contains("\r\nDBPath=/srv/dravolin/schedule.mdb\r\n"), saved.constData());
+    QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFile::permissions(adminFile()) & readable, readable);
+    QCOMPARE(QDir(m_staged.path(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("dravolin-config")});
+    QVERIFY(!QFileInfo::exists(userFile()));
+}
+
+// Clicks 保存, closes its message and sees the program end well.
+bool TestInstalled::saveAndClose(Program &program)
+{
+    const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    const QPoint save = saveButtonCentre();
+    if (save.isNull() || !clickInWindow(m_display.name(), window, save.x(), save.y()))
+        return false;
+    const XSession::WindowId message = program.windowTitled(*m_x, kMessageTitle, kStartTimeoutMs);
+    if (message == XSession::NoWindow || !m_x->clickCloseBox(message))
+        return false;
+    if (!QTest::qWaitFor([&] { return !program.running(); }, 10000))
+        return false;
+    return program.process().exitStatus() == QProcess::NormalExit && program.process().exitCode() == 0;
 }
 
 QTEST_GUILESS_MAIN(TestInstalled)

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -50,7 +51,9 @@ private slots:
     void metainfoValidates();
     void iconsHaveTheirSizes_data();
     void iconsHaveTheirSizes();
+    void manPageRenders_data();
     void manPageRenders();
+    void manFindsTheJapanesePage();
 
 private:
     StagedInstall m_staged;
@@ -78,6 +81,7 @@ void TestLayout::installsTheFiles_data()
     QTest::newRow("scalable icon") << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)
                                    << false;
     QTest::newRow("man page") << QStringLiteral("share/man/man1/dravolin-config.1") << false;
+    QTest::newRow("Japanese man page") << QStringLiteral("share/man/ja/man1/dravolin-config.1") << false;
     QTest::newRow("licence") << QStringLiteral("share/doc/dravolin-config/LICENSE") << false;
 }
 
@@ -145,26 +149,69 @@ void TestLayout::iconsHaveTheirSizes()
     QCOMPARE(image.pixelColor(size / 2, size / 2).alpha(), 255);
 }
 
+// Each page renders without a warning, says what the program is, where it
+// keeps the settings, and that 作成 reaches a server and never stores its
+// password.
+void TestLayout::manPageRenders_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("English") << QStringLiteral("share/man/man1/dravolin-config.1")
+                             << QStringLiteral("C.UTF-8")
+                             << QStringList{QStringLiteral("dravolin-config - settings editor"),
+                                            QStringLiteral("/etc/xdg/dravolin/env.ini"),
+                                            QStringLiteral("PostgreSQL server"),
+                                            QStringLiteral("a password is never stored")};
+    QTest::newRow("Japanese") << QStringLiteral("share/man/ja/man1/dravolin-config.1")
+                              << QStringLiteral("ja_JP.UTF-8")
+                              << QStringList{QStringLiteral("Dravolin の設定エディター"),
+                                             QStringLiteral("/etc/xdg/dravolin/env.ini"),
+                                             QStringLiteral("PostgreSQL サーバー"),
+                                             QStringLiteral("保存することはありません")};
+}
+
 void TestLayout::manPageRenders()
 {
+    QFETCH(QString, page);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, says);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
     environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
     environment.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
     environment.remove(QStringLiteral("MANPAGER"));
     environment.remove(QStringLiteral("PAGER"));
-    const Run result =
-        run(QStringLiteral(MAN_EXECUTABLE),
-            {QStringLiteral("--warnings"), QStringLiteral("-P"), QStringLiteral("cat"), QStringLiteral("-l"),
-             m_staged.path(QStringLiteral("share/man/man1/dravolin-config.1"))},
-            environment);
+    const Run result = run(QStringLiteral(MAN_EXECUTABLE),
+                           {QStringLiteral("--warnings"), QStringLiteral("-P"), QStringLiteral("cat"),
+                            QStringLiteral("-l"), m_staged.path(page)},
+                           environment);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     // groff's warnings (a bad request, a line it cannot break) go to the error output.
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
-    QVERIFY(result.out.contains(QStringLiteral("dravolin-config - settings editor")));
-    QVERIFY(result.out.contains(QStringLiteral("--folder")));
+    // Lines are broken at spaces in English and between characters in
+    // Japanese: a phrase counts joined either way.
+    const QString text = result.out.simplified();
+    const QString joined = QString(result.out).remove(QRegularExpression(QStringLiteral("\\n\\s*")));
+    for (const QString &phrase : says)
+        QVERIFY2(text.contains(phrase) || joined.contains(phrase), qPrintable(result.out));
+    QVERIFY(text.contains(QStringLiteral("--folder")));
     // The page tells other programs where to load the collation from.
-    QVERIFY2(result.out.contains(QStringLiteral("libdravolin_collation")), qPrintable(result.out));
+    QVERIFY2(text.contains(QStringLiteral("libdravolin_collation")), qPrintable(result.out));
+}
+
+// `man -L ja` finds the Japanese page in the install's man folder.
+void TestLayout::manFindsTheJapanesePage()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANPATH"), m_staged.path(QStringLiteral("share/man")));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const Run result = run(
+        QStringLiteral(MAN_EXECUTABLE),
+        {QStringLiteral("-L"), QStringLiteral("ja"), QStringLiteral("-w"), QStringLiteral("dravolin-config")},
+        environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.out.trimmed(), m_staged.path(QStringLiteral("share/man/ja/man1/dravolin-config.1")));
 }
 
 QTEST_GUILESS_MAIN(TestLayout)

@@ -4,6 +4,8 @@
 // name.
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,9 @@ private slots:
     void holdsTheInstalledFiles_data();
     void holdsTheInstalledFiles();
     void dependsOnFontAndTranslations();
+    void purgeRemovesTheAdministratorsDefaults_data();
+    void purgeRemovesTheAdministratorsDefaults();
+    void describesServerAndPassword();
 
 private:
     QTemporaryDir m_out;
@@ -71,6 +76,7 @@ void TestPackage::holdsTheInstalledFiles_data()
         QTest::addRow("%d px icon", size)
             << QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/org.dravolin.Config.png").arg(size);
     QTest::newRow("man page") << QStringLiteral("/usr/share/man/man1/dravolin-config.1.gz");
+    QTest::newRow("Japanese man page") << QStringLiteral("/usr/share/man/ja/man1/dravolin-config.1.gz");
     QTest::newRow("licence") << QStringLiteral("/usr/share/doc/dravolin-config/copyright");
 }
 
@@ -97,6 +103,71 @@ void TestPackage::dependsOnFontAndTranslations()
     QVERIFY2(each.contains(QStringLiteral("fonts-ipafont-gothic | fonts-japanese-gothic")),
              qPrintable(depends));
     QVERIFY2(each.contains(QStringLiteral("qt6-translations-l10n")), qPrintable(depends));
+}
+
+// The package's own postrm, run on a copy of the system's configuration
+// folder: a purge removes the env.ini that `sudo dravolin-config` saved (no
+// file of the package, so dpkg would leave it), a removal keeps it, and a
+// folder that holds more than ours stays.
+void TestPackage::purgeRemovesTheAdministratorsDefaults_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("otherFile");
+    QTest::addColumn<bool>("fileStays");
+    QTest::addColumn<bool>("folderStays");
+    QTest::newRow("purge") << "purge" << false << false << false;
+    QTest::newRow("purge, a file of someone else's") << "purge" << true << false << true;
+    QTest::newRow("remove") << "remove" << false << true << true;
+}
+
+void TestPackage::purgeRemovesTheAdministratorsDefaults()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, otherFile);
+    QFETCH(bool, fileStays);
+    QFETCH(bool, folderStays);
+    QTemporaryDir control;
+    QVERIFY(control.isValid());
+    bool ok = false;
+    const QString log =
+        runOrFail(QStringLiteral("dpkg-deb"), {QStringLiteral("--control"), m_deb, control.path()}, &ok);
+    QVERIFY2(ok, qPrintable(log));
+    QFile postrm(control.filePath(QStringLiteral("postrm")));
+    QVERIFY2(postrm.open(QIODevice::ReadOnly), "the package has no postrm");
+    QString script = QString::fromUtf8(postrm.readAll());
+
+    QTemporaryDir etc;
+    QVERIFY(etc.isValid());
+    const QString folder = etc.filePath(QStringLiteral("xdg/dravolin"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : otherFile ? QStringList{QStringLiteral("env.ini"), QStringLiteral("notes.txt")}
+                                         : QStringList{QStringLiteral("env.ini")}) {
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("DBPath=/srv/schedule.mdb\r\n");
+    }
+    script.replace(QStringLiteral("/etc/xdg"), etc.filePath(QStringLiteral("xdg")));
+    const QString copy = control.filePath(QStringLiteral("postrm.copy"));
+    QFile out(copy);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(script.toUtf8());
+    out.close();
+    const QString run = runOrFail(QStringLiteral("sh"), {copy, action}, &ok);
+    QVERIFY2(ok, qPrintable(run));
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/env.ini")), fileStays);
+    QCOMPARE(QFileInfo(folder).isDir(), folderStays);
+}
+
+// The package's description says what 作成 makes and how a password is handled.
+void TestPackage::describesServerAndPassword()
+{
+    bool ok = false;
+    const QString description = runOrFail(
+        QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_deb, QStringLiteral("Description")}, &ok);
+    QVERIFY2(ok, qPrintable(description));
+    const QString text = description.simplified();
+    QVERIFY2(text.contains(QStringLiteral("a database on a PostgreSQL server")), qPrintable(description));
+    QVERIFY2(text.contains(QStringLiteral("never stores it")), qPrintable(description));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -18,7 +18,7 @@ enum class Prompt { None, Right, Wrong, Cancel };
 const QString Created = QStringLiteral("データベースを作成しました。");
 const QString Failed = QStringLiteral("データベースを作成できませんでした。");
 const QString NoDatabase = QStringLiteral("接続文字列にデータベース名がありません。\n"
-                                          "postgresql://ユーザ名@ホスト名/データベース名 のように、"
+                                          "postgresql://ユーザー名@ホスト名/データベース名 のように、"
                                           "作成するデータベースの名前も指定してください。");
 const QString PasswordInText =
     QStringLiteral("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"

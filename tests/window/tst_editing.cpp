@@ -289,18 +289,16 @@ private slots:
     {
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("hint");
-        const QString lead = QStringLiteral("クリックで設定箇所を表示: ");
-        QTest::newRow("hint line") << "Label2(0)" << lead + QStringLiteral("全体 › タイトル文字");
-        QTest::newRow("title line") << "Label2(1)" << lead + QStringLiteral("全体 › タイトル文字");
-        QTest::newRow("detail pane") << "Label2(2)" << lead + QStringLiteral("詳細部 › データ背景");
+        const QString lead = QStringLiteral("クリックで設定箇所を表示：");
+        QTest::newRow("hint line") << "Label2(0)" << lead + QStringLiteral("全体＞タイトル文字");
+        QTest::newRow("title line") << "Label2(1)" << lead + QStringLiteral("全体＞タイトル文字");
+        QTest::newRow("detail pane") << "Label2(2)" << lead + QStringLiteral("詳細部＞データ背景");
         QTest::newRow("calendar") << "Calender" << lead + QStringLiteral("カレンダー部");
-        QTest::newRow("grid row 1") << "row 1"
-                                    << lead + QStringLiteral("スケジュール部 › 当日のデータ › 背景");
-        QTest::newRow("grid row 2") << "row 2"
-                                    << lead + QStringLiteral("スケジュール部 › 自分のデータ › 文字");
+        QTest::newRow("grid row 1") << "row 1" << lead + QStringLiteral("スケジュール部＞当日のデータ＞背景");
+        QTest::newRow("grid row 2") << "row 2" << lead + QStringLiteral("スケジュール部＞自分のデータ＞文字");
         QTest::newRow("grid row 3") << "row 3"
-                                    << lead + QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
-        QTest::newRow("window background") << "window" << QStringLiteral("背景色: 全体 › 背景");
+                                    << lead + QStringLiteral("スケジュール部＞他ユーザデータ＞文字");
+        QTest::newRow("window background") << "window" << QStringLiteral("背景色：全体＞背景");
     }
 
     void pointerHints()
@@ -324,6 +322,35 @@ private slots:
             shown = window.findChild<QWidget *>(part)->toolTip();
         }
         QCOMPARE(shown, hint);
+    }
+
+    // The row count cannot be changed here, and the controls that show it
+    // say why when the mouse rests on them, disabled as they are.
+    void rowCountSaysWhyItIsFixed_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("row-count box") << "Text1(1)";
+        QTest::newRow("自動") << "Check1(1)";
+        QTest::newRow("行数") << "Label1(14)";
+    }
+
+    void rowCountSaysWhyItIsFixed()
+    {
+        QFETCH(QString, control);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *widget = window.findChild<QWidget *>(control);
+        QVERIFY(widget);
+        const QPoint pos = widget->rect().center();
+        QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+        QApplication::sendEvent(widget, &help);
+        QCOMPARE(
+            QToolTip::text(),
+            QStringLiteral("表示する行数はメインプログラムが自動で決めるため、ここでは変更できません。"));
+        QToolTip::hideText();
+        if (control != QLatin1String("Label1(14)"))
+            QVERIFY(!widget->isEnabled());
     }
 
     void boldMarksRowTwo()

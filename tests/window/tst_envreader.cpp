@@ -228,7 +228,7 @@ private slots:
         const auto colour = [&](const char *name, const QByteArray &value, const QString &problem) {
             QTest::newRow(name)
                 << "MyData=255\r\nMyData=" + value + "\r\n"
-                << QStringLiteral("2 行目「MyData=%1」: %2").arg(QString::fromUtf8(value), problem)
+                << QStringLiteral("2 行目「MyData=%1」：%2").arg(QString::fromUtf8(value), problem)
                 << QStringLiteral("MyData=255");
         };
         colour("colour: empty", "", notANumber);
@@ -248,12 +248,12 @@ private slots:
                QStringLiteral("色の値が範囲（-2147483648～2147483647）を超えています。"));
         QTest::newRow("colour: full-width digits")
             << QByteArray("MyData=255\r\nMyData=\x82\x50\x82\x51\r\n")
-            << QStringLiteral("2 行目「MyData=１２」: %1").arg(notANumber) << QStringLiteral("MyData=255");
+            << QStringLiteral("2 行目「MyData=１２」：%1").arg(notANumber) << QStringLiteral("MyData=255");
 
         const auto flag = [&](const char *name, const QByteArray &value, const QString &problem) {
             QTest::newRow(name)
                 << "MyBold=1\r\nMyBold=" + value + "\r\n"
-                << QStringLiteral("2 行目「MyBold=%1」: %2").arg(QString::fromUtf8(value), problem)
+                << QStringLiteral("2 行目「MyBold=%1」：%2").arg(QString::fromUtf8(value), problem)
                 << QStringLiteral("MyBold=1");
         };
         const QString notAllowed = QStringLiteral("値は 0、1、2 のいずれかでなければなりません。");
@@ -270,7 +270,7 @@ private slots:
         const QString badColumn = QStringLiteral("キーの「W」に続く 2 文字が列の番号になっていません。");
         const auto column = [&](const char *name, const QByteArray &key) {
             QTest::newRow(name) << "W00=a\r\n" + key + "=b\r\n"
-                                << QStringLiteral("2 行目「%1=b」: %2").arg(QString::fromUtf8(key), badColumn)
+                                << QStringLiteral("2 行目「%1=b」：%2").arg(QString::fromUtf8(key), badColumn)
                                 << QStringLiteral("W00=a");
         };
         column("W/0", "W/0");
@@ -284,7 +284,7 @@ private slots:
             QTest::newRow(name)
                 << "DBPath=x\r\n" + line + "\r\n"
                 << QStringLiteral(
-                       "2 行目「%1」: シフト JIS（コードページ 932）として読めないバイトがあります（%2）。")
+                       "2 行目「%1」：シフト JIS（コードページ 932）として読めないバイトがあります（%2）。")
                        .arg(shown, detail)
                 << QStringLiteral("DBPath=x");
         };
@@ -343,9 +343,9 @@ private slots:
                      "これらの行は読み飛ばし、その設定はそれまでの値のままにしました。\n"
                      "保存すると、画面の設定で env.ini が書き直されます。\n"
                      "\n"
-                     "2 行目「MyData=abc」: 値が整数ではありません。\n"
-                     "4 行目「MyBold=7」: 値は 0、1、2 のいずれかでなければなりません。\n"
-                     "6 行目「W/1=x」: キーの「W」に続く 2 文字が列の番号になっていません。")});
+                     "2 行目「MyData=abc」：値が整数ではありません。\n"
+                     "4 行目「MyBold=7」：値は 0、1、2 のいずれかでなければなりません。\n"
+                     "6 行目「W/1=x」：キーの「W」に続く 2 文字が列の番号になっていません。")});
         QCOMPARE(settingValue(window, "MyData"), QStringLiteral("16776960"));
         QCOMPARE(settingValue(window, "CurBackColor"), QStringLiteral("255"));
         QCOMPARE(settingValue(window, "MyBold"), QStringLiteral("0"));
@@ -368,8 +368,8 @@ private slots:
         frmConfig &window = fixture.load();
         const QStringList lines = MessageBox::Seam::takeShown().value(0).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 4 + 20 + 1);
-        QCOMPARE(lines.at(4), QStringLiteral("1 行目「MyBold=x0」: 値が整数ではありません。"));
-        QCOMPARE(lines.at(23), QStringLiteral("20 行目「MyBold=x19」: 値が整数ではありません。"));
+        QCOMPARE(lines.at(4), QStringLiteral("1 行目「MyBold=x0」：値が整数ではありません。"));
+        QCOMPARE(lines.at(23), QStringLiteral("20 行目「MyBold=x19」：値が整数ではありません。"));
         QCOMPARE(lines.last(), QStringLiteral("ほかに 1481 行あります。"));
 
         const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
@@ -387,7 +387,7 @@ private slots:
         fixture.load();
         const QString line = MessageBox::Seam::takeShown().value(0).split(QLatin1Char('\n')).last();
         QCOMPARE(line, QStringLiteral(
-                           "1 行目「MyData=%1…」: 色の値が範囲（-2147483648～2147483647）を超えています。")
+                           "1 行目「MyData=%1…」：色の値が範囲（-2147483648～2147483647）を超えています。")
                            .arg(QString(53, QLatin1Char('9'))));
     }
 

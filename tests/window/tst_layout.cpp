@@ -107,33 +107,33 @@ private slots:
         QTest::addColumn<QColor>("shown");
         // What the swatch colours: its frames, outermost first, and its label.
         QTest::addColumn<QString>("name");
-        QTest::newRow("frmConfig.BackColor") << 0 << "0" << QColor(0, 0, 0) << QStringLiteral("全体 › 背景");
+        QTest::newRow("frmConfig.BackColor") << 0 << "0" << QColor(0, 0, 0) << QStringLiteral("全体＞背景");
         QTest::newRow("Spd.ShadowColor")
-            << 1 << "8388736" << QColor(0x80, 0, 0x80) << QStringLiteral("スケジュール部 › 見出し › 背景");
+            << 1 << "8388736" << QColor(0x80, 0, 0x80) << QStringLiteral("スケジュール部＞見出し＞背景");
         QTest::newRow("Spd.ShadowText")
-            << 2 << "16777215" << QColor(255, 255, 255) << QStringLiteral("スケジュール部 › 見出し › 文字");
+            << 2 << "16777215" << QColor(255, 255, 255) << QStringLiteral("スケジュール部＞見出し＞文字");
         QTest::newRow("Spd.ShadowDark")
-            << 3 << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部 › 見出し › 影");
+            << 3 << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部＞見出し＞影");
         QTest::newRow("Spd.ForeColor")
-            << 4 << "16384" << QColor(0, 0x40, 0) << QStringLiteral("スケジュール部 › 他ユーザデータ › 文字");
+            << 4 << "16384" << QColor(0, 0x40, 0) << QStringLiteral("スケジュール部＞他ユーザデータ＞文字");
         QTest::newRow("Spd.GridColor")
-            << 5 << "8421504" << QColor(0x80, 0x80, 0x80) << QStringLiteral("スケジュール部 › グリッド");
+            << 5 << "8421504" << QColor(0x80, 0x80, 0x80) << QStringLiteral("スケジュール部＞グリッド");
         QTest::newRow("Calender.GridLinesColor")
-            << 6 << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部 › グリッド");
+            << 6 << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部＞グリッド");
         QTest::newRow("Calender.DayFontColor")
-            << 7 << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部 › 曜日文字");
+            << 7 << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部＞曜日文字");
         QTest::newRow("Calender.GridFontColor")
-            << 8 << "16777215" << QColor(255, 255, 255) << QStringLiteral("カレンダー部 › 日付文字");
+            << 8 << "16777215" << QColor(255, 255, 255) << QStringLiteral("カレンダー部＞日付文字");
         QTest::newRow("Label3.BackColor")
-            << 9 << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部 › データ背景");
+            << 9 << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部＞データ背景");
         QTest::newRow("TitleForeColor")
-            << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体 › タイトル文字");
+            << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体＞タイトル文字");
         QTest::newRow("MyData") << 11 << "16776960" << QColor(0, 255, 255)
-                                << QStringLiteral("スケジュール部 › 自分のデータ › 文字");
+                                << QStringLiteral("スケジュール部＞自分のデータ＞文字");
         QTest::newRow("CurBackColor") << 12 << "16711680" << QColor(0, 0, 255)
-                                      << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
+                                      << QStringLiteral("スケジュール部＞当日のデータ＞背景");
         QTest::newRow("CurTextColor") << 13 << "16776960" << QColor(0, 255, 255)
-                                      << QStringLiteral("スケジュール部 › 当日のデータ › 文字");
+                                      << QStringLiteral("スケジュール部＞当日のデータ＞文字");
     }
 
     void swatchDefaults()
@@ -160,9 +160,9 @@ private slots:
         frmConfig &window = fixture.create();
         window.setColour(5, 0x8000000F);
         QTRY_COMPARE(window.Label5[5]->toolTip(),
-                     QStringLiteral("スケジュール部 › グリッド：システムカラー: ボタン表面"));
+                     QStringLiteral("スケジュール部＞グリッド：システムカラー：ボタン表面"));
         window.setColour(5, 0x00123456);
-        QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部 › グリッド：#563412"));
+        QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部＞グリッド：#563412"));
         QCOMPARE(window.Label5[5]->accessibleName(), window.Label5[5]->toolTip());
     }
 
@@ -323,9 +323,9 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
-                                << QStringLiteral("スケジュール部 › 当日のデータ › 背景：#0000FF");
+                                << QStringLiteral("スケジュール部＞当日のデータ＞背景：#0000FF");
         QTest::newRow("swatch in the calendar group")
-            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("カレンダー部 › グリッド：#0000FF");
+            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("カレンダー部＞グリッド：#0000FF");
         QTest::newRow("row-count box")
             << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
         QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)

@@ -1,11 +1,13 @@
 // "保存" and "中止" and the close box: what reaches the disk, what the user
 // is told, and whether the window stays.
 
+#include "files/CodePageText.h"
 #include "settings/EnvFile.h"
 #include "support/EnvTestSupport.h"
 #include "support/WindowFixture.h"
 #include "widgets/FlexGrid.h"
 #include "window/Controls.h"
+#include "window/Layout.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -390,7 +392,7 @@ private slots:
             << QByteArray("Maxrow=100")
             << QStringLiteral("設定ファイル env.ini に、画面の欄に入りきらない値があります。\n"
                               "これらの値は読み込んだまま変えずに保持しています。\n\n"
-                              "16 行目「Maxrow=100」: 「行数」の欄には 2 文字までしか表示できません。"
+                              "16 行目「Maxrow=100」：「行数」の欄には 2 文字までしか表示できません。"
                               "値は読み込んだまま保持し、保存するとそのまま書き戻します。");
         QTest::newRow("path past 32767 characters") << "DBPath=C:\\" + QByteArray(40000, 'p') << QString();
     }
@@ -433,6 +435,8 @@ private slots:
         QTest::newRow("made meanwhile, yes") << false << "rewrite" << 1;
         QTest::newRow("removed meanwhile") << true << "remove" << -1;
         QTest::newRow("unchanged") << true << "none" << -1;
+        // A touch gives the file a new time but the bytes that were read.
+        QTest::newRow("touched, same bytes") << true << "touch" << -1;
     }
 
     void changedBehindOurBack()
@@ -459,6 +463,11 @@ private slots:
             QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         } else if (change == QLatin1String("remove")) {
             QVERIFY(QFile::remove(fixture.envPath()));
+        } else if (change == QLatin1String("touch")) {
+            QFile file(fixture.envPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QFileInfo(file).lastModified().addSecs(60),
+                                     QFileDevice::FileModificationTime));
         }
 
         if (answer >= 0)
@@ -567,40 +576,74 @@ private slots:
 #endif
 
     // A character code page 932 cannot hold stops the save before anything
-    // is written, and the message names the setting and the character.
+    // is written, and 作成 before anything is made: a database no env.ini
+    // can name would be lost to the user. The message names the setting
+    // and the character, and which button did nothing.
     void characterOutsideTheCodePage_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("name"); // in the fixture's folder
         QTest::addColumn<QString>("named");
-        QTest::newRow("wave dash") << QStringLiteral("C:\\予定〜.mdb") << QStringLiteral("「〜」（U+301C）");
-        QTest::newRow("yen sign") << QStringLiteral("C:\\¥.mdb") << QStringLiteral("「¥」（U+00A5）");
-        QTest::newRow("outside the BMP") << QStringLiteral("C:\\😀.mdb") << QStringLiteral("「😀」（U+1F600）");
-        QTest::newRow("Hangul") << QStringLiteral("C:\\한.mdb") << QStringLiteral("「한」（U+D55C）");
-        QTest::newRow("line feed") << QStringLiteral("C:\\a\nMyBold=1") << QStringLiteral("改行（U+000A）");
+        const struct {
+            const char *row;
+            QString name;
+            QString named;
+        } paths[] = {
+            {"wave dash", QStringLiteral("予定〜.mdb"), QStringLiteral("「〜」（U+301C）")},
+            {"yen sign", QStringLiteral("¥.mdb"), QStringLiteral("「¥」（U+00A5）")},
+            {"accented letter", QStringLiteral("café.mdb"), QStringLiteral("「é」（U+00E9）")},
+            {"outside the BMP", QStringLiteral("😀.mdb"), QStringLiteral("「😀」（U+1F600）")},
+            {"Hangul", QStringLiteral("한.mdb"), QStringLiteral("「한」（U+D55C）")},
+            {"line feed", QStringLiteral("a\nMyBold=1"), QStringLiteral("改行（U+000A）")},
+        };
+        for (const auto &path : paths) {
+            QTest::addRow("save, %s", path.row) << int(Layout::SaveButton) << path.name << path.named;
+            QTest::addRow("create, %s", path.row) << int(Layout::CreateButton) << path.name << path.named;
+        }
     }
 
     void characterOutsideTheCodePage()
     {
-        QFETCH(QString, path);
+        QFETCH(int, button);
+        QFETCH(QString, name);
         QFETCH(QString, named);
         WindowFixture fixture;
         fixture.writeEnv(oldFile);
         frmConfig &window = fixture.load();
+        const QString path = fixture.folder() + u'/' + name;
         window.Text1[EnvSettings::DBPath]->clear();
         EnvTest::typeText(window.Text1[EnvSettings::DBPath], path);
         QCOMPARE(window.text(EnvSettings::DBPath), path);
-        window.Command1[0]->setFocus();
+        window.Command1[button]->setFocus();
         QCOMPARE(
-            click(window, 0, 1),
+            click(window, button, 1),
             QStringList{QStringLiteral("「接続するデータベースのパス\\ファイル名」の %1 は env.ini "
                                        "に保存できない文字です。\n"
-                                       "この文字を別の文字に置き換えてから、もう一度保存してください。\n\n"
-                                       "何も保存していません。")
-                            .arg(named)});
+                                       "この文字を別の文字に置き換えてから、もう一度お試しください。\n\n%2")
+                            .arg(named, button == Layout::SaveButton
+                                            ? QStringLiteral("何も保存していません。")
+                                            : QStringLiteral("データベースは作成していません。"))});
         QCOMPARE(fixture.readEnv(), oldFile);
         QCOMPARE(window.focusWidget(), window.Text1[EnvSettings::DBPath]);
         QVERIFY(!window.hasEnded());
         QCOMPARE(entries(fixture.folder()), QStringList{QStringLiteral("env.ini")});
+    }
+
+    // A path env.ini can hold is made by 作成 and saved by 保存 alike.
+    void pathBothButtonsTake()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QString path = fixture.folder() + QStringLiteral("/予定表①.mdb");
+        window.Text1[EnvSettings::DBPath]->setText(path);
+        QCOMPARE(click(window, Layout::CreateButton, 1),
+                 QStringList{QStringLiteral("データベースを作成しました。")});
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(click(window, Layout::SaveButton, 1), QStringList{savedMessage});
+        CodePageText::Converter converter;
+        QByteArray line = "\r\nDBPath=";
+        QVERIFY(converter.encode(path, line));
+        QVERIFY(fixture.readEnv().contains(line + "\r\n"));
     }
 
     // Cancel and the close box end the program without a word and leave

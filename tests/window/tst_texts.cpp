@@ -142,7 +142,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("path box") << "DBPath" << QStringLiteral("接続するデータベースのパス\\ファイル名");
         QTest::newRow("row count") << "Maxrow" << QStringLiteral("行数");
-        QTest::newRow("swatch") << "CurBackColor" << QStringLiteral("スケジュール部 › 当日のデータ › 背景");
+        QTest::newRow("swatch") << "CurBackColor" << QStringLiteral("スケジュール部＞当日のデータ＞背景");
         QTest::newRow("option box") << "OnlyMyData" << QStringLiteral("自分のデータだけ表");
         QTest::newRow("carried value") << "W03" << QStringLiteral("W03");
     }
@@ -160,13 +160,13 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("RGB, red in the low byte") << OleColor::Value(0x00123456) << QStringLiteral("#563412");
         QTest::newRow("first system colour")
-            << OleColor::Value(0x80000000) << QStringLiteral("システムカラー: スクロールバー");
+            << OleColor::Value(0x80000000) << QStringLiteral("システムカラー：スクロールバー");
         QTest::newRow("button face") << OleColor::Value(0x8000000F)
-                                     << QStringLiteral("システムカラー: ボタン表面");
+                                     << QStringLiteral("システムカラー：ボタン表面");
         QTest::newRow("last system colour")
-            << OleColor::Value(0x80000018) << QStringLiteral("システムカラー: ヒント背景");
+            << OleColor::Value(0x80000018) << QStringLiteral("システムカラー：ヒント背景");
         QTest::newRow("index the desktop does not know")
-            << OleColor::Value(0x80000063) << QStringLiteral("システムカラー: 99");
+            << OleColor::Value(0x80000063) << QStringLiteral("システムカラー：99");
     }
 
     void colourName()
