@@ -3,7 +3,10 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QRectF>
+#include <QtMath>
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <future>
@@ -158,21 +161,48 @@ bool fits(const QFont &font, const QString &text, const QSize &box, qreal device
         baseline + logical.descent() <= box.height())
         return true;
 
-    // The glyphs themselves are drawn at the device's resolution, where hinting
-    // and rounding can make them a little wider than the logical measure.
-    QFont device(font);
-    device.setPointSizeF(font.pointSizeF() * devicePixelRatio);
-    const QFontMetricsF scaled(device);
-    QRectF ink = scaled.tightBoundingRect(text);
-    ink = QRectF(ink.topLeft() / devicePixelRatio, ink.size() / devicePixelRatio);
-    ink = ink.united(logical.tightBoundingRect(text));
-
-    const qreal widest = std::max(advance, scaled.horizontalAdvance(text) / devicePixelRatio);
-    // Glyphs are placed on whole device pixels, so the baseline may land up to
-    // half a pixel away from where the centring puts it.
-    const qreal snap = 0.5 / devicePixelRatio;
-    return widest <= box.width() && ink.left() >= 0 && ink.right() <= box.width() &&
-           baseline + ink.top() >= -snap && baseline + ink.bottom() <= box.height() + snap;
+    // Otherwise the text is drawn as the control draws it, at the device's
+    // resolution, with room all round: it shows whole when no stroke lands
+    // outside the box. Metrics alone cannot tell: hinting, rounding and the
+    // baseline's snap to a whole pixel move the glyphs by a pixel either way,
+    // and a face's line may be taller than its ink.
+    // Room enough round the box for a line that overruns it whichever way;
+    // a multiple of four, so that the box starts on a whole device pixel at
+    // the fractional scales too, as the controls' boxes mostly do.
+    const int margin = (qCeil(logical.height()) / 4 + 1) * 4;
+    const QSize picture =
+        QSize(qCeil(qMax(qreal(box.width()), advance)) + 2 * margin, box.height() + 2 * margin) *
+        devicePixelRatio;
+    if (picture.isEmpty())
+        return false;
+    QImage image(picture, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const Qt::Alignment vertical = alignment & (Qt::AlignTop | Qt::AlignBottom)
+                                           ? alignment & Qt::AlignVertical_Mask
+                                           : Qt::AlignVCenter;
+        const Qt::Alignment horizontal =
+            alignment & Qt::AlignHorizontal_Mask ? alignment & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+        painter.drawText(QRect(QPoint(margin, margin), box),
+                         int(horizontal | vertical) | Qt::TextSingleLine | Qt::TextDontClip, text);
+    }
+    // The box in device pixels, the pixels it only partly covers counted in;
+    // a stroke is darker than the faint edge of antialiasing.
+    const QRect inside(QPoint(qFloor(margin * devicePixelRatio), qFloor(margin * devicePixelRatio)),
+                       QPoint(qCeil((margin + box.width()) * devicePixelRatio) - 1,
+                              qCeil((margin + box.height()) * devicePixelRatio) - 1));
+    constexpr int stroke = 160;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < stroke && !inside.contains(x, y))
+                return false;
+    }
+    return true;
 }
 
 QFont fitted(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,

@@ -39,11 +39,10 @@ QFont font(const QString &wanted, qreal pointSize);
 /// installed face has them, and marks are placed by the face's rules.
 QFont covering(const QFont &font, const QString &text);
 
-/// True when text, drawn in font (sized in points) left-aligned in a box of
-/// the given size in logical pixels, centred vertically (as a label draws it)
-/// or at the top or bottom as alignment says, shows whole: its advance fits
-/// the width and its ink stays inside the height, at the given device pixel
-/// ratio.
+/// True when text, drawn in font (sized in points) in a box of the given
+/// size in logical pixels, aligned as alignment says (left and centred
+/// vertically, as a label draws it, unless it says otherwise), shows whole:
+/// no stroke of it lands outside the box, at the given device pixel ratio.
 bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio = 1.0,
           Qt::Alignment alignment = Qt::AlignVCenter);
 

@@ -66,12 +66,21 @@ QFont Frame::captionFont() const
 
 int Frame::captionHeight(const QFont &font) const
 {
-    // The caption's line, but no lower than the top of the highest control
-    // in the frame: a face with a tall line would otherwise run into it.
-    int height = QFontMetrics(font).height();
-    for (const QObject *child : children())
-        if (child->isWidgetType())
-            height = qMin(height, qMax(0, static_cast<const QWidget *>(child)->y()));
+    // The caption's line, but no lower than the top of a control that stands
+    // under the caption itself: a face with a tall line would otherwise run
+    // into it. A control beside the caption, or further along the frame,
+    // leaves the caption its whole line.
+    const QFontMetrics metrics(font);
+    const int left = captionIndent;
+    const int right = captionIndent + 2 * captionGap + metrics.horizontalAdvance(m_caption);
+    int height = metrics.height();
+    for (const QObject *child : children()) {
+        if (!child->isWidgetType())
+            continue;
+        const QRect control = static_cast<const QWidget *>(child)->geometry();
+        if (control.left() < right && control.right() >= left)
+            height = qMin(height, qMax(0, control.top()));
+    }
     return height;
 }
 

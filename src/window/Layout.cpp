@@ -383,7 +383,9 @@ QWidget *makeControl(frmConfig &window, const Control &row, QWidget *container)
 }
 
 // The part of a control its caption is drawn in, in logical pixels; empty
-// for controls without a caption.
+// for controls without a caption. An option box draws its text from the
+// style's contents rectangle on, unclipped, so the text may use the spacing
+// before the tick box as well, short of a gap that keeps the two apart.
 QRect captionRoom(QWidget *widget, const Control &row)
 {
     using enum Layout::Kind;
@@ -391,18 +393,36 @@ QRect captionRoom(QWidget *widget, const Control &row)
     case Label:
     case PreviewLabel:
         return static_cast<QLabel *>(widget)->contentsRect();
-    case OptionBox:
+    case OptionBox: {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        option.text = static_cast<QAbstractButton *>(widget)->text();
+        const QRect contents = widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget);
+        const QRect indicator =
+            widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+        constexpr int gap = 2;
+        if (indicator.left() >= contents.right()) // the box stands right of the text
+            return QRect(QPoint(contents.left(), contents.top()),
+                         QPoint(indicator.left() - 1 - gap, contents.bottom()));
+        return QRect(QPoint(indicator.right() + 1 + gap, contents.top()), contents.bottomRight());
+    }
     case Button: {
         QStyleOptionButton option;
         option.initFrom(widget);
         option.text = static_cast<QAbstractButton *>(widget)->text();
-        const QStyle::SubElement element =
-            row.kind == OptionBox ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
-        return widget->style()->subElementRect(element, &option, widget);
+        return widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
     }
     default:
         return QRect();
     }
+}
+
+// How the control places its caption in that room: a button centres it.
+Qt::Alignment captionAlignment(QWidget *widget, const Control &row)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->alignment();
+    return row.kind == Layout::Kind::Button ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // The layout's boxes were measured with the narrow interface font of
@@ -414,10 +434,8 @@ void fitCaption(QWidget *widget, const Control &row)
     const QRect room = captionRoom(widget, row);
     if (text.isEmpty() || room.isEmpty())
         return;
-    auto *label = qobject_cast<QLabel *>(widget);
-    const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignVCenter;
     const QFont fitted = JapaneseFont::fitted(JapaneseFont::covering(widget->font(), text), text, room.size(),
-                                              widget->devicePixelRatioF(), alignment);
+                                              widget->devicePixelRatioF(), captionAlignment(widget, row));
     if (fitted != widget->font())
         widget->setFont(fitted);
 }

@@ -6,6 +6,7 @@
 // under a fontconfig configuration of one family (tests/support/fonts) and
 // a scale factor.
 
+#include "desktop/JapaneseFont.h"
 #include "support/Desktops.h"
 #include "support/Ink.h"
 #include "support/WindowFixture.h"
@@ -21,13 +22,16 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
 
-// The room a control leaves its caption, as the style lays the control out.
+// The room a control leaves its caption, as the style lays the control out:
+// for an option box, the text's side of the box up to two pixels short of
+// the tick box, which its text must not touch.
 QRect captionRoom(QWidget *widget, Layout::Kind kind)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
@@ -35,15 +39,22 @@ QRect captionRoom(QWidget *widget, Layout::Kind kind)
     QStyleOptionButton option;
     option.initFrom(widget);
     option.text = static_cast<QAbstractButton *>(widget)->text();
-    return widget->style()->subElementRect(kind == Layout::Kind::OptionBox ? QStyle::SE_CheckBoxContents
-                                                                           : QStyle::SE_PushButtonContents,
-                                           &option, widget);
+    if (kind != Layout::Kind::OptionBox)
+        return widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
+    const QRect contents = widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget);
+    const QRect tick = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+    if (tick.left() >= contents.right())
+        return QRect(QPoint(contents.left(), contents.top()), QPoint(tick.left() - 3, contents.bottom()));
+    return QRect(QPoint(tick.right() + 3, contents.top()), contents.bottomRight());
 }
 
+// Where the control puts its caption in that room: a button centres it.
 int captionAlignment(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
         return int(label->alignment());
+    if (qobject_cast<QPushButton *>(widget))
+        return Qt::AlignCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
@@ -59,6 +70,8 @@ private slots:
     void drawsWithTheInstalledFace();
     void captionShowsWhole_data();
     void captionShowsWhole();
+    void captionAtDesignSizeWhereItFits_data();
+    void captionAtDesignSizeWhereItFits();
     void sampleCellShowsWhole_data();
     void sampleCellShowsWhole();
     void frameBorderAsDesigned_data();
@@ -123,6 +136,54 @@ void TestOneDesktop::captionShowsWhole()
     const Ink::Drawn drawn = Ink::draw(font, caption, room.size(), ratio, alignment);
     QVERIFY2(drawn.inside, "nothing was drawn");
     QVERIFY2(drawn.outside.isNull(), qPrintable(Ink::spill(font, drawn)));
+}
+
+void TestOneDesktop::captionAtDesignSizeWhereItFits_data()
+{
+    captionShowsWhole_data();
+}
+
+// A caption is drawn smaller only when it does not fit at the window's
+// size: where, drawn at that size, it shows whole in the room its control
+// gives it, it is drawn at that size. A frame's caption has the frame's
+// width, and its line's height unless a control stands under the caption
+// itself; a control elsewhere in the frame takes nothing from it.
+void TestOneDesktop::captionAtDesignSizeWhereItFits()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    if (!qFuzzyCompare(m_window->devicePixelRatioF(), 1.0))
+        QSKIP("the design's sizes are those of scale 1");
+    QWidget *widget = m_window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    const QFont design = JapaneseFont::covering(frmConfig::interfaceFont(), caption);
+
+    QFont drawnIn = widget->font();
+    QRect room;
+    int alignment = captionAlignment(widget);
+    if (auto *frame = qobject_cast<Frame *>(widget)) {
+        drawnIn = frame->captionFont();
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const int left = 8;
+        const int right = left + 2 + QFontMetrics(design).horizontalAdvance(caption) + 2;
+        int height = QFontMetrics(design).height();
+        for (const QWidget *child : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->x() < right && child->x() + child->width() > left)
+                height = qMin(height, child->y());
+        room = QRect(0, 0, frame->width() - 2 * (8 + 2), height);
+    } else {
+        const Layout::Control *row = nullptr;
+        for (const Layout::Control &candidate : Layout::controls())
+            if (Layout::qualifiedName(candidate.name, candidate.index) == control)
+                row = &candidate;
+        room = captionRoom(widget, row->kind);
+    }
+    const Ink::Drawn atDesign = Ink::draw(design, caption, room.size(), 1.0, alignment);
+    if (!atDesign.inside || !atDesign.outside.isNull())
+        QSKIP(qPrintable(QStringLiteral("does not fit at %1 pt: %2")
+                             .arg(design.pointSizeF())
+                             .arg(Ink::spill(design, atDesign))));
+    QCOMPARE(drawnIn.pointSizeF(), design.pointSizeF());
 }
 
 void TestOneDesktop::sampleCellShowsWhole_data()
@@ -201,9 +262,12 @@ void TestOneDesktop::frameBorderAsDesigned()
                                              [](auto *a, auto *b) { return a->x() < b->x(); });
     QVERIFY(darkAt(0, first->geometry().center().y()));
 
-    // The caption stands above every control of the frame.
+    // The caption stands above every control under it; those beside it
+    // leave it its whole line.
+    const QRect caption = frame->captionRect();
     for (const QWidget *child : children)
-        QVERIFY2(frame->captionRect().bottom() < child->y(), qPrintable(child->objectName()));
+        if (child->x() <= caption.right() + 2 && child->geometry().right() >= caption.left() - 2)
+            QVERIFY2(caption.bottom() < child->y(), qPrintable(child->objectName()));
 
     // The border's strokes: two rows at the top, two columns at each side.
     const QRect inside(2, top + 2, frame->width() - 4, frame->height() - top - 2);
