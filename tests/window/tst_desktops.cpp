@@ -72,6 +72,7 @@ private slots:
     void captionShowsWhole();
     void captionAtDesignSizeWhereItFits_data();
     void captionAtDesignSizeWhereItFits();
+    void swatchNamesInTheFace();
     void sampleCellShowsWhole_data();
     void sampleCellShowsWhole();
     void frameBorderAsDesigned_data();
@@ -184,6 +185,20 @@ void TestOneDesktop::captionAtDesignSizeWhereItFits()
                              .arg(design.pointSizeF())
                              .arg(Ink::spill(design, atDesign))));
     QCOMPARE(drawnIn.pointSizeF(), design.pointSizeF());
+}
+
+// The swatches' names (their tooltips), separators included, are drawn
+// from the desktop's Japanese face: no character of them shows as a box.
+void TestOneDesktop::swatchNamesInTheFace()
+{
+    const QFontMetrics metrics(frmConfig::interfaceFont());
+    for (const Swatch *swatch : m_window->Label5)
+        for (const char32_t character : swatch->toolTip().toUcs4())
+            QVERIFY2(character == U' ' || metrics.inFontUcs4(character),
+                     qPrintable(QStringLiteral("%1: U+%2 in %3")
+                                    .arg(swatch->toolTip())
+                                    .arg(uint(character), 4, 16, QLatin1Char('0'))
+                                    .arg(swatch->objectName())));
 }
 
 void TestOneDesktop::sampleCellShowsWhole_data()
