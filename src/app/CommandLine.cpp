@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
 namespace CommandLine {
 
@@ -95,6 +97,52 @@ Request parse(int argc, char *argv[])
         request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
     }
     return request;
+}
+
+namespace {
+
+constexpr int ExitNoDisplay = 1;
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's platform plugin says in English that it could not connect, then stops
+// the program with a fatal message: the words are only the plugin's, so the
+// fatal message is the one sign, and nothing of the plugin's reaches the user.
+void noDisplayHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa"))
+            return;
+        if (previousHandler)
+            previousHandler(type, context, message);
+        else
+            print(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
+        return;
+    }
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString x = qEnvironmentVariable("DISPLAY");
+    const QString tried = !x.isEmpty() ? x : wayland;
+    print(stderr,
+          QStringLiteral("dravolin-config: ") +
+              (tried.isEmpty() ? Text::tr("画面（ディスプレイ）がありません。DISPLAY が設定されていないため、"
+                                          "ウィンドウを開けません。デスクトップの端末から起動してください。")
+                               : Text::tr("ディスプレイ「%1」に接続できないため、ウィンドウを開けません。"
+                                          "デスクトップが動いていて、DISPLAY が正しいか確かめてください。")
+                                     .arg(tried)) +
+              QLatin1Char('\n'));
+    std::fflush(stderr);
+    std::_Exit(ExitNoDisplay);
+}
+
+} // namespace
+
+void watchForNoDisplay()
+{
+    previousHandler = qInstallMessageHandler(noDisplayHandler);
+}
+
+void displayReached()
+{
+    qInstallMessageHandler(previousHandler);
 }
 
 } // namespace CommandLine

@@ -15,4 +15,11 @@ struct Request {
 /// Reads the arguments; prints the help, the version or what is wrong.
 Request parse(int argc, char *argv[]);
 
+/// While the application object connects to the display: when none can be
+/// reached, one line in Japanese says so and which one was tried, in place
+/// of the windowing system's English, and the program ends with exit code 1
+/// instead of aborting. Ends with displayReached().
+void watchForNoDisplay();
+void displayReached();
+
 } // namespace CommandLine

@@ -46,7 +46,9 @@ int main(int argc, char *argv[])
         if (!error)
             return 0;
         // Only its failure has something to show.
+        CommandLine::watchForNoDisplay();
         QApplication app(argc, argv);
+        CommandLine::displayReached();
         setUpApplication();
         frmConfig::ShowHandOffFailure(*error);
         return 1;
@@ -54,7 +56,9 @@ int main(int argc, char *argv[])
 
     // While the application connects to the display.
     JapaneseFont::prepare();
+    CommandLine::watchForNoDisplay();
     QApplication app(argc, argv);
+    CommandLine::displayReached();
     setUpApplication();
 
     frmConfig window(folders.read);

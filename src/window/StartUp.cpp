@@ -5,6 +5,7 @@
 #include "window/frmConfig.h"
 
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 #include <utility>
 
@@ -100,6 +101,20 @@ void frmConfig::CentreWindow()
     const double top = area.height() / 2.0 - outer.height() / 2.0;
     const double left = area.width() / 2.0 - outer.width() / 2.0;
     move(area.left() + qRound(left), area.top() + qRound(top));
+}
+
+void frmConfig::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Before the window is shown its frame is unknown, so start-up centres
+    // the client area alone and the frame's title bar pushes the whole
+    // window down. The window manager says how wide its frame is once it
+    // has framed the window, and moves the window for it: the frame is
+    // centred then, once.
+    if (m_frameCentred || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_frameCentred = true;
+    CentreWindow();
 }
 
 void frmConfig::BringForward()

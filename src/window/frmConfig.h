@@ -171,6 +171,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // the window's background (frmConfig.cpp)
     void paintEvent(QPaintEvent *event) override;
+    // centred anew once the window manager has framed the window (StartUp.cpp)
+    void moveEvent(QMoveEvent *event) override;
     // a click on the background, the close box (Handlers.cpp)
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -221,6 +223,7 @@ private:
     bool m_envUnread = false;
     bool m_ended = false;
     bool m_startedUp = false;      ///< the load procedure has shown the window
+    bool m_frameCentred = false;   ///< centred with the window manager's frame
     bool m_forwardPending = false; ///< a hand-off came while it had not
     bool m_iconPending = false;    ///< the first frame has asked for the icon
     std::unique_ptr<SingleInstance> m_instance;

@@ -2,6 +2,7 @@
 // and a mistake must work in a terminal without one, and end at once.
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -11,6 +12,8 @@ class TestCommandLine : public QObject
 private slots:
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void noDisplaySaysWhich_data();
+    void noDisplaySaysWhich();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -83,6 +86,48 @@ void TestCommandLine::answersWithoutDisplay()
         // Every mistake says how to find the right way.
         QVERIFY2(errors.contains(QStringLiteral("dravolin-config --help")), qPrintable(errors));
     }
+}
+
+// Started where no display can be reached: one Japanese line that says
+// which display was tried, none of the windowing system's English, and the
+// exit code the man page gives, not an abort.
+void TestCommandLine::noDisplaySaysWhich_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no DISPLAY") << QString()
+                                << QStringLiteral(
+                                       "dravolin-config: 画面（ディスプレイ）がありません。DISPLAY "
+                                       "が設定されていないため、ウィンドウを開けません。"
+                                       "デスクトップの端末から起動してください。\n");
+    QTest::newRow("an unreachable one")
+        << QStringLiteral(":4242")
+        << QStringLiteral("dravolin-config: ディスプレイ「:4242」に接続できないため、"
+                          "ウィンドウを開けません。デスクトップが動いていて、"
+                          "DISPLAY が正しいか確かめてください。\n");
+}
+
+void TestCommandLine::noDisplaySaysWhich()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, line);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(DRAVOLIN_CONFIG_BINARY), {QStringLiteral("--folder"), folder.path()});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), line);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -46,6 +46,7 @@ class TestUnderWindowManager : public QObject
 
 private slots:
     void hintsReachTheWindowManager();
+    void frameIsCentred();
     void minimisedWindowComesBackOnALaterStart();
 
 private:
@@ -76,6 +77,49 @@ void TestUnderWindowManager::hintsReachTheWindowManager()
     const QString allowed = xProperty(id, "_NET_WM_ALLOWED_ACTIONS");
     QVERIFY2(!allowed.contains(QStringLiteral("MAXIMIZE")), qPrintable(allowed));
     QVERIFY2(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));
+}
+
+// The whole window, the window manager's frame included, stands in the
+// middle of the screen, as X itself reports it.
+void TestUnderWindowManager::frameIsCentred()
+{
+    WindowFixture fixture;
+    frmConfig &window = fixture.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const WId id = window.winId();
+    QTRY_VERIFY_WITH_TIMEOUT(xProperty(id, "_NET_FRAME_EXTENTS").contains(u'='), 5000);
+    const auto outer = [id] {
+        // _NET_FRAME_EXTENTS: left, right, top, bottom.
+        QList<int> extents;
+        for (const QString &field : xProperty(id, "_NET_FRAME_EXTENTS").section(u'=', 1).split(u','))
+            extents.append(field.trimmed().toInt());
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+        xwininfo.waitForFinished(10000);
+        const QString info = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+        const auto value = [&info](const char *label) {
+            const qsizetype at = info.indexOf(QLatin1String(label));
+            return at < 0 ? -1 : info.mid(at + qstrlen(label)).section(u'\n', 0, 0).trimmed().toInt();
+        };
+        if (extents.size() != 4)
+            return QRect();
+        return QRect(value("Absolute upper-left X:") - extents[0],
+                     value("Absolute upper-left Y:") - extents[2], value("Width:") + extents[0] + extents[1],
+                     value("Height:") + extents[2] + extents[3]);
+    };
+    const auto centred = [&] {
+        const QRect frame = outer();
+        const QRect screen(0, 0, 1024, 768);
+        return qAbs(frame.left() + frame.width() / 2.0 - screen.width() / 2.0) <= 1 &&
+               qAbs(frame.top() + frame.height() / 2.0 - screen.height() / 2.0) <= 1;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(),
+                              qPrintable(QStringLiteral("the frame stands at %1,%2 %3x%4")
+                                             .arg(outer().x())
+                                             .arg(outer().y())
+                                             .arg(outer().width())
+                                             .arg(outer().height())),
+                              5000);
 }
 
 // Minimised anyway (openbox still offers it), the window comes back, whole
@@ -115,7 +159,7 @@ private slots:
 
 void TestWindowManager::underOpenbox()
 {
-    for (const char *tool : {"Xvfb", "openbox", "xprop"})
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed; scripts/install-deps installs it")
                                  .arg(QString::fromLatin1(tool))));
