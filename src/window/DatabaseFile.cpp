@@ -17,10 +17,10 @@ namespace {
 // only the last line says which of the two did nothing.
 QString passwordInConnectionText(bool saving)
 {
-    return frmConfig::tr(
-               "接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
-               "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
-               "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n%1")
+    return frmConfig::tr("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
+                         "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
+                         "接続文字列からは削除してください。\n"
+                         "どこにもなければ、接続するときに入力を求めます。\n\n%1")
         .arg(saving ? frmConfig::tr("設定は保存していません。")
                     : frmConfig::tr("データベースは作成していません。"));
 }

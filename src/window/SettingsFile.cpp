@@ -58,14 +58,14 @@ QString failureDetail(const Failure &failure)
     if (failure.is(Failure::Refusal::NotRegular))
         return QCoreApplication::translate(
             "frmConfig",
-            "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。"
-            "開かずにおきました。env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
+            "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。\n"
+            "env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
     if (failure.is(Failure::Refusal::TooLarge))
         return QCoreApplication::translate(
                    "frmConfig",
                    "env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB "
-                   "です。別のファイルが置かれていないか確かめ、正しい env.ini "
-                   "に置き換えるか削除してください。")
+                   "です。\n"
+                   "別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。")
             .arg(EnvFile::MaxFileBytes / 1024);
     if (failure.is(Failure::Refusal::UntrustedLink))
         return QCoreApplication::translate(

@@ -155,16 +155,15 @@ void TestLayout::iconsHaveTheirSizes()
 void TestLayout::manPageRenders_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("says");
     QTest::newRow("English") << QStringLiteral("share/man/man1/dravolin-config.1")
-                             << QStringLiteral("C.UTF-8")
                              << QStringList{QStringLiteral("dravolin-config - settings editor"),
                                             QStringLiteral("/etc/xdg/dravolin/env.ini"),
                                             QStringLiteral("PostgreSQL server"),
                                             QStringLiteral("a password is never stored")};
+    // The Japanese page brings its own line breaking (ja.tmac): it renders
+    // whole in any UTF-8 locale, not only where a Japanese one is installed.
     QTest::newRow("Japanese") << QStringLiteral("share/man/ja/man1/dravolin-config.1")
-                              << QStringLiteral("ja_JP.UTF-8")
                               << QStringList{QStringLiteral("Dravolin の設定エディター"),
                                              QStringLiteral("/etc/xdg/dravolin/env.ini"),
                                              QStringLiteral("PostgreSQL サーバー"),
@@ -174,10 +173,9 @@ void TestLayout::manPageRenders_data()
 void TestLayout::manPageRenders()
 {
     QFETCH(QString, page);
-    QFETCH(QString, locale);
     QFETCH(QStringList, says);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
     environment.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
     environment.remove(QStringLiteral("MANPAGER"));

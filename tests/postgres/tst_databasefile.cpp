@@ -23,7 +23,7 @@ const QString NoDatabase = QStringLiteral("接続文字列にデータベース�
 const QString PasswordInText =
     QStringLiteral("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
                    "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
-                   "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n"
+                   "接続文字列からは削除してください。\nどこにもなければ、接続するときに入力を求めます。\n\n"
                    "データベースは作成していません。");
 
 const QStringList Tables{QStringLiteral("memo_tbl"), QStringLiteral("group_mst"),
@@ -244,9 +244,10 @@ private slots:
         if (prompt == Prompt::None) {
             QCOMPARE(asked, QStringList());
         } else {
-            QCOMPARE(asked, QStringList{expand(QStringLiteral(
-                                "サーバ %host のデータベース「%new」に、ユーザ %password として接続します。\n"
-                                "パスワードを入力してください。入力したパスワードは保存しません。"))});
+            QCOMPARE(asked,
+                     QStringList{expand(QStringLiteral(
+                         "サーバー %host のデータベース「%new」に、ユーザー %password として接続します。\n"
+                         "パスワードを入力してください。入力したパスワードは保存しません。"))});
         }
 
         const QStringList shown = MessageBox::Seam::takeShown();

@@ -33,7 +33,7 @@ const QString Saved = QStringLiteral("設定内容は正常に保存されまし
 const QString PasswordNotSaved =
     QStringLiteral("接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。\n"
                    "パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、"
-                   "接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。\n\n"
+                   "接続文字列からは削除してください。\nどこにもなければ、接続するときに入力を求めます。\n\n"
                    "設定は保存していません。");
 
 } // namespace
