@@ -13,25 +13,36 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>オプション「--folder」の後にフォルダを指定してください。</source>
+        <source>オプション「--folder」の後にフォルダーを指定してください。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>引数「%1」は使えません。フォルダは「--folder フォルダ」で指定します。</source>
+        <source>引数「%1」は使えません。フォルダーは「--folder フォルダー」で指定します。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>使い方: %1 [--folder フォルダ]
+        <source>使い方：%1 [--folder フォルダー]
 Dravolin の設定ファイル env.ini の色とオプションを編集します。
 
-オプション:
-  --folder フォルダ  env.ini をこのフォルダから読み込み、このフォルダに保存します。
-                     指定しないときは、プログラムのフォルダに書き込めればそこを、
-                     書き込めなければ $XDG_CONFIG_HOME/dravolin（既定は
-                     ~/.config/dravolin）を使います。
-  -h, --help         この説明を表示して終了します。
-  -v, --version      バージョンを表示して終了します。
+オプション：
+  --folder フォルダー  env.ini をこのフォルダーから読み込み、このフォルダーに保存します。
+                       指定しないときは、インストールしたプログラムなら自分の
+                       $XDG_CONFIG_HOME/dravolin（既定は ~/.config/dravolin）に
+                       保存し、それまでは管理者の既定の設定（/etc/xdg/dravolin）
+                       を読みます。管理者はその既定の設定を編集します。
+                       インストールしていないプログラムは、書き込めれば
+                       プログラムのフォルダーを使います。
+  -h, --help           この説明を表示して終了します。
+  -v, --version        バージョンを表示して終了します。
 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画面（ディスプレイ）がありません。DISPLAY が設定されていないため、ウィンドウを開けません。デスクトップの端末から起動してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ディスプレイ「%1」に接続できないため、ウィンドウを開けません。デスクトップが動いていて、DISPLAY が正しいか確かめてください。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -331,10 +342,6 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>システムカラー: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>起動中のプログラムが見つかりません。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -442,24 +449,13 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>データベースファイルを開けません。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>システムカラー：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
-    <message>
-        <source>クリックで設定箇所を表示: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>背景色: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。
-パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、接続文字列からは削除してください。どこにもなければ、接続するときに入力を求めます。
-
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>設定は保存していません。</source>
         <translation type="unfinished"></translation>
@@ -474,11 +470,6 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
     </message>
     <message>
         <source>MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>サーバ %1 のデータベース「%2」に、ユーザ %3 として接続します。
-パスワードを入力してください。入力したパスワードは保存しません。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -506,11 +497,6 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
     <message>
         <source>パスに制御文字 (%1) が含まれています。
 パスの欄を消してから、入力し直すか「参照」で選んでください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接続文字列にデータベース名がありません。
-postgresql://ユーザ名@ホスト名/データベース名 のように、作成するデータベースの名前も指定してください。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -554,10 +540,6 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 行目「%2」: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ほかに %1 行あります。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -597,14 +579,6 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。env.ini という名前のものを削除するか、通常のファイルに置き換えてください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB です。別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。リンクを削除してから、もう一度お試しください。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -634,19 +608,6 @@ postgresql://ユーザ名@ホスト名/データベース名 のように、作�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>「%1」の %2 は env.ini に保存できない文字です。
-この文字を別の文字に置き換えてから、もう一度保存してください。
-
-何も保存していません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。短くしてから保存してください。
-
-何も保存していません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>設定を保存できませんでした。
 %1
 
@@ -673,6 +634,67 @@ env.ini は元のままです。</source>
 保存すると、その変更は画面の設定で上書きされ、元に戻せません。上書きしますか？
 
 「いいえ」を選ぶと、ファイルも画面もそのままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列にパスワードが含まれています。パスワードは env.ini に保存しません。
+パスワードは ~/.pgpass かサービスファイル（~/.pg_service.conf）に書き、接続文字列からは削除してください。
+どこにもなければ、接続するときに入力を求めます。
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバー %1 のデータベース「%2」に、ユーザー %3 として接続します。
+パスワードを入力してください。入力したパスワードは保存しません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列にデータベース名がありません。
+postgresql://ユーザー名@ホスト名/データベース名 のように、作成するデータベースの名前も指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表示する行数はメインプログラムが自動で決めるため、ここでは変更できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クリックで設定箇所を表示：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景色：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。
+env.ini という名前のものを削除するか、通常のファイルに置き換えてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB です。
+別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行目「%2」：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>何も保存していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の %2 は env.ini に保存できない文字です。
+この文字を別の文字に置き換えてから、もう一度お試しください。
+
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。短くしてから、もう一度お試しください。
+
+%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

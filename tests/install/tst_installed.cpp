@@ -68,7 +68,7 @@ private slots:
 
 private:
     std::unique_ptr<Program> start(bool asAdministrator = false);
-    bool saveAndClose(Program &program);
+    QString saveAndClose(Program &program);
     QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
     QString systemConfig() const { return m_staged.path(QStringLiteral("../etc/xdg")); }
     QString adminFolder() const { return systemConfig() + QStringLiteral("/dravolin"); }
@@ -209,10 +209,8 @@ void TestInstalled::saveWritesTheUsersOwnFile()
 {
     auto program = start();
     QVERIFY(program->started());
-    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
-    QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
-
-    QVERIFY(saveAndClose(*program));
+    const QString saving = saveAndClose(*program);
+    QVERIFY2(saving.isEmpty(), qPrintable(saving));
 
     // The user's own file, with the administrator's defaults in it...
     const QByteArray saved = contents(userFile());
@@ -247,9 +245,8 @@ void TestInstalled::administratorSavesTheSystemDefaults()
 
     auto program = start(true);
     QVERIFY(program->started());
-    const XSession::WindowId window = program->windowTitled(*m_x, kCaption, kStartTimeoutMs);
-    QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
-    QVERIFY(saveAndClose(*program));
+    const QString saving = saveAndClose(*program);
+    QVERIFY2(saving.isEmpty(), qPrintable(saving));
 
     // Written anew in full, the administrator's values kept.
     const QByteArray saved = contents(adminFile());
@@ -263,19 +260,24 @@ void TestInstalled::administratorSavesTheSystemDefaults()
     QVERIFY(!QFileInfo::exists(userFile()));
 }
 
-// Clicks 保存, closes its message and sees the program end well.
-bool TestInstalled::saveAndClose(Program &program)
+// Clicks 保存 in the program's window, closes its message and sees the
+// program end well; what went wrong otherwise.
+QString TestInstalled::saveAndClose(Program &program)
 {
     const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    if (window == XSession::NoWindow)
+        return QStringLiteral("the installed program showed no window");
     const QPoint save = saveButtonCentre();
     if (save.isNull() || !clickInWindow(m_display.name(), window, save.x(), save.y()))
-        return false;
+        return QStringLiteral("no XTest on the display");
     const XSession::WindowId message = program.windowTitled(*m_x, kMessageTitle, kStartTimeoutMs);
     if (message == XSession::NoWindow || !m_x->clickCloseBox(message))
-        return false;
+        return QStringLiteral("no message after 保存");
     if (!QTest::qWaitFor([&] { return !program.running(); }, 10000))
-        return false;
-    return program.process().exitStatus() == QProcess::NormalExit && program.process().exitCode() == 0;
+        return QStringLiteral("the program did not end after the message");
+    if (program.process().exitStatus() != QProcess::NormalExit || program.process().exitCode() != 0)
+        return QStringLiteral("the program ended with %1").arg(program.process().exitCode());
+    return QString();
 }
 
 QTEST_GUILESS_MAIN(TestInstalled)

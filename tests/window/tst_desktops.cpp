@@ -48,6 +48,15 @@ QRect captionRoom(QWidget *widget, Layout::Kind kind)
     return QRect(QPoint(tick.right() + 3, contents.top()), contents.bottomRight());
 }
 
+// The kind of the layout's control of that name.
+Layout::Kind kindOf(const QString &control)
+{
+    for (const Layout::Control &row : Layout::controls())
+        if (Layout::qualifiedName(row.name, row.index) == control)
+            return row.kind;
+    return Layout::Kind::Label;
+}
+
 // Where the control puts its caption in that room: a button centres it.
 int captionAlignment(QWidget *widget)
 {
@@ -128,11 +137,7 @@ void TestOneDesktop::captionShowsWhole()
         room = frame->captionRect();
         alignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else {
-        const Layout::Control *row = nullptr;
-        for (const Layout::Control &candidate : Layout::controls())
-            if (Layout::qualifiedName(candidate.name, candidate.index) == control)
-                row = &candidate;
-        room = captionRoom(widget, row->kind);
+        room = captionRoom(widget, kindOf(control));
     }
     const Ink::Drawn drawn = Ink::draw(font, caption, room.size(), ratio, alignment);
     QVERIFY2(drawn.inside, "nothing was drawn");
@@ -173,11 +178,7 @@ void TestOneDesktop::captionAtDesignSizeWhereItFits()
                 height = qMin(height, child->y());
         room = QRect(0, 0, frame->width() - 2 * (8 + 2), height);
     } else {
-        const Layout::Control *row = nullptr;
-        for (const Layout::Control &candidate : Layout::controls())
-            if (Layout::qualifiedName(candidate.name, candidate.index) == control)
-                row = &candidate;
-        room = captionRoom(widget, row->kind);
+        room = captionRoom(widget, kindOf(control));
     }
     const Ink::Drawn atDesign = Ink::draw(design, caption, room.size(), 1.0, alignment);
     if (!atDesign.inside || !atDesign.outside.isNull())
