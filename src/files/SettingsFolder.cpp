@@ -73,10 +73,12 @@ Folders locate(const QString &programFolder, const QString &configHome, const QS
             places.systemFolders.append(folder);
     if (places.systemFolders.isEmpty())
         places.systemFolders.append(QStringLiteral("/etc/xdg"));
-    // Writable there, or allowed to make the folder: the administrator.
-    const QString system = systemFolder(places.systemFolders);
-    places.systemFolderWritable =
-        QFileInfo(system).isDir() ? isWritable(system) : isWritable(QFileInfo(system).path());
+    // Writable there, or allowed to make the folder (in the nearest folder
+    // above it that is there): the administrator.
+    QString existing = systemFolder(places.systemFolders);
+    while (!QFileInfo(existing).isDir() && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    places.systemFolderWritable = isWritable(existing);
     return choose(places);
 }
 
