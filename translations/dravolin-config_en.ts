@@ -453,6 +453,34 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>システムカラー：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ユーザー名かパスワードが違います。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーがこのユーザーの接続を許可していません（ユーザーがないか、接続の設定にありません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベースがサーバーにありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このユーザーには、データベースかテーブルを作成する権限がありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーが起動中か停止中のため、接続できません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーへの接続数が上限に達しています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーに接続できません。サーバーが動いていないか、ホスト名かポート番号が違います。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>

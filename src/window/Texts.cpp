@@ -91,8 +91,30 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "データベースファイルを開けません。");
         }
         return nullptr;
+    case Failure::Source::Server: {
+        // By the SQLSTATE, the server's own or what libpq told of a refused
+        // connection; the common ones only, others by the server's words.
+        const QByteArray state = failure.sqlstate();
+        if (state == "28P01")
+            return QT_TRANSLATE_NOOP("Texts", "ユーザー名かパスワードが違います。");
+        if (state == "28000")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーがこのユーザーの接続を許可していません"
+                                              "（ユーザーがないか、接続の設定にありません）。");
+        if (state == "3D000")
+            return QT_TRANSLATE_NOOP("Texts", "指定したデータベースがサーバーにありません。");
+        if (state == "42501")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "このユーザーには、データベースかテーブルを作成する権限がありません。");
+        if (state == "57P03")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーが起動中か停止中のため、接続できません。");
+        if (state == "53300")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーへの接続数が上限に達しています。");
+        if (state.startsWith("08"))
+            return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
+                                              "ホスト名かポート番号が違います。");
+        return nullptr;
+    }
     case Failure::Source::Words:
-    case Failure::Source::Server:
     case Failure::Source::Icu:
     case Failure::Source::Files:
         return nullptr;

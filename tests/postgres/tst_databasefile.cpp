@@ -183,18 +183,30 @@ private slots:
             << "no schema has been selected"
             << "";
 
-        QTest::newRow("a server that is down") << "postgresql:///%db?host=%nowhere&port=%port" << QByteArray()
-                                               << false << Prompt::None << Failed << "%nowhere"
-                                               << "";
-        QTest::newRow("a wrong password") << loopback.arg("%password", "%encodedNew") << QByteArray() << false
-                                          << Prompt::Wrong << Failed << "password authentication failed"
-                                          << "";
+        // The common refusals in Japanese first, the server's or libpq's own
+        // words once after them.
+        QTest::newRow("a server that is down")
+            << "postgresql:///%db?host=%nowhere&port=%port" << QByteArray() << false << Prompt::None << Failed
+            << "サーバーに接続できません。サーバーが動いていないか、ホスト名かポート番号が違います。 "
+               "(|%nowhere"
+            << "";
+        QTest::newRow("a wrong password")
+            << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Wrong << Failed
+            << "ユーザー名かパスワードが違います。 (|password authentication failed"
+            << "";
+        QTest::newRow("no such user")
+            << socket.arg("dravolin_nobody", "%encodedNew") << QByteArray() << false << Prompt::None << Failed
+            << "サーバーがこのユーザーの接続を許可していません（ユーザーがないか、"
+               "接続の設定にありません）。 (|dravolin_nobody"
+            << "";
         QTest::newRow("the password box cancelled")
             << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Cancel
             << QString() << QString() << "";
         QTest::newRow("no right to create databases")
             << socket.arg("%nocreate", "%encodedNew") << QByteArray() << false << Prompt::None << Failed
-            << "permission denied to create database"
+            << "このユーザーには、データベースかテーブルを作成する権限がありません。 (|permission denied to "
+               "create "
+               "database"
             << "";
 
         QTest::newRow("a password in the string")
@@ -257,9 +269,16 @@ private slots:
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].section(u'\n', 0, 0), Failed);
             const QString reason = shown[0].section(u'\n', 1);
-            QVERIFY2(reason.contains(expand(detail)) ||
-                         reason.contains(QUrl::fromPercentEncoding(expand(detail).toLatin1())),
-                     qPrintable(reason));
+            // "lead|words": the reason begins with the lead, and the words
+            // stand in it once.
+            const QString lead = detail.contains(u'|') ? detail.section(u'|', 0, 0) : QString();
+            const QString words = expand(detail.section(u'|', -1));
+            QVERIFY2(reason.startsWith(lead), qPrintable(reason));
+            const QString decoded = QUrl::fromPercentEncoding(words.toLatin1());
+            QVERIFY2(reason.contains(words) || reason.contains(decoded), qPrintable(reason));
+            if (!lead.isEmpty())
+                QVERIFY2(reason.count(words) + (decoded != words ? reason.count(decoded) : 0) == 1,
+                         qPrintable(reason));
         } else {
             QCOMPARE(shown, QStringList{expand(message)});
         }

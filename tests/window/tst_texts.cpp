@@ -122,9 +122,18 @@ private slots:
         QTest::newRow("words without a code")
             << MaybeFailure(Failure::words(QStringLiteral("Permission denied")))
             << QStringLiteral("Permission denied");
-        QTest::newRow("the server's words")
+        QTest::newRow("a server's refusal by its code")
             << MaybeFailure(Failure::server("42501", QStringLiteral("permission denied for database")))
-            << QStringLiteral("permission denied for database");
+            << QStringLiteral("このユーザーには、データベースかテーブルを作成する権限がありません。 "
+                              "(permission denied for database)");
+        QTest::newRow("a connection libpq could not make")
+            << MaybeFailure(Failure::server("08001", QStringLiteral("could not connect")))
+            << QStringLiteral(
+                   "サーバーに接続できません。サーバーが動いていないか、ホスト名かポート番号が違います。 "
+                   "(could not connect)");
+        QTest::newRow("the server's words for a code of no kind known here")
+            << MaybeFailure(Failure::server("XX000", QStringLiteral("internal error")))
+            << QStringLiteral("internal error");
         QTest::newRow("no words") << MaybeFailure(Failure::words(QString())) << QString();
     }
 

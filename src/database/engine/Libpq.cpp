@@ -14,9 +14,11 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQconnectdbParams", a.connectdbParams) && library.resolve("PQfinish", a.finish) &&
            library.resolve("PQstatus", a.status) && library.resolve("PQerrorMessage", a.errorMessage) &&
            library.resolve("PQconnectionNeedsPassword", a.connectionNeedsPassword) &&
-           library.resolve("PQuser", a.user) && library.resolve("PQhost", a.host) &&
-           library.resolve("PQdb", a.db) && library.resolve("PQexecParams", a.execParams) &&
-           library.resolve("PQclear", a.clear) && library.resolve("PQresultStatus", a.resultStatus) &&
+           library.resolve("PQconnectionUsedPassword", a.connectionUsedPassword) &&
+           library.resolve("PQpingParams", a.pingParams) && library.resolve("PQuser", a.user) &&
+           library.resolve("PQhost", a.host) && library.resolve("PQdb", a.db) &&
+           library.resolve("PQexecParams", a.execParams) && library.resolve("PQclear", a.clear) &&
+           library.resolve("PQresultStatus", a.resultStatus) &&
            library.resolve("PQresultErrorField", a.resultErrorField) &&
            library.resolve("PQresultErrorMessage", a.resultErrorMessage) &&
            library.resolve("PQntuples", a.ntuples) && library.resolve("PQgetvalue", a.getvalue) &&

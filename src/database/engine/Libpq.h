@@ -27,6 +27,8 @@ struct Api {
     decltype(&::PQstatus) status;
     decltype(&::PQerrorMessage) errorMessage;
     decltype(&::PQconnectionNeedsPassword) connectionNeedsPassword;
+    decltype(&::PQconnectionUsedPassword) connectionUsedPassword;
+    decltype(&::PQpingParams) pingParams;
     decltype(&::PQuser) user;
     decltype(&::PQhost) host;
     decltype(&::PQdb) db;

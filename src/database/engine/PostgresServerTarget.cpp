@@ -37,14 +37,19 @@ bool connected(const Connection &db)
     return db && pq().status(db.get()) == CONNECTION_OK;
 }
 
-// libpq's reason, without the line breaks and tabs it lays it out with. A
-// connection that failed has no SQLSTATE to give: the server may never have
-// been reached.
-::Failure failureOf(PGconn *db)
+// libpq's reason, without the line breaks and tabs it lays it out with, and
+// each line once: where libpq tries again without TLS (sslmode=prefer), it
+// reports the same refusal for both tries. A connection that failed has no
+// SQLSTATE of its own to give; sqlstate is what the caller could tell.
+::Failure failureOf(PGconn *db, const QByteArray &sqlstate = QByteArray())
 {
     QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
     text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
-    return ::Failure::server(QByteArray(), text);
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (!lines.contains(line))
+            lines << line;
+    return ::Failure::server(sqlstate, lines.join(u'\n'));
 }
 
 // The server's own message, with its detail and hint when it gives them,
@@ -132,6 +137,38 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
     keys.push_back(nullptr);
     values.push_back(nullptr);
     return Connection(pq().connectdbParams(keys.data(), values.data(), 1));
+}
+
+// libpq keeps the SQLSTATE of a refused connection to itself, but what it
+// does tell parts the common cases, named here by the code the server gives
+// for each: a password was sent and refused (invalid_password; the server
+// says the same for a user it does not know), the server answered but
+// refused this user without a password question (invalid_authorization_
+// specification: no such user, or pg_hba.conf has no line for it), it is
+// starting or stopping (cannot_connect_now), or nothing answered at all
+// (sqlclient_unable_to_establish_sqlconnection).
+QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &password)
+{
+    if (pq().connectionUsedPassword(db))
+        return "28P01";
+    std::vector<const char *> keys{"connect_timeout", "dbname"};
+    std::vector<const char *> values{"10", connection.constData()};
+    if (password.has()) {
+        keys.push_back("password");
+        values.push_back(password.data());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    switch (pq().pingParams(keys.data(), values.data(), 1)) {
+    case PQPING_OK:
+        return "28000";
+    case PQPING_REJECT:
+        return "57P03";
+    case PQPING_NO_RESPONSE:
+    case PQPING_NO_ATTEMPT:
+        break;
+    }
+    return "08001";
 }
 
 // The server's maintenance database, to create the missing one from. Only
@@ -274,8 +311,13 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         // names the database the user asked for.
         const ::Failure reason = failureOf(db.get());
         const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
+        // Refused by the maintenance database too: the server, not the
+        // database, turned the user away.
         Connection maintenance = connectMaintenance(text, password);
-        if (!connected(maintenance) || name.isEmpty())
+        if (!connected(maintenance))
+            throw Error(Failure::CannotConnect,
+                        failureOf(db.get(), refusalOf(maintenance.get(), text, password)));
+        if (name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
         Result known = exec(maintenance.get(), PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
         if (!succeeded(known) || pq().ntuples(known.get()) != 0)
