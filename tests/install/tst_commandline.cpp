@@ -112,8 +112,11 @@ void TestCommandLine::noDisplaySaysWhich()
     QFETCH(QString, display);
     QFETCH(QString, line);
     QTemporaryDir folder;
-    QVERIFY(folder.isValid());
+    QTemporaryDir runtime;
+    QVERIFY(folder.isValid() && runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A user's session has its runtime folder; only the display is missing.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
