@@ -130,8 +130,8 @@ private slots:
             << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体＞タイトル文字");
         QTest::newRow("MyData") << 11 << "16776960" << QColor(0, 255, 255)
                                 << QStringLiteral("スケジュール部＞自分のデータ＞文字");
-        QTest::newRow("CurBackColor") << 12 << "16711680" << QColor(0, 0, 255)
-                                      << QStringLiteral("スケジュール部＞当日のデータ＞背景");
+        QTest::newRow("CurBackColor")
+            << 12 << "16711680" << QColor(0, 0, 255) << QStringLiteral("スケジュール部＞当日のデータ＞背景");
         QTest::newRow("CurTextColor") << 13 << "16776960" << QColor(0, 255, 255)
                                       << QStringLiteral("スケジュール部＞当日のデータ＞文字");
     }
