@@ -3,12 +3,14 @@
 // the object model, the publication and the folder sync) costs on top of
 // SQLite's own work.
 //
-// And the schema on a PostgreSQL server, beside the same DDL sent through
-// plain libpq, when BENCH_PG holds a connection string that names an empty
-// database the benchmark may fill and empty again, for example
+// And the schema on a PostgreSQL server at a simulated distance, beside the
+// same DDL sent through plain libpq a statement at a time, when BENCH_PG
+// holds a connection string that names an empty database the benchmark may
+// fill and empty again, on a Unix socket or a loopback port, for example
 //   BENCH_PG='postgresql://dravolin_admin@%2Ftmp%2Fdravolin-pg.XXXXXX:PORT/bench'
 // (tests/support/pgserver start DIR starts a server and writes its facts).
 
+#include "DelayProxy.h"
 #include "database/ScheduleDatabase.h"
 #include "database/collation/JapaneseCollation.h"
 #include "database/engine/PostgresDialect.h"
@@ -17,8 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -116,6 +120,10 @@ void BM_Baseline_DefaultJournal(benchmark::State &state)
 }
 
 // ---- the server
+//
+// Each server benchmark runs at a simulated round trip of 0, 5, 20 and 50 ms
+// (its argument), through a DelayProxy in front of the server that BENCH_PG
+// names by its Unix socket or a loopback port.
 
 QString serverDatabase()
 {
@@ -129,10 +137,16 @@ PGconn *connectTo(const QByteArray &connection)
     return PQconnectdbParams(keys, values, 1);
 }
 
-// What a create leaves, taken away again; the server's reason when it cannot be.
+// What a create leaves, taken away again, straight on the server; the
+// server's reason when it cannot be.
 QByteArray emptyServerDatabase()
 {
     PGconn *db = connectTo(serverDatabase().toUtf8());
+    if (PQstatus(db) != CONNECTION_OK) {
+        const QByteArray error = PQerrorMessage(db);
+        PQfinish(db);
+        return error;
+    }
     PGresult *result =
         PQexec(db, "DROP TABLE IF EXISTS memo_tbl, group_mst, group_tbl; "
                    "DROP FUNCTION IF EXISTS japanese_fold(text); DROP COLLATION IF EXISTS japanese");
@@ -143,25 +157,89 @@ QByteArray emptyServerDatabase()
     return error;
 }
 
-// The same between two runs, not timed.
-bool emptyAgain(benchmark::State &state)
+// BENCH_PG with its host and port replaced by the proxy's, as a keyword
+// string; and where the proxy forwards to.
+struct Proxied {
+    QByteArray error;
+    std::string socketPath; // the server's socket, or empty for TCP
+    int port = 0;           // the server's port
+    QByteArray connection;  // through the proxy
+};
+
+Proxied proxied(int proxyPort)
 {
-    state.PauseTiming();
-    const QByteArray error = emptyServerDatabase();
-    if (!error.isEmpty())
-        state.SkipWithError(error.constData());
-    state.ResumeTiming();
-    return error.isEmpty();
+    Proxied result;
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(serverDatabase().toUtf8().constData(), &message);
+    if (!options) {
+        result.error = message ? message : "BENCH_PG cannot be read";
+        PQfreemem(message);
+        return result;
+    }
+    QByteArray host, port = "5432";
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (!option->val || !*option->val)
+            continue;
+        const QByteArray key = option->keyword;
+        QByteArray value = option->val;
+        if (key == "host")
+            host = value;
+        else if (key == "port")
+            port = value;
+        else if (key != "hostaddr") {
+            value.replace('\\', "\\\\").replace('\'', "\\'");
+            result.connection += key + "='" + value + "' ";
+        }
+    }
+    PQconninfoFree(options);
+    if (host.contains(',') || port.contains(',')) {
+        result.error = "BENCH_PG must name one server";
+        return result;
+    }
+    if (host.startsWith('/'))
+        result.socketPath = (host + "/.s.PGSQL." + port).toStdString();
+    else if (!host.isEmpty() && host != "127.0.0.1" && host != "localhost")
+        result.error = "BENCH_PG must name a Unix socket or a loopback port";
+    result.port = port.toInt();
+    result.connection += "host=127.0.0.1 port=" + QByteArray::number(proxyPort);
+    return result;
 }
 
-// Whether the server database is there and empty.
-bool serverReady(benchmark::State &state)
+// The proxy for the benchmark's round trip, and the connection string
+// through it; false, with the benchmark skipped, when there is none.
+bool throughProxy(benchmark::State &state, std::unique_ptr<DelayProxy> &proxy, QByteArray &connection)
 {
     if (serverDatabase().isEmpty()) {
         state.SkipWithError("BENCH_PG names no server database");
         return false;
     }
     const QByteArray error = emptyServerDatabase();
+    if (!error.isEmpty()) {
+        state.SkipWithError(error.constData());
+        return false;
+    }
+    const Proxied where = proxied(0);
+    if (!where.error.isEmpty()) {
+        state.SkipWithError(where.error.constData());
+        return false;
+    }
+    proxy =
+        std::make_unique<DelayProxy>(where.socketPath, where.port, std::chrono::milliseconds(state.range(0)));
+    if (!proxy->ok()) {
+        state.SkipWithError("the delay proxy cannot listen");
+        return false;
+    }
+    connection = proxied(proxy->port()).connection;
+    return true;
+}
+
+// Empties the database between two runs, not timed. Never called after
+// SkipWithError: the timer may not be paused then.
+bool emptyAgain(benchmark::State &state)
+{
+    state.PauseTiming();
+    const QByteArray error = emptyServerDatabase();
+    state.ResumeTiming();
     if (!error.isEmpty())
         state.SkipWithError(error.constData());
     return error.isEmpty();
@@ -169,10 +247,13 @@ bool serverReady(benchmark::State &state)
 
 void BM_CreateOnServer(benchmark::State &state)
 {
-    if (!serverReady(state))
+    std::unique_ptr<DelayProxy> proxy;
+    QByteArray connection;
+    if (!throughProxy(state, proxy, connection))
         return;
+    const QString where = QString::fromUtf8(connection);
     for (auto _ : state) {
-        const ScheduleDatabase::Result result = ScheduleDatabase::create(serverDatabase());
+        const ScheduleDatabase::Result result = ScheduleDatabase::create(where);
         if (result.failure != Jet::Failure::None) {
             state.SkipWithError(result.description().toUtf8().constData());
             break;
@@ -182,29 +263,41 @@ void BM_CreateOnServer(benchmark::State &state)
     }
 }
 
-// The same statements, one at a time in one transaction, on a connection of
-// plain libpq.
-void BM_Baseline_ServerSameDdl(benchmark::State &state)
+// The same DDL on a connection of plain libpq, one statement a round trip
+// in one transaction, with the check for the tables first: as the schema
+// was sent before it went in two.
+void BM_Baseline_ServerStatementByStatement(benchmark::State &state)
 {
-    if (!serverReady(state))
+    std::unique_ptr<DelayProxy> proxy;
+    QByteArray connection;
+    if (!throughProxy(state, proxy, connection))
         return;
-    QList<QByteArray> script{"BEGIN"};
-    for (const QString &statement : Jet::PostgresDialect::prepareSchema())
+    const QString schema = QStringLiteral("public");
+    QList<QByteArray> script{"BEGIN",
+                             "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                             "ON n.oid = c.relnamespace WHERE n.nspname = pg_catalog.current_schema() "
+                             "AND c.relname = ANY ('{memo_tbl,group_mst,group_tbl}'::text[])"};
+    for (const QString &statement : Jet::PostgresDialect::prepareSchema(schema))
         script << statement.toUtf8();
     for (const Jet::TableDef &table : ScheduleDatabase::tableDefs())
-        for (const QString &statement : Jet::PostgresDialect::createTable(Jet::checkTable(table)))
+        for (const QString &statement : Jet::PostgresDialect::createTable(schema, Jet::checkTable(table)))
             script << statement.toUtf8();
     script << "COMMIT";
-    const QByteArray connection = serverDatabase().toUtf8();
     for (auto _ : state) {
         PGconn *db = connectTo(connection);
-        for (const QByteArray &statement : script) {
-            PGresult *result = PQexec(db, statement.constData());
-            if (PQresultStatus(result) != PGRES_COMMAND_OK)
-                state.SkipWithError(PQresultErrorMessage(result));
+        QByteArray error = PQstatus(db) == CONNECTION_OK ? QByteArray() : QByteArray(PQerrorMessage(db));
+        for (qsizetype i = 0; error.isEmpty() && i < script.size(); ++i) {
+            PGresult *result = PQexec(db, script[i].constData());
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                error = PQresultErrorMessage(result);
             PQclear(result);
         }
         PQfinish(db);
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.constData());
+            break;
+        }
         if (!emptyAgain(state))
             break;
     }
@@ -212,8 +305,13 @@ void BM_Baseline_ServerSameDdl(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CreateOnServer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ServerSameDdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateOnServer)->Arg(0)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ServerStatementByStatement)
+    ->Arg(0)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateScheduleDatabase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_SameSql)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_DefaultJournal)->Unit(benchmark::kMicrosecond);

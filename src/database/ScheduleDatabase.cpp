@@ -146,7 +146,7 @@ Result create(const QString &where, const Jet::PasswordSource &askPassword)
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
-        return {error.failure(), error.cause(), error.database(), error.tables()};
+        return {error.failure(), error.cause(), error.database(), error.tables(), error.objects()};
     }
     return {};
 }

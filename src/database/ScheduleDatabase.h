@@ -56,8 +56,9 @@ struct Result {
     /// Any but None: who refused and why (SQLite's result code, the server's
     /// SQLSTATE, the system's errno), or our own words.
     std::optional<Failure> cause;
-    QString database;   ///< AlreadyExists on a server: the database's name there
-    QStringList tables; ///< AlreadyExists on a server: the schema's tables found there
+    QString database;    ///< AlreadyExists on a server: the database's name there
+    QStringList tables;  ///< AlreadyExists on a server: the schema's tables found there
+    QStringList objects; ///< AlreadyExists on a server: the collation or fold function in the way
 
     /// The cause in words only; empty for None.
     QString description() const { return cause ? cause->detail() : QString(); }

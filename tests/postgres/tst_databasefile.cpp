@@ -172,6 +172,17 @@ private slots:
                    "指定したデータベース「%db」にはテーブル memo_tbl、group_tbl がすでに存在します。\n"
                    "データベースは変更していません。")
             << QString() << "";
+        // Another role's object under the name of one the tables rest on.
+        QTest::newRow("another role's collation")
+            << socket.arg("%admin", "%db")
+            << QByteArray("GRANT CREATE ON SCHEMA public TO dravolin_nocreate; SET ROLE dravolin_nocreate; "
+                          "CREATE COLLATION japanese (provider = icu, locale = 'ja-u-ks-level2-kk-true', "
+                          "deterministic = false); RESET ROLE")
+            << false << Prompt::None
+            << QStringLiteral("指定したデータベース「%db」には COLLATION \"public\".\"japanese\" がすでに"
+                              "存在しますが、別のユーザーのものか、定義が異なるため使えません。\n"
+                              "データベースは変更していません。管理者に確かめてください。")
+            << QString() << "";
         // Something the check for tables does not see stops the third table:
         // the two before it go as well.
         QTest::newRow("a failure part-way")

@@ -141,17 +141,14 @@ private slots:
                                                  "CREATE UNIQUE INDEX memo_tbl_idx_no ON "
                                                  "public.memo_tbl USING btree (f_no)",
                                                  ""};
-        // The group's name is its key, in the Japanese collation and folded.
-        QTest::newRow("group_mst")
-            << "group_mst"
-            << QStringList{
-                   "group_mst_PrimaryKey",
-                   "CREATE UNIQUE INDEX \"group_mst_PrimaryKey\" ON public.group_mst USING btree (gm_group)",
-                   "japanese",
-                   "group_mst_PrimaryKey_folded",
-                   "CREATE UNIQUE INDEX \"group_mst_PrimaryKey_folded\" ON public.group_mst USING btree "
-                   "(japanese_fold(gm_group))",
-                   "japanese"};
+        // The group's name is its key only folded, in the Japanese collation:
+        // no key on the raw text, which would refuse pairs the file takes.
+        QTest::newRow("group_mst") << "group_mst"
+                                   << QStringList{"group_mst_PrimaryKey",
+                                                  "CREATE UNIQUE INDEX \"group_mst_PrimaryKey\" ON "
+                                                  "public.group_mst USING btree "
+                                                  "(japanese_fold(gm_group))",
+                                                  "japanese"};
         QTest::newRow("group_tbl") << "group_tbl"
                                    << QStringList{"group_tbl_PrimaryKey",
                                                   "CREATE UNIQUE INDEX \"group_tbl_PrimaryKey\" ON "
@@ -174,12 +171,13 @@ private slots:
                             {table.toUtf8()}))
             found << row;
         QCOMPARE(found, indexes);
-        // The key's index is the table's primary key constraint.
+        // A numbered key is the table's primary key constraint; a text key,
+        // an expression, can only be a unique index.
         QCOMPARE(PgServer::rows(
                      m_db.get(),
                      "SELECT conname FROM pg_constraint WHERE conrelid = $1::regclass AND contype = 'p'",
                      {table.toUtf8()}),
-                 QList<QStringList>{{indexes[0]}});
+                 table == u"group_mst" ? QList<QStringList>() : QList<QStringList>{{indexes[0]}});
     }
 
     void collationAndFold()

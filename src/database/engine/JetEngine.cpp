@@ -89,11 +89,12 @@ Error::Error(Failure failure, const ::Failure &cause)
 
 Error::Error(Failure failure, const QString &words) : Error(failure, ::Failure::words(words)) {}
 
-Error::Error(const QString &database, const QStringList &tables)
-    : Error(Failure::AlreadyExists, tables.join(QStringLiteral(", ")))
+Error::Error(const QString &database, const QStringList &tables, const QStringList &objects)
+    : Error(Failure::AlreadyExists, (tables + objects).join(QStringLiteral(", ")))
 {
     m_database = database;
     m_tables = tables;
+    m_objects = objects;
 }
 
 // ---- fields, indexes, table definitions

@@ -82,8 +82,10 @@ public:
     /// A failure our own words describe (what a definition breaks, the
     /// path's control character), or that needs none.
     explicit Error(Failure failure, const QString &words = QString());
-    /// AlreadyExists on a server: the database and the tables found there.
-    Error(const QString &database, const QStringList &tables);
+    /// AlreadyExists on a server: the database, the tables found there, and
+    /// the other objects of the schema's names that cannot be reused (another
+    /// role's, or defined otherwise), by their SQL names.
+    Error(const QString &database, const QStringList &tables, const QStringList &objects = {});
     Failure failure() const { return m_failure; }
     /// Who refused and why, by their code and in their own words.
     const ::Failure &cause() const { return m_cause; }
@@ -93,12 +95,16 @@ public:
     QString database() const { return m_database; }
     /// The tables that were there already, in the order they were asked for.
     QStringList tables() const { return m_tables; }
+    /// The other objects in the way, as "COLLATION schema.name" or
+    /// "FUNCTION schema.name(text)".
+    QStringList objects() const { return m_objects; }
 
 private:
     Failure m_failure;
     ::Failure m_cause;
     QString m_database;
     QStringList m_tables;
+    QStringList m_objects;
 };
 
 /// A field of a table definition, or the key field of an index (then only

@@ -32,6 +32,9 @@ struct Api {
     decltype(&::PQuser) user;
     decltype(&::PQhost) host;
     decltype(&::PQdb) db;
+    decltype(&::PQport) port;
+    decltype(&::PQhostaddr) hostaddr;
+    decltype(&::PQexec) exec;
     decltype(&::PQexecParams) execParams;
     decltype(&::PQclear) clear;
     decltype(&::PQresultStatus) resultStatus;
@@ -39,6 +42,7 @@ struct Api {
     decltype(&::PQresultErrorMessage) resultErrorMessage;
     decltype(&::PQntuples) ntuples;
     decltype(&::PQgetvalue) getvalue;
+    decltype(&::PQgetisnull) getisnull;
     decltype(&::PQescapeIdentifier) escapeIdentifier;
 };
 

@@ -3,6 +3,8 @@
 #include "database/collation/HalfWidthKana.h"
 #include "database/collation/JapaneseCollation.h"
 
+#include <utility>
+
 namespace Jet::PostgresDialect {
 
 namespace {
@@ -23,9 +25,48 @@ QString literal(const QString &text)
     return u'\'' + escaped + u'\'';
 }
 
-QString collation()
+// Every name the schema makes is written with its schema, and every
+// built-in with pg_catalog: the transaction's search path puts pg_catalog
+// first, where nothing can be created, so an unqualified name would both
+// create in the wrong place and look up in it.
+QString qualified(const QString &schema, const char *name)
 {
-    return quoted(QString::fromLatin1(JapaneseCollation::Name));
+    return quoted(schema) + u'.' + quoted(QString::fromLatin1(name));
+}
+
+QString collation(const QString &schema)
+{
+    return qualified(schema, JapaneseCollation::Name);
+}
+
+// The half-width forms and what each folds to, as two texts of equal
+// length: the function is written out from the same table the file's
+// collation folds with, and translate() maps one character to one, as the
+// fold does.
+std::pair<QString, QString> foldTable()
+{
+    const HalfWidthKana::Fold &fold = HalfWidthKana::fold();
+    QString from, to;
+    for (char32_t c = HalfWidthKana::First; c <= HalfWidthKana::Last; ++c) {
+        from += QChar(char16_t(c));
+        to += QChar(fold.fullWidth[c - HalfWidthKana::First]);
+    }
+    return {from, to};
+}
+
+QString foldBody()
+{
+    const auto [from, to] = foldTable();
+    return QStringLiteral("pg_catalog.translate($1, %1, %2)").arg(literal(from), literal(to));
+}
+
+// The body as the server gives it back (pg_get_function_sqlbody), to tell a
+// function made here from one that only has its name. A server that writes
+// it otherwise finds ours foreign, and says so, rather than reuse another.
+QString foldBodyAsStored()
+{
+    const auto [from, to] = foldTable();
+    return QStringLiteral("RETURN translate($1, %1::text, %2::text)").arg(literal(from), literal(to));
 }
 
 bool isText(const Field &field)
@@ -40,7 +81,7 @@ QString constraintName(const TableDef &table, const QString &name)
     return quoted(table.Name + u'_' + name);
 }
 
-QString columnSql(const Field &field, bool keyField, bool counter)
+QString columnSql(const QString &schema, const Field &field, bool keyField, bool counter)
 {
     const QString name = quoted(field.Name);
     QString sql = name;
@@ -62,14 +103,15 @@ QString columnSql(const Field &field, bool keyField, bool counter)
         // refuse (timestamp(0) would round it away first); the format's years
         // are 100 to 9999.
         sql += QStringLiteral(" timestamp");
-        checks << QStringLiteral("%1 = date_trunc('second', %1) AND %1 >= timestamp '0100-01-01 00:00:00' "
-                                 "AND %1 < timestamp '10000-01-01 00:00:00'")
+        checks << QStringLiteral(
+                      "%1 = pg_catalog.date_trunc('second', %1) AND %1 >= timestamp '0100-01-01 00:00:00' "
+                      "AND %1 < timestamp '10000-01-01 00:00:00'")
                       .arg(name);
         break;
     case dbText:
         // Not varchar(n), which cuts blanks past n without a word.
         sql += QStringLiteral(" text");
-        checks << QStringLiteral("char_length(%1) <= %2")
+        checks << QStringLiteral("pg_catalog.char_length(%1) <= %2")
                       .arg(name, QString::number(field.Size > 0 ? field.Size : MaxTextSize));
         break;
     case dbMemo:
@@ -79,11 +121,11 @@ QString columnSql(const Field &field, bool keyField, bool counter)
         break;
     }
     if (isText(field)) {
-        sql += QStringLiteral(" COLLATE ") + collation();
+        sql += QStringLiteral(" COLLATE ") + collation(schema);
         // Compared byte for byte: the Japanese order finds some non-empty
         // texts (of ignorable characters only) equal to the empty one.
         if (!field.AllowZeroLength)
-            checks << QStringLiteral("(%1 COLLATE \"C\") <> ''").arg(name);
+            checks << QStringLiteral("(%1 COLLATE pg_catalog.\"C\") <> ''").arg(name);
     }
     if (keyField)
         sql += QStringLiteral(" NOT NULL");
@@ -92,22 +134,46 @@ QString columnSql(const Field &field, bool keyField, bool counter)
     return sql;
 }
 
-// The collation alone keeps ｶｰ apart from カー: a text key also refuses a
-// second text whose folded form is equal.
-QString foldedKeySql(const CheckedTable &checked)
+// A text key is the folded text in the Japanese collation, and only that:
+// the collation alone keeps ｶｰ apart from カー, and finds some pairs equal
+// that the fold keeps apart (ｰ beside an iteration mark), so a key on the raw
+// column as well would refuse texts the file takes as different. The server
+// has no primary key on an expression; the unique index takes the key's
+// name, and the key's columns are NOT NULL as a primary key's would be.
+QString foldedKeySql(const QString &schema, const CheckedTable &checked)
 {
     QStringList folded;
     for (const Field *field : checked.keyFields) {
         if (isText(*field))
             folded << QStringLiteral("%1(%2) COLLATE %3")
-                          .arg(quoted(QString::fromLatin1(FoldFunction)), quoted(field->Name), collation());
+                          .arg(qualified(schema, FoldFunction), quoted(field->Name), collation(schema));
+        else
+            folded << quoted(field->Name);
     }
-    if (folded.isEmpty())
-        return QString();
     const TableDef &table = *checked.table;
-    return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-        .arg(constraintName(table, checked.primary->Name + QStringLiteral("_folded")), quoted(table.Name),
+    return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2.%3 (%4)")
+        .arg(constraintName(table, checked.primary->Name), quoted(schema), quoted(table.Name),
              folded.join(QStringLiteral(", ")));
+}
+
+bool hasTextKey(const CheckedTable &checked)
+{
+    for (const Field *field : checked.keyFields) {
+        if (isText(*field))
+            return true;
+    }
+    return false;
+}
+
+QString textArrayLiteral(const QStringList &names)
+{
+    QStringList elements;
+    for (QString name : names) {
+        name.replace(u'\\', QStringLiteral("\\\\"));
+        name.replace(u'"', QStringLiteral("\\\""));
+        elements << u'"' + name + u'"';
+    }
+    return literal(u'{' + elements.join(u',') + u'}') + QStringLiteral("::pg_catalog.text[]");
 }
 
 } // namespace
@@ -129,62 +195,89 @@ QByteArray dropDatabase(const QByteArray &quotedName)
     return "DROP DATABASE " + quotedName;
 }
 
-QString begin()
+QString survey(const QStringList &tables)
 {
-    return QStringLiteral("BEGIN");
+    // The current schema is read before the path is pinned, in a statement
+    // of its own; afterwards it is the second entry of the pinned path.
+    // Everything called before the pin is qualified and no operator is used.
+    const QString state =
+        QStringLiteral("CASE WHEN NOT EXISTS (SELECT FROM %1) THEN 'absent' "
+                       "WHEN EXISTS (SELECT FROM %1 AND %2) THEN 'ours' ELSE 'foreign' END");
+    const QString collations =
+        QStringLiteral("pg_collation o WHERE o.collnamespace = s.oid AND o.collname = %1")
+            .arg(literal(QString::fromLatin1(JapaneseCollation::Name)));
+    const QString sameCollation =
+        QStringLiteral("o.collowner = u.oid AND o.collprovider = 'i' AND NOT o.collisdeterministic "
+                       "AND o.colliculocale = %1")
+            .arg(literal(QString::fromLatin1(CollationLocale)));
+    const QString functions = QStringLiteral("pg_proc p WHERE p.pronamespace = s.oid AND p.proname = %1 "
+                                             "AND p.proargtypes = '25'::oidvector")
+                                  .arg(literal(QString::fromLatin1(FoldFunction)));
+    const QString sameFunction =
+        QStringLiteral(
+            "p.proowner = u.oid AND p.prolang = (SELECT l.oid FROM pg_language l WHERE l.lanname = 'sql') "
+            "AND p.prorettype = 'text'::regtype AND p.provolatile = 'i' AND p.proisstrict "
+            "AND p.proparallel = 's' AND p.prokind = 'f' AND p.proconfig IS NULL "
+            "AND pg_get_function_sqlbody(p.oid) = %1")
+            .arg(literal(foldBodyAsStored()));
+    return QStringLiteral(
+               "BEGIN;\n"
+               "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
+               "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
+               "SELECT s.nspname, ARRAY(SELECT c.relname::text FROM pg_class c WHERE c.relnamespace = s.oid "
+               "AND c.relname = ANY (%1)), %2, %3 "
+               "FROM (SELECT 1) AS one "
+               "LEFT JOIN pg_namespace s ON s.nspname = (pg_catalog.current_schemas(false))[2] "
+               "LEFT JOIN pg_roles u ON u.rolname = CURRENT_USER")
+        .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
+             state.arg(functions, sameFunction));
 }
 
-QString commit()
+Found found(const QString &state)
 {
-    return QStringLiteral("COMMIT");
+    if (state == u"absent")
+        return Found::Absent;
+    if (state == u"ours")
+        return Found::Ours;
+    return Found::Foreign;
 }
 
-QString relationsNamed()
+QString collationObject(const QString &schema)
 {
-    return QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
-                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                          "WHERE n.nspname = pg_catalog.current_schema() AND c.relname = ANY ($1::text[])");
+    return QStringLiteral("COLLATION ") + collation(schema);
 }
 
-QByteArray textArray(const QStringList &names)
+QString functionObject(const QString &schema)
 {
-    QStringList elements;
-    for (QString name : names) {
-        name.replace(u'\\', QStringLiteral("\\\\"));
-        name.replace(u'"', QStringLiteral("\\\""));
-        elements << u'"' + name + u'"';
-    }
-    return (u'{' + elements.join(u',') + u'}').toUtf8();
+    return QStringLiteral("FUNCTION ") + qualified(schema, FoldFunction) + QStringLiteral("(text)");
 }
 
-QStringList prepareSchema()
+QStringList prepareSchema(const QString &schema, Found collationFound, Found functionFound)
 {
-    // The function is written out from the same table the file's collation
-    // folds with; translate() maps one character to one, as the fold does.
-    const HalfWidthKana::Fold &fold = HalfWidthKana::fold();
-    QString from, to;
-    for (char32_t c = HalfWidthKana::First; c <= HalfWidthKana::Last; ++c) {
-        from += QChar(char16_t(c));
-        to += QChar(fold.fullWidth[c - HalfWidthKana::First]);
-    }
-    return {
-        QStringLiteral("CREATE COLLATION %1 (provider = icu, locale = %2, deterministic = false)")
-            .arg(collation(), literal(QString::fromLatin1(CollationLocale))),
-        // A body in SQL's own form is bound when it is created: the index
-        // built on it does not depend on a search_path at the time of use.
-        QStringLiteral("CREATE FUNCTION %1(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-                       "RETURN pg_catalog.translate($1, %2, %3)")
-            .arg(quoted(QString::fromLatin1(FoldFunction)), literal(from), literal(to)),
-    };
+    QStringList statements;
+    if (collationFound == Found::Absent)
+        statements << QStringLiteral(
+                          "CREATE COLLATION %1 (provider = icu, locale = %2, deterministic = false)")
+                          .arg(collation(schema), literal(QString::fromLatin1(CollationLocale)));
+    // A body in SQL's own form is bound when it is created, under the pinned
+    // path: the index built on it does not depend on a search_path at the
+    // time of use.
+    if (functionFound == Found::Absent)
+        statements << QStringLiteral(
+                          "CREATE FUNCTION %1(pg_catalog.text) RETURNS pg_catalog.text LANGUAGE sql "
+                          "IMMUTABLE STRICT PARALLEL SAFE RETURN %2")
+                          .arg(qualified(schema, FoldFunction), foldBody());
+    return statements;
 }
 
-QStringList createTable(const CheckedTable &checked)
+QStringList createTable(const QString &schema, const CheckedTable &checked)
 {
     const TableDef &table = *checked.table;
+    const bool textKey = checked.primary && hasTextKey(checked);
     QStringList parts;
     for (const Field &field : table.Fields)
-        parts << columnSql(field, checked.keyFields.contains(&field), &field == checked.counter);
-    if (checked.primary) {
+        parts << columnSql(schema, field, checked.keyFields.contains(&field), &field == checked.counter);
+    if (checked.primary && !textKey) {
         QStringList keys;
         for (const Field *field : checked.keyFields)
             keys << quoted(field->Name);
@@ -193,14 +286,17 @@ QStringList createTable(const CheckedTable &checked)
     }
 
     // One column a line, for whoever reads the schema in psql.
-    QStringList statements{QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
-                               .arg(quoted(table.Name), parts.join(QStringLiteral(",\n    ")))};
-    if (checked.primary) {
-        const QString folded = foldedKeySql(checked);
-        if (!folded.isEmpty())
-            statements << folded;
-    }
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1.%2 (\n    %3\n)")
+            .arg(quoted(schema), quoted(table.Name), parts.join(QStringLiteral(",\n    ")))};
+    if (textKey)
+        statements << foldedKeySql(schema, checked);
     return statements;
+}
+
+QString commit()
+{
+    return QStringLiteral("COMMIT");
 }
 
 } // namespace Jet::PostgresDialect

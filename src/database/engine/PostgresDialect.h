@@ -36,23 +36,43 @@ QByteArray createDatabase(const QByteArray &quotedName);
 /// Drops a database made by createDatabase(); `name` is quoted already.
 QByteArray dropDatabase(const QByteArray &quotedName);
 
-/// Opens the one transaction the schema is built in.
-QString begin();
-/// Ends it.
+/// What the schema's own objects (the collation, the fold function) are in
+/// the target schema, as the survey finds them.
+enum class Found {
+    Absent,  ///< not there: to be created
+    Ours,    ///< there, owned by the connecting role and exactly as created here: reused
+    Foreign, ///< there under the name, but another role's or defined otherwise
+};
+
+/// One round trip that opens the schema's transaction, pins its search path
+/// and looks at the target schema: BEGIN, then the path set to pg_catalog
+/// before the connection's current schema for the rest of the transaction
+/// (so that nothing another role planted under a built-in's name is bound
+/// into the schema, and nothing of theirs runs here), then one row: the
+/// target schema (NULL when the path names none that exists), the text array
+/// of the tables among `tables` that are there, and the collation's and the
+/// function's Found as 'absent', 'ours' or 'foreign'.
+QString survey(const QStringList &tables);
+
+/// Reads survey()'s state column.
+Found found(const QString &state);
+
+/// The SQL names of the collation and the fold function, as an "already
+/// exists" report gives them.
+QString collationObject(const QString &schema);
+QString functionObject(const QString &schema);
+
+/// What every table relies on, before the first table, in `schema`: the
+/// collation and the fold function, each unless it is reused.
+QStringList prepareSchema(const QString &schema, Found collation = Found::Absent,
+                          Found function = Found::Absent);
+
+/// The statements that create the table in `schema`, in order: CREATE
+/// TABLE, and for a text key, the unique index on its folded form that is
+/// the table's key.
+QStringList createTable(const QString &schema, const CheckedTable &table);
+
+/// Ends the schema's transaction.
 QString commit();
-
-/// The names among $1 (a text array) that a table, view or other relation
-/// of the schema the tables would go to has already.
-QString relationsNamed();
-/// The text array of the names, for relationsNamed().
-QByteArray textArray(const QStringList &names);
-
-/// What every table relies on, before the first table: the collation and
-/// the fold function.
-QStringList prepareSchema();
-
-/// The statements that create the table, in order: CREATE TABLE, and for a
-/// text key, the unique index on its folded form.
-QStringList createTable(const CheckedTable &table);
 
 } // namespace Jet::PostgresDialect

@@ -116,12 +116,29 @@ private:
     bool m_has = false;
 };
 
+// Where a connection landed, to come back to that one server: of a
+// multi-host string, the next connection may land elsewhere (on a standby
+// that has not yet replayed what was just done).
+struct Landing {
+    QByteArray host;
+    QByteArray port;
+    QByteArray hostaddr;
+};
+
+Landing landing(PGconn *db)
+{
+    const auto value = [](const char *text) { return QByteArray(text ? text : ""); };
+    return {value(pq().host(db)), value(pq().port(db)), value(pq().hostaddr(db))};
+}
+
 // The connection string expanded by libpq as it stands. Before it: defaults
 // the string may change (a connection does not wait for ever on a host that
 // does not answer). After it: what the program needs whatever the string
-// says, the password the user typed, and for the maintenance database its
-// name (a later dbname is a plain name, not a string to expand).
-Connection connect(const QByteArray &connection, const Secret &password, const char *database = nullptr)
+// says, the password the user typed, for the maintenance database its name
+// (a later dbname is a plain name, not a string to expand), and the one
+// server to go back to.
+Connection connect(const QByteArray &connection, const Secret &password, const char *database = nullptr,
+                   const Landing *at = nullptr)
 {
     std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
                                    "client_encoding"};
@@ -133,6 +150,16 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
     if (database) {
         keys.push_back("dbname");
         values.push_back(database);
+    }
+    if (at) {
+        keys.insert(keys.end(), {"host", "port"});
+        values.insert(values.end(), {at->host.constData(), at->port.constData()});
+        // The address it was reached at, so that a name that resolves to
+        // several does not lead elsewhere; none for a Unix socket.
+        if (!at->hostaddr.isEmpty()) {
+            keys.push_back("hostaddr");
+            values.push_back(at->hostaddr.constData());
+        }
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -194,44 +221,68 @@ public:
         if (!succeeded(created))
             throw Error(Failure::Engine, failureOf(created.get()));
         m_created = quoted;
+        m_createdAt = landing(m_maintenance.get());
     }
 
-    // The transaction of the schema, once nothing of it is there yet.
+    // Opens the schema's transaction and looks at the schema it goes to, in
+    // one round trip; the statements wait for close(), which sends them with
+    // the COMMIT in another. The server reports a failed statement there and
+    // runs none after it, and the transaction goes with the connection.
     void open(Connection db, const QStringList &tables)
     {
         m_db = std::move(db);
-        run(PostgresDialect::begin());
-        const QByteArray names = PostgresDialect::textArray(tables);
-        Result found = exec(m_db.get(), PostgresDialect::relationsNamed().toUtf8(), {names.constData()});
-        if (!succeeded(found))
-            throw Error(Failure::Engine, failureOf(found.get()));
-        QStringList there;
-        for (int row = 0; row < pq().ntuples(found.get()); ++row)
-            there << text(pq().getvalue(found.get(), row, 0));
+        Result surveyed(pq().exec(m_db.get(), PostgresDialect::survey(tables).toUtf8().constData()));
+        if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
+            throw Error(Failure::Engine, failureOf(surveyed.get()));
+        const QString database = text(pq().db(m_db.get()));
+        if (pq().getisnull(surveyed.get(), 0, 0))
+            throw Error(Failure::Engine,
+                        QStringLiteral("no schema has been selected to create in: the search path of "
+                                       "database %1 names no schema that exists and that the user may use")
+                            .arg(database));
+        m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        const QStringList there = textArray(text(pq().getvalue(surveyed.get(), 0, 1)));
+        const PostgresDialect::Found collation =
+            PostgresDialect::found(text(pq().getvalue(surveyed.get(), 0, 2)));
+        const PostgresDialect::Found function =
+            PostgresDialect::found(text(pq().getvalue(surveyed.get(), 0, 3)));
+
         QStringList existing;
         for (const QString &table : tables) {
             if (there.contains(table))
                 existing << table;
         }
-        if (!existing.isEmpty())
-            throw Error(text(pq().db(m_db.get())), existing);
-        for (const QString &statement : PostgresDialect::prepareSchema())
-            run(statement);
+        // Another role's collation or function, or one defined otherwise, is
+        // never used: the tables would rest on what someone else can change.
+        QStringList inTheWay;
+        if (collation == PostgresDialect::Found::Foreign)
+            inTheWay << PostgresDialect::collationObject(m_schema);
+        if (function == PostgresDialect::Found::Foreign)
+            inTheWay << PostgresDialect::functionObject(m_schema);
+        if (!existing.isEmpty() || !inTheWay.isEmpty())
+            throw Error(database, existing, inTheWay);
+        m_statements = PostgresDialect::prepareSchema(m_schema, collation, function);
     }
 
     void createTable(const CheckedTable &table) override
     {
-        for (const QString &statement : PostgresDialect::createTable(table))
-            run(statement);
+        m_statements << PostgresDialect::createTable(m_schema, table);
     }
 
     void close() override
     {
-        run(PostgresDialect::commit());
+        m_statements << PostgresDialect::commit();
+        Result committed(
+            pq().exec(m_db.get(), m_statements.join(QStringLiteral(";\n")).toUtf8().constData()));
+        if (!succeeded(committed))
+            throw Error(Failure::Engine, failureOf(committed.get()));
         m_db.reset();
         m_created.clear();
         m_maintenance.reset();
     }
+
+    /// Where the database was made, when it was made here.
+    const Landing &createdAt() const { return m_createdAt; }
 
 private:
     static QByteArray quote(PGconn *db, const QByteArray &name)
@@ -244,11 +295,12 @@ private:
         return quoted;
     }
 
-    void run(const QString &sql)
+    // The elements of a text array the server wrote ({a,b}); the names
+    // asked for are plain, so none is quoted.
+    static QStringList textArray(QString value)
     {
-        Result result = exec(m_db.get(), sql.toUtf8());
-        if (!succeeded(result))
-            throw Error(Failure::Engine, failureOf(result.get()));
+        value = value.mid(1, value.size() - 2);
+        return value.isEmpty() ? QStringList() : value.split(u',');
     }
 
     // Leaving the connection rolls the transaction back; a database made for
@@ -270,6 +322,9 @@ private:
     Connection m_db = none();
     Connection m_maintenance = none();
     QByteArray m_created; // the quoted name of the database made here, until the schema is committed
+    Landing m_createdAt;
+    QString m_schema;         // where the tables go, as the survey found it
+    QStringList m_statements; // the schema's, sent at close()
 };
 
 } // namespace
@@ -323,7 +378,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         if (!succeeded(known) || pq().ntuples(known.get()) != 0)
             throw Error(Failure::CannotConnect, reason);
         target->createDatabase(std::move(maintenance), name);
-        db = connect(text, password);
+        db = connect(text, password, nullptr, &target->createdAt());
         if (!connected(db))
             throw Error(Failure::CannotConnect, failureOf(db.get()));
     }
