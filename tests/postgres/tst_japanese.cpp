@@ -149,6 +149,18 @@ private slots:
                                                 << "ｶｴﾃﾞ" << -1;
         QTest::newRow("syllabary order across types") << "ｶｴﾃﾞ"
                                                       << "さくら" << -1;
+
+        // Different in the file, where ICU alone finds them equal: a
+        // half-width prolonged or voiced mark beside an iteration mark or a
+        // long vowel. A key on the raw text refused the second of each.
+        QTest::newRow("ｰ after a long vowel, ゝ") << "ああｰ"
+                                                  << "あゝー" << 1;
+        QTest::newRow("ｰ after a long vowel, ー") << "かあｰ"
+                                                  << "かーー" << 1;
+        QTest::newRow("ﾞ before ゝ") << "がヽ"
+                                     << "かﾞゝ" << -1;
+        QTest::newRow("half-width throughout") << "ｱｱｰ"
+                                               << "あゝー" << 1;
     }
 
     void pairs()
@@ -163,6 +175,38 @@ private slots:
         QCOMPARE(compareOnServer(b, a), -order);
         QCOMPARE(fileKeyTakes(a, b), order != 0);
         QCOMPARE(serverKeyTakes(a, b), order != 0);
+    }
+
+    // Titles as a team writes them, half-width prolonged marks among them,
+    // sorted as the file sorts them: the server gives the same order through
+    // the fold. Inserted the other way round, so that no engine can keep the
+    // order of insertion.
+    void orderOfTitles()
+    {
+        const QStringList titles{
+            "alpha",   "Beta版",     "ｱﾙﾊﾞｲﾄ面接", "アルバム整理",     "カード会員", "ｶｰﾄﾞ更新",
+            "ｹｰｷ",     "ケーキ予約", "ｺｰﾋｰ休憩",   "コーヒー豆",       "ｽｰﾊﾟｰ",      "スーパー買い出し",
+            "ｾｰﾙ告知", "セール準備", "データ移行", "ﾃﾞｰﾀ整理",         "ﾊﾟｰﾃｨｰ",     "パーティー会場",
+            "ﾎﾞｰﾅｽ",   "ボーナス日", "ﾐｰﾃｨﾝｸﾞ",    "ミーティング資料", "レポート",   "ﾚﾎﾟｰﾄ提出",
+            "会議"};
+        m_file->exec(QStringLiteral("DELETE FROM memo_tbl"));
+        PgServer::exec(m_server.get(), "DELETE FROM memo_tbl");
+        for (auto title = titles.crbegin(); title != titles.crend(); ++title) {
+            QCOMPARE(
+                m_file->exec(QStringLiteral("INSERT INTO memo_tbl(f_title) VALUES(%1)").arg(literal(*title))),
+                SQLITE_OK);
+            PgServer::Result inserted =
+                PgServer::exec(m_server.get(), "INSERT INTO memo_tbl(f_title) VALUES($1)", {title->toUtf8()});
+            QCOMPARE(PQresultStatus(inserted.get()), PGRES_COMMAND_OK);
+        }
+        QStringList inFile;
+        for (const QVariant &title :
+             m_file->column(QStringLiteral("SELECT f_title FROM memo_tbl ORDER BY f_title")))
+            inFile << title.toString();
+        QCOMPARE(inFile, titles);
+        QCOMPARE(
+            PgServer::column(m_server.get(), "SELECT f_title FROM memo_tbl ORDER BY japanese_fold(f_title)"),
+            titles);
     }
 };
 
