@@ -1,0 +1,110 @@
+// A team's server with a streaming standby, named standby first in a
+// multi-host string that asks for the read-write server: "作成" of a missing
+// database creates it on the primary and goes on there, even while the
+// standby has not replayed it yet (here: replay paused).
+
+#include "database/ScheduleDatabase.h"
+#include "support/PgServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The suite's script, with a command for the standby.
+bool standby(const char *command, QString *output = nullptr)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(qEnvironmentVariable("DRAVOLIN_PGSERVER_SCRIPT"),
+                 {QString::fromLatin1(command), qEnvironmentVariable("DRAVOLIN_PGSERVER_STATE")});
+    const bool ran = script.waitForFinished(60000);
+    if (output)
+        *output = QString::fromLocal8Bit(script.readAll());
+    return ran && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+}
+
+QByteArray standbyFact(const QByteArray &key)
+{
+    QFile file(qEnvironmentVariable("DRAVOLIN_PGSERVER_STATE") + QStringLiteral("/standby.env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+class StandbyTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PgServer::Database> m_database; // only for its name
+    bool m_started = false;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(PgServer::facts().ok(), qPrintable(PgServer::facts().error));
+        QString output;
+        m_started = standby("standby-start", &output);
+        QVERIFY2(m_started, qPrintable(output));
+    }
+
+    // Stopped also when a test failed.
+    void cleanupTestCase()
+    {
+        if (m_started)
+            standby("standby-stop");
+    }
+
+    void createdOnThePrimaryWhileTheStandbyLags()
+    {
+        const PgServer::Facts &facts = PgServer::facts();
+        const QByteArray socket = standbyFact("PGSTANDBY_SOCKET");
+        const QByteArray port = standbyFact("PGSTANDBY_PORT");
+        QVERIFY(!port.isEmpty());
+
+        const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
+        const char *const values[] = {socket.constData(), port.constData(), facts.admin.name.constData(),
+                                      "postgres", nullptr};
+        PgServer::Connection onStandby(PQconnectdbParams(keys, values, 0), &PQfinish);
+        QCOMPARE(PQstatus(onStandby.get()), CONNECTION_OK);
+        QCOMPARE(PgServer::column(onStandby.get(), "SELECT pg_is_in_recovery()"), QStringList{"t"});
+        PgServer::Result paused = PgServer::exec(onStandby.get(), "SELECT pg_wal_replay_pause()");
+        QCOMPARE(PQresultStatus(paused.get()), PGRES_TUPLES_OK);
+
+        m_database = std::make_unique<PgServer::Database>();
+        QVERIFY2(m_database->ok(), qPrintable(m_database->error()));
+        const QByteArray name = m_database->name() + "_new";
+        const QString connection =
+            QStringLiteral("host=%1,%1 port=%2,%3 user=%4 dbname=%5 target_session_attrs=read-write")
+                .arg(QString::fromLatin1(facts.host), QString::fromLatin1(port),
+                     QString::fromLatin1(facts.port), QString::fromUtf8(facts.password.name),
+                     QString::fromUtf8(name));
+        const QByteArray password = facts.password.password;
+        const ScheduleDatabase::Result created =
+            ScheduleDatabase::create(connection, [&](const Jet::Login &) { return std::optional(password); });
+
+        PgServer::Connection primary = PgServer::connect(facts.admin, "postgres", PgServer::Route::Socket);
+        const QStringList there =
+            PgServer::column(primary.get(), "SELECT datname FROM pg_database WHERE datname = $1", {name});
+        if (!there.isEmpty())
+            PgServer::exec(primary.get(), "DROP DATABASE " + name + " WITH (FORCE)");
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
+        QCOMPARE(there, QStringList{QString::fromUtf8(name)});
+        // Not yet on the standby: the create did not depend on it.
+        QCOMPARE(
+            PgServer::column(onStandby.get(), "SELECT datname FROM pg_database WHERE datname = $1", {name}),
+            QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(StandbyTest)
+#include "tst_standby.moc"
