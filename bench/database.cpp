@@ -148,7 +148,7 @@ QByteArray emptyServerDatabase()
         return error;
     }
     PGresult *result =
-        PQexec(db, "DROP TABLE IF EXISTS memo_tbl, group_mst, group_tbl; "
+        PQexec(db, "SET client_min_messages = warning; DROP TABLE IF EXISTS memo_tbl, group_mst, group_tbl; "
                    "DROP FUNCTION IF EXISTS japanese_fold(text); DROP COLLATION IF EXISTS japanese");
     const QByteArray error =
         PQresultStatus(result) == PGRES_COMMAND_OK ? QByteArray() : QByteArray(PQresultErrorMessage(result));
@@ -305,13 +305,14 @@ void BM_Baseline_ServerStatementByStatement(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CreateOnServer)->Arg(0)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ServerStatementByStatement)
-    ->Arg(0)
-    ->Arg(5)
-    ->Arg(20)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond);
+// Round trips in milliseconds; the time is the user's wait, not the CPU's.
+void roundTrips(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(0)->Arg(5)->Arg(20)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CreateOnServer)->Apply(roundTrips);
+BENCHMARK(BM_Baseline_ServerStatementByStatement)->Apply(roundTrips);
 BENCHMARK(BM_CreateScheduleDatabase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_SameSql)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_DefaultJournal)->Unit(benchmark::kMicrosecond);
