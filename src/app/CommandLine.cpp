@@ -39,7 +39,8 @@ Request parse(int argc, char *argv[])
     const QCommandLineOption folder(QStringLiteral("folder"), QString(), QStringLiteral("folder"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({folder, help, version});
+    const QCommandLineOption copyDatabase(QStringLiteral("copy-database"));
+    parser.addOptions({folder, help, version, copyDatabase});
 
     const QString program = QStringLiteral("dravolin-config");
     const QString hint = Text::tr("使えるオプションは「%1 --help」で表示できます。\n").arg(program);
@@ -60,15 +61,24 @@ Request parse(int argc, char *argv[])
         // The only other failure is an option without its value.
         return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
     }
-    if (!parser.positionalArguments().isEmpty())
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(copyDatabase) && !parser.isSet(help) && !parser.isSet(version)) {
+        if (positional.size() != 2)
+            return refuse(Text::tr("「--copy-database」の後に、予定表のファイルとサーバーの接続文字列を"
+                                   "この順に指定してください。"));
+        request.copyDatabase = std::pair(positional[0], positional[1]);
+        return request;
+    }
+    if (!positional.isEmpty())
         return refuse(Text::tr("引数「%1」は使えません。フォルダーは「--folder フォルダー」で指定します。")
-                          .arg(parser.positionalArguments().first()));
+                          .arg(positional.first()));
 
     if (parser.isSet(help)) {
         print(
             stdout,
             Text::tr(
                 "使い方：%1 [--folder フォルダー]\n"
+                "        %1 --copy-database ファイル 接続文字列\n"
                 "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
                 "\n"
                 "オプション：\n"
@@ -79,6 +89,10 @@ Request parse(int argc, char *argv[])
                 "                       を読みます。管理者はその既定の設定を編集します。\n"
                 "                       インストールしていないプログラムは、書き込めれば\n"
                 "                       プログラムのフォルダーを使います。\n"
+                "  --copy-database ファイル 接続文字列\n"
+                "                       予定表のファイル（「作成」で作ったもの）の行をすべて、\n"
+                "                       接続文字列のサーバーのデータベースにコピーします。\n"
+                "                       テーブルはコピーの中で作ります。画面は使いません。\n"
                 "  -h, --help           この説明を表示して終了します。\n"
                 "  -v, --version        バージョンを表示して終了します。\n")
                 .arg(program));

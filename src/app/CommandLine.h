@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 /// The command line, read before the application object exists, so that
 /// --help, --version and a mistake need no display.
@@ -10,6 +11,9 @@ namespace CommandLine {
 struct Request {
     std::optional<int> exitNow; ///< set when the program ends without a window
     QString folder;             ///< --folder, made absolute; empty when not given
+    /// --copy-database FILE CONNECTION: the schedule file and the server's
+    /// connection string, as given; no window is shown then.
+    std::optional<std::pair<QString, QString>> copyDatabase;
 };
 
 /// Reads the arguments; prints the help, the version or what is wrong.

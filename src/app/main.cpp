@@ -3,6 +3,7 @@
 #include "desktop/ProgramFolder.h"
 #include "desktop/SingleInstance.h"
 #include "files/SettingsFolder.h"
+#include "window/CopyCommand.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
     const CommandLine::Request request = CommandLine::parse(argc, argv);
     if (request.exitNow)
         return *request.exitNow;
+    // A command of its own: no window, no display, no second-start check.
+    if (request.copyDatabase)
+        return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
 
     const SettingsFolder::Folders folders = SettingsFolder::locate(
         ProgramFolder::path(argv[0]), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),

@@ -81,23 +81,14 @@ void frmConfig::CreateScheduleDatabase()
         MessageBox::show(this, tr("データベースを作成しました。"));
         break;
     case Jet::Failure::AlreadyExists:
-        if (result.tables.isEmpty() && !result.objects.isEmpty())
-            // The tables would rest on these: they are another user's, or
-            // not as this program makes them.
-            MessageBox::show(this,
-                             tr("指定したデータベース「%1」には %2 がすでに存在しますが、"
-                                "別のユーザーのものか、定義が異なるため使えません。\n"
-                                "データベースは変更していません。管理者に確かめてください。")
-                                 .arg(result.database, result.objects.join(tr("、"))),
+        if (!result.tables.isEmpty())
+            MessageBox::show(this, Texts::tablesExist(result.database, result.tables),
                              MessageBox::Icon::Warning);
-        else if (result.tables.isEmpty())
-            MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
+        else if (!result.objects.isEmpty())
+            MessageBox::show(this, Texts::objectsInTheWay(result.database, result.objects),
+                             MessageBox::Icon::Warning);
         else
-            MessageBox::show(this,
-                             tr("指定したデータベース「%1」にはテーブル %2 がすでに存在します。\n"
-                                "データベースは変更していません。")
-                                 .arg(result.database, result.tables.join(tr("、"))),
-                             MessageBox::Icon::Warning);
+            MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
         break;
     case Jet::Failure::NotAbsolute:
         MessageBox::show(this,

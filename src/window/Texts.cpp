@@ -245,3 +245,20 @@ QString Texts::settingCaption(const QString &key)
             return Layout::shownCaption(Layout::translatedCaption(row));
     return key;
 }
+
+QString Texts::tablesExist(const QString &database, const QStringList &tables)
+{
+    return tr("指定したデータベース「%1」にはテーブル %2 がすでに存在します。\n"
+              "データベースは変更していません。")
+        .arg(database, tables.join(tr("、")));
+}
+
+QString Texts::objectsInTheWay(const QString &database, const QStringList &objects)
+{
+    // The tables would rest on these: they are another user's, or not as
+    // this program makes them.
+    return tr("指定したデータベース「%1」には %2 がすでに存在しますが、"
+              "別のユーザーのものか、定義が異なるため使えません。\n"
+              "データベースは変更していません。管理者に確かめてください。")
+        .arg(database, objects.join(tr("、")));
+}

@@ -36,6 +36,13 @@ public:
     /// Why this copy cannot tell whether another one runs, with the folder
     /// to look at, and that the window opens all the same.
     static QString guardFailure(const SingleInstance::GuardError &error);
+    /// On a server: tables of the schedule's names are in the database
+    /// already; nothing was changed.
+    static QString tablesExist(const QString &database, const QStringList &tables);
+    /// On a server: the collation or fold function of the schedule's names
+    /// is another user's or defined otherwise; nothing was changed.
+    static QString objectsInTheWay(const QString &database, const QStringList &objects);
+
     /// A failure of the system or the database engine as the user reads it:
     /// what kind of failure its code says it is, in Japanese, with the words
     /// of whoever refused after it in brackets. A failure of a code not known

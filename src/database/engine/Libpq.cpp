@@ -25,7 +25,9 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQresultErrorMessage", a.resultErrorMessage) &&
            library.resolve("PQntuples", a.ntuples) && library.resolve("PQgetvalue", a.getvalue) &&
            library.resolve("PQgetisnull", a.getisnull) &&
-           library.resolve("PQescapeIdentifier", a.escapeIdentifier);
+           library.resolve("PQescapeIdentifier", a.escapeIdentifier) &&
+           library.resolve("PQputCopyData", a.putCopyData) && library.resolve("PQputCopyEnd", a.putCopyEnd) &&
+           library.resolve("PQgetResult", a.getResult);
 }
 
 } // namespace

@@ -44,6 +44,9 @@ struct Api {
     decltype(&::PQgetvalue) getvalue;
     decltype(&::PQgetisnull) getisnull;
     decltype(&::PQescapeIdentifier) escapeIdentifier;
+    decltype(&::PQputCopyData) putCopyData;
+    decltype(&::PQputCopyEnd) putCopyEnd;
+    decltype(&::PQgetResult) getResult;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -294,6 +294,22 @@ QStringList createTable(const QString &schema, const CheckedTable &checked)
     return statements;
 }
 
+QString copyFrom(const QString &schema, const QString &table, const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    return QStringLiteral("COPY %1.%2 (%3) FROM STDIN").arg(quoted(schema), quoted(table), names.join(u','));
+}
+
+QString setCounter(const QString &schema, const QString &table, const QString &column, qint64 highest)
+{
+    // pg_get_serial_sequence() reads its first argument as a name that may
+    // be quoted, its second as the column's name as it stands.
+    return QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence(%1, %2), %3)")
+        .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), QString::number(highest));
+}
+
 QString commit()
 {
     return QStringLiteral("COMMIT");

@@ -72,6 +72,14 @@ QStringList prepareSchema(const QString &schema, Found collation = Found::Absent
 /// the table's key.
 QStringList createTable(const QString &schema, const CheckedTable &table);
 
+/// COPY of the named columns of the table in `schema` from the client, in
+/// COPY's text format.
+QString copyFrom(const QString &schema, const QString &table, const QStringList &columns);
+
+/// Moves the identity column's counter so that the next row gets
+/// `highest` + 1.
+QString setCounter(const QString &schema, const QString &table, const QString &column, qint64 highest);
+
 /// Ends the schema's transaction.
 QString commit();
 

@@ -206,9 +206,38 @@ Connection connectMaintenance(const QByteArray &connection, const Secret &passwo
     return connect(connection, password, PostgresDialect::MaintenanceDatabase);
 }
 
-class ServerTarget final : public Target
+QString field(const PGresult *result, int code)
+{
+    const char *value = pq().resultErrorField(result, code);
+    return QString::fromUtf8(value ? value : "").trimmed();
+}
+
+// The server's refusal of a result, or none when it succeeded.
+ServerRefusal refusal(const PGresult *result, PGconn *db)
+{
+    const ExecStatusType status = result ? pq().resultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return {};
+    ServerRefusal r;
+    if (!result) {
+        r.message = failureOf(db).detail();
+        return r;
+    }
+    r.sqlState = field(result, PG_DIAG_SQLSTATE);
+    r.message = field(result, PG_DIAG_MESSAGE_PRIMARY);
+    r.detail = field(result, PG_DIAG_MESSAGE_DETAIL);
+    r.table = field(result, PG_DIAG_TABLE_NAME);
+    r.constraint = field(result, PG_DIAG_CONSTRAINT_NAME);
+    r.context = field(result, PG_DIAG_CONTEXT);
+    if (r.message.isEmpty())
+        r.message = failureOf(result).detail();
+    return r;
+}
+
+class ServerTarget final : public Target, private ServerSession
 {
 public:
+    explicit ServerTarget(BeforeCommit beforeCommit) : m_beforeCommit(std::move(beforeCommit)) {}
     ~ServerTarget() override { discard(); }
 
     // Creates the missing database through the maintenance connection, which
@@ -217,7 +246,7 @@ public:
     {
         m_maintenance = std::move(maintenance);
         const QByteArray quoted = quote(m_maintenance.get(), name);
-        Result created = exec(m_maintenance.get(), PostgresDialect::createDatabase(quoted));
+        Result created = Jet::exec(m_maintenance.get(), PostgresDialect::createDatabase(quoted));
         if (!succeeded(created))
             throw Error(Failure::Engine, failureOf(created.get()));
         m_created = quoted;
@@ -271,6 +300,14 @@ public:
 
     void close() override
     {
+        if (m_beforeCommit) {
+            // The schema first: the work after it needs the tables.
+            const ServerRefusal schema = exec(m_statements.join(QStringLiteral(";\n")).toUtf8());
+            if (schema.refused())
+                throw Error(Failure::Engine, ::Failure::server(schema.sqlState.toLatin1(), schema.message));
+            m_statements.clear();
+            m_beforeCommit(*this);
+        }
         m_statements << PostgresDialect::commit();
         Result committed(
             pq().exec(m_db.get(), m_statements.join(QStringLiteral(";\n")).toUtf8().constData()));
@@ -279,6 +316,37 @@ public:
         m_db.reset();
         m_created.clear();
         m_maintenance.reset();
+    }
+
+    QString schema() const override { return m_schema; }
+
+    ServerRefusal exec(const QByteArray &sql) override
+    {
+        Result result(pq().exec(m_db.get(), sql.constData()));
+        return refusal(result.get(), m_db.get());
+    }
+
+    ServerRefusal copyIn(const QByteArray &sql, const std::function<bool(QByteArray &)> &next) override
+    {
+        Result started(pq().exec(m_db.get(), sql.constData()));
+        if (pq().resultStatus(started.get()) != PGRES_COPY_IN)
+            return refusal(started.get(), m_db.get());
+        QByteArray chunk;
+        bool sent = true;
+        while (sent && next(chunk)) {
+            sent = pq().putCopyData(m_db.get(), chunk.constData(), int(chunk.size())) == 1;
+            chunk.clear();
+        }
+        // A connection that failed while sending: libpq's reason follows
+        // from the end of the copy.
+        pq().putCopyEnd(m_db.get(), sent ? nullptr : "the client stopped");
+        ServerRefusal outcome;
+        while (PGresult *raw = pq().getResult(m_db.get())) {
+            Result result(raw);
+            if (!outcome.refused())
+                outcome = refusal(result.get(), m_db.get());
+        }
+        return outcome;
     }
 
     /// Where the database was made, when it was made here.
@@ -310,7 +378,7 @@ private:
     {
         m_db.reset();
         if (!m_created.isEmpty() && m_maintenance) {
-            Result dropped = exec(m_maintenance.get(), PostgresDialect::dropDatabase(m_created));
+            Result dropped = Jet::exec(m_maintenance.get(), PostgresDialect::dropDatabase(m_created));
             if (!succeeded(dropped))
                 qWarning("Could not drop the database %s made for the schema: %s", m_created.constData(),
                          pq().resultErrorMessage(dropped.get()));
@@ -325,12 +393,13 @@ private:
     Landing m_createdAt;
     QString m_schema;         // where the tables go, as the survey found it
     QStringList m_statements; // the schema's, sent at close()
+    BeforeCommit m_beforeCommit;
 };
 
 } // namespace
 
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
-                                       const PasswordSource &askPassword)
+                                       const PasswordSource &askPassword, const BeforeCommit &beforeCommit)
 {
     if (const std::optional<::Failure> unloaded = Libpq::load())
         throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
@@ -359,7 +428,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         db = connect(text, password);
     }
 
-    auto target = std::make_unique<ServerTarget>();
+    auto target = std::make_unique<ServerTarget>(beforeCommit);
     if (!connected(db)) {
         // Perhaps the database is missing: the server's maintenance database
         // tells. Anything else keeps the first reason, which is the one that

@@ -4,9 +4,41 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace Jet {
+
+/// What the server said when it refused a statement, field by field.
+struct ServerRefusal {
+    QString sqlState;   ///< the SQLSTATE, "23514" for a check
+    QString message;    ///< the primary message; empty when nothing was refused
+    QString detail;     ///< the server's detail, if any
+    QString table;      ///< the table the refusal is about, if any
+    QString constraint; ///< the constraint broken, if any
+    QString context;    ///< where (for COPY: "COPY memo_tbl, line 3...")
+    bool refused() const { return !message.isEmpty(); }
+};
+
+/// The schema's open transaction on the server, after its tables were sent
+/// and before the COMMIT: for work that must land with them or not at all.
+class ServerSession
+{
+public:
+    virtual ~ServerSession() = default;
+    /// The schema the tables are in.
+    virtual QString schema() const = 0;
+    /// Runs one statement.
+    virtual ServerRefusal exec(const QByteArray &sql) = 0;
+    /// Runs a COPY … FROM STDIN, sending what `next` puts in its buffer
+    /// (COPY's text format, whole lines) until it returns false. The rows
+    /// are checked as they arrive; the refusal names the first that failed.
+    virtual ServerRefusal copyIn(const QByteArray &sql, const std::function<bool(QByteArray &)> &next) = 0;
+};
+
+/// Runs inside the schema's transaction before it is committed; a throw
+/// rolls everything back.
+using BeforeCommit = std::function<void(ServerSession &)>;
 
 /// A database built on a PostgreSQL server, through libpq. The connection
 /// string goes to libpq as the user wrote it (expanded as the database name,
@@ -28,7 +60,11 @@ namespace Jet {
 /// given), CannotConnect (libpq's or the server's reason), AlreadyExists
 /// (the database and the tables found), Engine (the server refused a
 /// statement, creating the database among them).
+///
+/// With beforeCommit, the schema is sent first and beforeCommit runs in its
+/// transaction before the COMMIT.
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
-                                       const PasswordSource &askPassword);
+                                       const PasswordSource &askPassword,
+                                       const BeforeCommit &beforeCommit = {});
 
 } // namespace Jet

@@ -16,7 +16,15 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("sqlite3_errmsg", a.errmsg) && library.resolve("sqlite3_errcode", a.errcode) &&
            library.resolve("sqlite3_errstr", a.errstr) &&
            library.resolve("sqlite3_system_errno", a.system_errno) &&
-           library.resolve("sqlite3_mprintf", a.mprintf) && library.resolve("sqlite3_free", a.free);
+           library.resolve("sqlite3_mprintf", a.mprintf) && library.resolve("sqlite3_free", a.free) &&
+           library.resolve("sqlite3_busy_timeout", a.busy_timeout) &&
+           library.resolve("sqlite3_prepare_v2", a.prepare_v2) && library.resolve("sqlite3_step", a.step) &&
+           library.resolve("sqlite3_finalize", a.finalize) &&
+           library.resolve("sqlite3_column_count", a.column_count) &&
+           library.resolve("sqlite3_column_type", a.column_type) &&
+           library.resolve("sqlite3_column_int64", a.column_int64) &&
+           library.resolve("sqlite3_column_text", a.column_text) &&
+           library.resolve("sqlite3_column_bytes", a.column_bytes);
 }
 
 } // namespace

@@ -29,6 +29,15 @@ struct Api {
     decltype(&::sqlite3_system_errno) system_errno;
     decltype(&::sqlite3_mprintf) mprintf;
     decltype(&::sqlite3_free) free;
+    decltype(&::sqlite3_busy_timeout) busy_timeout;
+    decltype(&::sqlite3_prepare_v2) prepare_v2;
+    decltype(&::sqlite3_step) step;
+    decltype(&::sqlite3_finalize) finalize;
+    decltype(&::sqlite3_column_count) column_count;
+    decltype(&::sqlite3_column_type) column_type;
+    decltype(&::sqlite3_column_int64) column_int64;
+    decltype(&::sqlite3_column_text) column_text;
+    decltype(&::sqlite3_column_bytes) column_bytes;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -1,0 +1,399 @@
+#include "database/ScheduleCopy.h"
+
+#include "database/collation/JapaneseCollation.h"
+#include "database/engine/ConnectionString.h"
+#include "database/engine/PostgresDialect.h"
+#include "database/engine/PostgresServerTarget.h"
+#include "database/engine/Sqlite3.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <cerrno>
+
+namespace ScheduleCopy {
+
+namespace {
+
+const Sqlite3::Api &sqlite()
+{
+    return *Sqlite3::api();
+}
+
+// A copy that cannot go on, with how it ended; thrown from inside the
+// server's transaction as well, which it then rolls back.
+struct Stop {
+    Result result;
+};
+
+[[noreturn]] void stop(Outcome outcome, const Failure &cause)
+{
+    Result result;
+    result.outcome = outcome;
+    result.cause = cause;
+    throw Stop{result};
+}
+
+// SQLite's code and words for the connection's last failure.
+Failure sqliteFailure(sqlite3 *db)
+{
+    return Failure::sqlite(sqlite().errcode(db), QString::fromUtf8(sqlite().errmsg(db)));
+}
+
+QString text(const char16_t *utf16)
+{
+    return QString::fromUtf16(utf16);
+}
+
+// One table of the schema as the copy needs it: its columns in order, its
+// key and its counter.
+struct Table {
+    QString name;
+    QStringList columns;
+    QString key;
+    QString counter; // empty when the table has none
+    qint64 rows = 0;
+    qint64 highest = 0; // the file's counter: the highest number it ever gave
+};
+
+QList<Table> scheduleTables()
+{
+    QList<Table> tables;
+    for (const ScheduleDatabase::SchemaTable &schema : ScheduleDatabase::schema()) {
+        Table table{text(schema.name), {}, text(schema.keyField), {}};
+        for (const ScheduleDatabase::SchemaField &field : schema.fields) {
+            table.columns << text(field.name);
+            if (field.attributes & Jet::dbAutoIncrField)
+                table.counter = text(field.name);
+        }
+        tables << table;
+    }
+    return tables;
+}
+
+QString quoted(const QString &identifier)
+{
+    QString name = identifier;
+    name.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + name + u'"';
+}
+
+// A statement on the file, stepped a row at a time.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        m_rc = sqlite().prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, nullptr);
+    }
+    ~Statement() { sqlite().finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepared() const { return m_rc == SQLITE_OK; }
+    int code() const { return m_rc; }
+    // Whether a row came; a failure ends the copy as the file's. After the
+    // last row, false for good (SQLite would start the statement again).
+    bool next()
+    {
+        if (m_rc == SQLITE_DONE)
+            return false;
+        m_rc = sqlite().step(m_statement);
+        if (m_rc == SQLITE_ROW)
+            return true;
+        if (m_rc != SQLITE_DONE)
+            stop(Outcome::Unreadable, sqliteFailure(m_db));
+        return false;
+    }
+    sqlite3_stmt *get() const { return m_statement; }
+    qint64 integer(int column) const { return sqlite().column_int64(m_statement, column); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+// The schedule file, open for reading in one read transaction: what it
+// gives from the first read on is one snapshot, whatever another program
+// writes meanwhile (a writer waits for the end of it).
+class File
+{
+public:
+    explicit File(const QString &path)
+    {
+        const QFileInfo info(path);
+        if (!info.exists())
+            stop(Outcome::Unreadable, Failure::system(ENOENT));
+        if (!info.isFile())
+            stop(Outcome::Unreadable, Failure::refused(Failure::Refusal::NotRegular));
+        const int rc =
+            sqlite().open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK)
+            stop(Outcome::Unreadable,
+                 m_db ? sqliteFailure(m_db) : Failure::sqlite(rc, QString::fromUtf8(sqlite().errstr(rc))));
+        // A program that is committing holds the file a moment.
+        sqlite().busy_timeout(m_db, 5000);
+        const JapaneseCollation::SqliteCalls calls{sqlite().create_collation_v2, sqlite().errmsg,
+                                                   sqlite().mprintf};
+        JapaneseCollation::registerWith(m_db, calls, nullptr);
+        if (sqlite().exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            stop(Outcome::Unreadable, sqliteFailure(m_db));
+
+        // The first read: where a file that is no database at all shows.
+        Statement id(m_db, QStringLiteral("PRAGMA application_id"));
+        const int read = id.prepared() ? sqlite().step(id.get()) : id.code();
+        if (read != SQLITE_ROW)
+            stop((sqlite().errcode(m_db) & 0xFF) == SQLITE_NOTADB ? Outcome::NotSchedule
+                                                                  : Outcome::Unreadable,
+                 sqliteFailure(m_db));
+        if (id.integer(0) != ScheduleDatabase::ApplicationId)
+            stop(Outcome::NotSchedule,
+                 Failure::words(QStringLiteral("application id %1, not %2")
+                                    .arg(QString::number(quint32(id.integer(0)), 16),
+                                         QString::number(ScheduleDatabase::ApplicationId, 16))));
+    }
+    ~File()
+    {
+        if (m_db)
+            sqlite().close_v2(m_db);
+    }
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    // Counts the table's rows and finds its counter; a table or column that
+    // is missing makes the file no schedule database.
+    void survey(Table &table)
+    {
+        Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table.name)));
+        Statement columns(m_db, select(table));
+        if (!count.prepared() || !columns.prepared())
+            stop(Outcome::NotSchedule, sqliteFailure(m_db));
+        count.next();
+        table.rows = count.integer(0);
+        if (table.counter.isEmpty())
+            return;
+        // The counter's high-water mark, past numbers of deleted rows.
+        Statement mark(m_db, QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE "
+                                            "name = '%1'), 0), coalesce((SELECT max(%2) FROM %3), 0))")
+                                 .arg(QString(table.name).replace(u'\'', QStringLiteral("''")),
+                                      quoted(table.counter), quoted(table.name)));
+        if (!mark.prepared())
+            stop(Outcome::NotSchedule, sqliteFailure(m_db));
+        mark.next();
+        table.highest = mark.integer(0);
+    }
+
+    // The rows in the order they are sent, so that the server's line number
+    // finds the row again.
+    static QString select(const Table &table)
+    {
+        QStringList columns;
+        for (const QString &column : table.columns)
+            columns << quoted(column);
+        return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), quoted(table.name));
+    }
+
+    // The key of the table's row at `line` (from 1) of its copy.
+    QString keyAt(const Table &table, qint64 line)
+    {
+        Statement row(m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1 OFFSET %3")
+                                .arg(quoted(table.key), quoted(table.name), QString::number(line - 1)));
+        if (!row.prepared() || !row.next())
+            return QString();
+        const char *value = reinterpret_cast<const char *>(sqlite().column_text(row.get(), 0));
+        return table.key + QStringLiteral(" = ") + QString::fromUtf8(value ? value : "");
+    }
+
+    sqlite3 *db() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// One value in COPY's text format: NULL as \N, and the characters that
+// would end the field or the line escaped.
+void appendValue(QByteArray &out, sqlite3_stmt *row, int column)
+{
+    switch (sqlite().column_type(row, column)) {
+    case SQLITE_NULL:
+        out += "\\N";
+        return;
+    case SQLITE_INTEGER:
+        out += QByteArray::number(sqlite().column_int64(row, column));
+        return;
+    default:
+        break;
+    }
+    const char *value = reinterpret_cast<const char *>(sqlite().column_text(row, column));
+    const int size = sqlite().column_bytes(row, column);
+    for (int i = 0; i < size; ++i) {
+        switch (value[i]) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += value[i];
+        }
+    }
+}
+
+// The line of the copy a refusal names ("COPY memo_tbl, line 3, column …").
+qint64 lineOf(const QString &context)
+{
+    static const QRegularExpression line(QStringLiteral("^COPY [^,]*, line (\\d+)"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(context);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// How many rows go by between two reports of progress.
+constexpr qint64 ProgressStep = 2000;
+// The size of one chunk of the copy.
+constexpr qsizetype ChunkSize = 256 * 1024;
+
+class Copier
+{
+public:
+    Copier(File &file, QList<Table> &tables, const Progress &progress)
+        : m_file(file), m_tables(tables), m_progress(progress)
+    {
+        for (const Table &table : tables)
+            m_total += table.rows;
+    }
+
+    void operator()(Jet::ServerSession &session)
+    {
+        for (const Table &table : m_tables)
+            copyTable(session, table);
+        for (const Table &table : m_tables) {
+            if (table.counter.isEmpty() || table.highest <= 0)
+                continue;
+            const Jet::ServerRefusal refused = session.exec(
+                Jet::PostgresDialect::setCounter(session.schema(), table.name, table.counter, table.highest)
+                    .toUtf8());
+            if (refused.refused())
+                serverStop(refused);
+        }
+        m_result.rows = m_copied;
+    }
+
+    qint64 copied() const { return m_copied; }
+
+private:
+    void copyTable(Jet::ServerSession &session, const Table &table)
+    {
+        Statement rows(m_file.db(), File::select(table));
+        if (!rows.prepared())
+            stop(Outcome::Unreadable, sqliteFailure(m_file.db()));
+        const int columns = int(table.columns.size());
+        const auto next = [&](QByteArray &chunk) {
+            while (chunk.size() < ChunkSize && rows.next()) {
+                for (int column = 0; column < columns; ++column) {
+                    if (column > 0)
+                        chunk += '\t';
+                    appendValue(chunk, rows.get(), column);
+                }
+                chunk += '\n';
+                if (++m_copied % ProgressStep == 0 && m_progress)
+                    m_progress(m_copied, m_total);
+            }
+            return !chunk.isEmpty();
+        };
+        const Jet::ServerRefusal refused = session.copyIn(
+            Jet::PostgresDialect::copyFrom(session.schema(), table.name, table.columns).toUtf8(), next);
+        if (refused.refused()) {
+            const qint64 line = lineOf(refused.context);
+            // A row the server's rules refuse (a check, the key, a type):
+            // its table, its key and the rule; anything else is the server's.
+            if (line > 0 && (refused.sqlState.startsWith(QStringLiteral("23")) ||
+                             refused.sqlState.startsWith(QStringLiteral("22")))) {
+                Result result;
+                result.outcome = Outcome::BrokenRow;
+                result.table = table.name;
+                result.key = m_file.keyAt(table, line);
+                result.rule = refused.constraint.isEmpty() ? refused.message : refused.constraint;
+                result.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
+                throw Stop{result};
+            }
+            serverStop(refused);
+        }
+        if (m_progress)
+            m_progress(m_copied, m_total);
+    }
+
+    [[noreturn]] static void serverStop(const Jet::ServerRefusal &refused)
+    {
+        Result result;
+        result.outcome = Outcome::Server;
+        result.server.failure = Jet::Failure::Engine;
+        result.server.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
+        throw Stop{result};
+    }
+
+    File &m_file;
+    QList<Table> &m_tables;
+    const Progress &m_progress;
+    qint64 m_total = 0;
+    qint64 m_copied = 0;
+    Result m_result;
+};
+
+} // namespace
+
+Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword,
+            const Progress &progress)
+{
+    if (!ConnectionString::namesServer(connection)) {
+        Result result;
+        result.outcome = Outcome::NotServer;
+        return result;
+    }
+    if (const std::optional<Failure> unloaded = Sqlite3::load()) {
+        Result result;
+        result.outcome = Outcome::Unreadable;
+        result.cause = unloaded;
+        return result;
+    }
+    try {
+        // The file first: a file that cannot be copied never reaches the server.
+        File source(file);
+        QList<Table> tables = scheduleTables();
+        for (Table &table : tables)
+            source.survey(table);
+
+        Copier copier(source, tables, progress);
+        const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
+            return Jet::createOnServer(connection, ScheduleDatabase::tableNames(), askPassword,
+                                       std::ref(copier));
+        };
+        const std::unique_ptr<Jet::Database> db =
+            Jet::DBEngine::CreateDatabase(makeTarget, ScheduleDatabase::localeText());
+        for (const Jet::TableDef &table : ScheduleDatabase::tableDefs())
+            db->TableDefs.Append(table);
+        db->Close();
+        Result result;
+        result.rows = copier.copied();
+        return result;
+    } catch (const Stop &stopped) {
+        return stopped.result;
+    } catch (const Jet::Error &error) {
+        Result result;
+        result.outcome = Outcome::Server;
+        result.server = {error.failure(), error.cause(), error.database(), error.tables(), error.objects()};
+        return result;
+    }
+}
+
+} // namespace ScheduleCopy

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "database/ScheduleDatabase.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+/// Moving a schedule file onto a server: every row of a file made by
+/// "作成", copied into a server database that "作成" would accept (new, or
+/// without the schedule's tables), with the schema made as "作成" makes it,
+/// in one transaction: all rows or none.
+namespace ScheduleCopy {
+
+/// How a copy ended.
+enum class Outcome {
+    Copied,      ///< every row is on the server
+    Unreadable,  ///< the file cannot be opened or read (cause: SQLite's code, or the system's)
+    NotSchedule, ///< the file is no schedule database (cause: SQLite's code, or what it lacks)
+    BrokenRow,   ///< a row of the file breaks a rule of the server (table, key, rule)
+    Server,      ///< the server refused or could not be reached (server: as a create's result)
+    NotServer,   ///< the connection string is no connection string (a file's path, say)
+};
+
+struct Result {
+    Outcome outcome = Outcome::Copied;
+    std::optional<Failure> cause;    ///< Unreadable, NotSchedule, BrokenRow (the server's SQLSTATE)
+    ScheduleDatabase::Result server; ///< Server: what the create on the server met
+    QString table;                   ///< BrokenRow: the table
+    QString key;                     ///< BrokenRow: the row's key, "f_no = 3"
+    QString rule;                    ///< BrokenRow: the constraint broken, or the server's reason
+    qint64 rows = 0;                 ///< Copied: the rows copied, all tables together
+};
+
+/// Told now and then how far the copy is: rows copied, of rows in all.
+using Progress = std::function<void(qint64 copied, qint64 total)>;
+
+/// Copies the file's rows to the database the connection string names. The
+/// file is read as one snapshot, a row at a time; nothing changes on the
+/// server unless every row arrives.
+Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword = {},
+            const Progress &progress = {});
+
+} // namespace ScheduleCopy

@@ -1,0 +1,111 @@
+#include "window/CopyCommand.h"
+
+#include "database/ScheduleCopy.h"
+#include "window/Texts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace CopyCommand {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CopyCommand)
+};
+
+void print(std::FILE *stream, const QString &message)
+{
+    std::fputs((message + u'\n').toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// A line now and then, never more than two a second: a terminal that
+// scrolls by says nothing.
+constexpr qint64 ProgressIntervalMs = 500;
+
+QString unchanged()
+{
+    return Text::tr("サーバーのデータベースは変更していません。");
+}
+
+QString serverFailure(const ScheduleDatabase::Result &server)
+{
+    switch (server.failure) {
+    case Jet::Failure::PasswordInText:
+        return Text::tr("接続文字列にパスワードが含まれています。パスワードは ~/.pgpass か"
+                        "サービスファイルに書いてください。サーバーには接続していません。");
+    case Jet::Failure::NoDatabaseName:
+        return Text::tr("接続文字列にデータベース名がありません。\n"
+                        "postgresql://ユーザ名@ホスト名/データベース名 のように、"
+                        "コピー先のデータベースの名前も指定してください。");
+    case Jet::Failure::Cancelled:
+        return Text::tr("サーバーがパスワードを求めましたが、~/.pgpass にもサービスファイルにも"
+                        "見つかりません。どちらかに書いてから、もう一度実行してください。\n") +
+               unchanged();
+    case Jet::Failure::AlreadyExists:
+        if (!server.tables.isEmpty())
+            return Texts::tablesExist(server.database, server.tables) +
+                   Text::tr("\nコピーできるのは、予定表のテーブルがまだないデータベースだけです。");
+        return Texts::objectsInTheWay(server.database, server.objects);
+    default:
+        return Text::tr("サーバーのデータベースにコピーできませんでした。\n%1\n")
+                   .arg(Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
+               unchanged();
+    }
+}
+
+QString failure(const QString &file, const QString &connection, const ScheduleCopy::Result &result)
+{
+    switch (result.outcome) {
+    case ScheduleCopy::Outcome::Copied:
+        break;
+    case ScheduleCopy::Outcome::Unreadable:
+        return Text::tr("予定表のファイル「%1」を読めません。\n%2\n")
+                   .arg(file, Texts::systemFailure(*result.cause)) +
+               unchanged();
+    case ScheduleCopy::Outcome::NotSchedule:
+        return Text::tr("「%1」は予定表のデータベースではありません（%2）。\n"
+                        "「作成」で作ったファイルを指定してください。")
+            .arg(file, result.cause->detail());
+    case ScheduleCopy::Outcome::BrokenRow:
+        return Text::tr("ファイルのテーブル %1 の行（%2）が、サーバーの規則 %3 に反します"
+                        "（%4、SQLSTATE %5）。\n"
+                        "ファイルのこの行を直してから、もう一度実行してください。")
+                   .arg(result.table, result.key, result.rule, result.cause->detail(),
+                        QString::fromLatin1(result.cause->sqlstate())) +
+               u'\n' + unchanged();
+    case ScheduleCopy::Outcome::NotServer:
+        return Text::tr("「%1」はサーバーの接続文字列ではありません。\n"
+                        "postgresql://ユーザ名@ホスト名/データベース名 のように指定してください。")
+            .arg(connection);
+    case ScheduleCopy::Outcome::Server:
+        return serverFailure(result.server);
+    }
+    return QString();
+}
+
+} // namespace
+
+int run(const QString &file, const QString &connection)
+{
+    QElapsedTimer sinceLine;
+    sinceLine.start();
+    const auto progress = [&](qint64 copied, qint64 total) {
+        if (sinceLine.elapsed() < ProgressIntervalMs || copied == total)
+            return;
+        sinceLine.restart();
+        print(stderr, Text::tr("%1 / %2 行をコピーしました…").arg(copied).arg(total));
+    };
+    const ScheduleCopy::Result result = ScheduleCopy::copy(file, connection, {}, progress);
+    if (result.outcome != ScheduleCopy::Outcome::Copied) {
+        print(stderr, QStringLiteral("dravolin-config: ") + failure(file, connection, result));
+        return 1;
+    }
+    print(stdout,
+          Text::tr("「%1」の %2 行をサーバーのデータベースにコピーしました。").arg(file).arg(result.rows));
+    return 0;
+}
+
+} // namespace CopyCommand
