@@ -129,8 +129,8 @@ public:
             stop(Outcome::Unreadable, Failure::system(ENOENT));
         if (!info.isFile())
             stop(Outcome::Unreadable, Failure::refused(Failure::Refusal::NotRegular));
-        const int rc =
-            sqlite().open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = sqlite().open_v2(QFile::encodeName(path).constData(), &m_db,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             stop(Outcome::Unreadable,
                  m_db ? sqliteFailure(m_db) : Failure::sqlite(rc, QString::fromUtf8(sqlite().errstr(rc))));
@@ -228,24 +228,19 @@ void appendValue(QByteArray &out, sqlite3_stmt *row, int column)
         break;
     }
     const char *value = reinterpret_cast<const char *>(sqlite().column_text(row, column));
-    const int size = sqlite().column_bytes(row, column);
-    for (int i = 0; i < size; ++i) {
-        switch (value[i]) {
-        case '\\':
-            out += "\\\\";
+    const char *const end = value + sqlite().column_bytes(row, column);
+    // The plain stretches between the characters to escape go in whole:
+    // most texts have none of them.
+    while (value < end) {
+        const char *special = value;
+        while (special < end && *special != '\\' && *special != '\n' && *special != '\r' && *special != '\t')
+            ++special;
+        out.append(value, special - value);
+        if (special == end)
             break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += value[i];
-        }
+        out += '\\';
+        out += *special == '\n' ? 'n' : *special == '\r' ? 'r' : *special == '\t' ? 't' : '\\';
+        value = special + 1;
     }
 }
 
@@ -261,7 +256,7 @@ qint64 lineOf(const QString &context)
 // How many rows go by between two reports of progress.
 constexpr qint64 ProgressStep = 2000;
 // The size of one chunk of the copy.
-constexpr qsizetype ChunkSize = 256 * 1024;
+constexpr qsizetype ChunkSize = 16 * 1024;
 
 class Copier
 {
@@ -299,6 +294,7 @@ private:
             stop(Outcome::Unreadable, sqliteFailure(m_file.db()));
         const int columns = int(table.columns.size());
         const auto next = [&](QByteArray &chunk) {
+            chunk.reserve(ChunkSize + 4096);
             while (chunk.size() < ChunkSize && rows.next()) {
                 for (int column = 0; column < columns; ++column) {
                     if (column > 0)
