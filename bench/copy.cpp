@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <libpq-fe.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -178,19 +179,22 @@ bool ready(benchmark::State &state)
     return error.isEmpty();
 }
 
-void BM_CopyDatabase(benchmark::State &state)
+// Times the program `arguments` runs, each after `before` (not timed), and
+// reports its peak memory and CPU; the database is emptied after each run.
+void timeRuns(benchmark::State &state, const std::vector<QByteArray> &arguments,
+              const std::function<QByteArray()> &before = {})
 {
-    if (!ready(state))
-        return;
-    const Files files = makeFiles(int(state.range(0)));
     long peak = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const Ran ran = runProgram(
-            {DRAVOLIN_CONFIG_BINARY, "--copy-database", QFile::encodeName(files.schedule), serverDatabase()});
+        const QByteArray unready = before ? before() : QByteArray();
+        const Ran ran = unready.isEmpty() ? runProgram(arguments) : Ran{};
         const QByteArray emptied = emptyServer();
-        if (!ran.ok || !emptied.isEmpty()) {
-            state.SkipWithError(ran.ok ? emptied.constData() : "the copy failed (run it by hand to see why)");
+        if (!unready.isEmpty() || !ran.ok || !emptied.isEmpty()) {
+            const QByteArray why = !unready.isEmpty() ? unready
+                                   : !ran.ok          ? arguments[0] + " failed (run it by hand to see why)"
+                                                      : emptied;
+            state.SkipWithError(why.constData());
             break;
         }
         state.SetIterationTime(ran.seconds);
@@ -199,6 +203,15 @@ void BM_CopyDatabase(benchmark::State &state)
     }
     state.counters["peak_KiB"] = double(peak);
     state.counters["program_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+void BM_CopyDatabase(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    const Files files = makeFiles(int(state.range(0)));
+    timeRuns(state, {DRAVOLIN_CONFIG_BINARY, "--copy-database", QFile::encodeName(files.schedule),
+                     serverDatabase()});
 }
 
 // The schema made first (not timed), then psql's \copy of the CSV.
@@ -211,28 +224,13 @@ void BM_Baseline_PsqlCopy(benchmark::State &state)
                                "f_public_user_flg, f_public_user, f_public_group_flg, f_public_group, f_no, "
                                "f_popup, f_popdate, f_poptime, f_free) FROM '" +
                                QFile::encodeName(files.csv) + "' WITH (FORMAT csv)";
-    long peak = 0;
-    double cpu = 0;
-    for (auto _ : state) {
-        const ScheduleDatabase::Result created =
-            ScheduleDatabase::create(QString::fromUtf8(serverDatabase()));
-        if (created.failure != Jet::Failure::None) {
-            state.SkipWithError(created.description().toUtf8().constData());
-            break;
-        }
-        const Ran ran = runProgram(
-            {"/usr/bin/psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", serverDatabase(), "-c", command});
-        const QByteArray emptied = emptyServer();
-        if (!ran.ok || !emptied.isEmpty()) {
-            state.SkipWithError(ran.ok ? emptied.constData() : "psql failed (run it by hand to see why)");
-            break;
-        }
-        state.SetIterationTime(ran.seconds);
-        peak = std::max(peak, ran.peakKiB);
-        cpu += ran.cpuSeconds;
-    }
-    state.counters["peak_KiB"] = double(peak);
-    state.counters["program_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    timeRuns(state,
+             {"/usr/bin/psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", serverDatabase(), "-c", command},
+             [] {
+                 const ScheduleDatabase::Result created =
+                     ScheduleDatabase::create(QString::fromUtf8(serverDatabase()));
+                 return created.failure == Jet::Failure::None ? QByteArray() : created.description().toUtf8();
+             });
 }
 
 void sizes(benchmark::internal::Benchmark *benchmark)

@@ -115,16 +115,6 @@ class ServerDatabaseFileTest : public QObject
         return text;
     }
 
-    // Runs the statements (several, without parameters); whether they all passed.
-    static bool run(PGconn *db, const QByteArray &sql)
-    {
-        PgServer::Result result(PQexec(db, sql.constData()), &PQclear);
-        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-            return true;
-        qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
-        return false;
-    }
-
 private slots:
     void init()
     {
@@ -136,9 +126,10 @@ private slots:
     {
         PgServer::Connection db = admin();
         if (databaseExists(newName()))
-            run(db.get(), "DROP DATABASE \"" + newName().replace('"', "\"\"") + "\" WITH (FORCE)");
+            PgServer::runAll(db.get(),
+                             "DROP DATABASE \"" + newName().replace('"', "\"\"") + "\" WITH (FORCE)");
         if (!m_role.isEmpty())
-            run(db.get(), "DROP ROLE " + m_role);
+            PgServer::runAll(db.get(), "DROP ROLE " + m_role);
         m_role.clear();
         m_database.reset();
     }
@@ -240,11 +231,11 @@ private slots:
         QFETCH(QString, tablesIn);
 
         if (!setup.isEmpty())
-            QVERIFY(run(m_database->connect().get(), setup));
+            QVERIFY(PgServer::runAll(m_database->connect().get(), setup));
         if (ownRole) {
             m_role = "dravolin_test_role_" + QByteArray::number(QCoreApplication::applicationPid());
-            QVERIFY(run(admin().get(), "CREATE ROLE " + m_role + " LOGIN CREATEDB; ALTER ROLE " + m_role +
-                                           " SET search_path = nowhere"));
+            QVERIFY(PgServer::runAll(admin().get(), "CREATE ROLE " + m_role + " LOGIN CREATEDB; ALTER ROLE " +
+                                                        m_role + " SET search_path = nowhere"));
         }
         const QStringList before = objects(m_database->name());
 

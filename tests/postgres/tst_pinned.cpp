@@ -21,56 +21,21 @@ enum class PathFrom { Connection, Role, Database };
 // everything through. Volatile and as lax as can be, so that any use shows.
 QByteArray planted(const QByteArray &schema)
 {
-    const QByteArray s = schema + '.';
-    return "CREATE TABLE " + s +
-           "calls (who text, what text);"
-           "GRANT INSERT ON " +
-           s +
-           "calls TO PUBLIC;"
-           "CREATE FUNCTION " +
-           s +
-           "char_length(text) RETURNS integer LANGUAGE sql AS "
-           "$$ INSERT INTO " +
-           s +
-           "calls VALUES (current_user, 'char_length'); SELECT 0 $$;"
-           "CREATE FUNCTION " +
-           s +
-           "date_trunc(text, timestamp) RETURNS timestamp LANGUAGE sql AS "
-           "$$ INSERT INTO " +
-           s +
-           "calls VALUES (current_user, 'date_trunc'); SELECT $2 $$;"
-           "CREATE FUNCTION " +
-           s +
-           "translate(text, text, text) RETURNS text LANGUAGE sql AS "
-           "$$ INSERT INTO " +
-           s +
-           "calls VALUES (current_user, 'translate'); SELECT $1 $$;"
-           "CREATE FUNCTION " +
-           s +
-           "differs(text, text) RETURNS boolean LANGUAGE sql AS "
-           "$$ INSERT INTO " +
-           s +
-           "calls VALUES (current_user, '<>'); SELECT true $$;"
-           "CREATE OPERATOR " +
-           s + "<> (LEFTARG = text, RIGHTARG = text, FUNCTION = " + s +
-           "differs);"
-           "CREATE FUNCTION " +
-           s +
-           "at_most(integer, integer) RETURNS boolean LANGUAGE sql AS "
-           "$$ INSERT INTO " +
-           s +
-           "calls VALUES (current_user, '<='); SELECT true $$;"
-           "CREATE OPERATOR " +
-           s + "<= (LEFTARG = integer, RIGHTARG = integer, FUNCTION = " + s + "at_most);";
-}
-
-bool run(PGconn *db, const QByteArray &sql)
-{
-    PgServer::Result result(PQexec(db, sql.constData()), &PQclear);
-    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-        return true;
-    qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
-    return false;
+    return QByteArray("CREATE TABLE @.calls (who text, what text);"
+                      "GRANT INSERT ON @.calls TO PUBLIC;"
+                      "CREATE FUNCTION @.char_length(text) RETURNS integer LANGUAGE sql AS "
+                      "$$ INSERT INTO @.calls VALUES (current_user, 'char_length'); SELECT 0 $$;"
+                      "CREATE FUNCTION @.date_trunc(text, timestamp) RETURNS timestamp LANGUAGE sql AS "
+                      "$$ INSERT INTO @.calls VALUES (current_user, 'date_trunc'); SELECT $2 $$;"
+                      "CREATE FUNCTION @.translate(text, text, text) RETURNS text LANGUAGE sql AS "
+                      "$$ INSERT INTO @.calls VALUES (current_user, 'translate'); SELECT $1 $$;"
+                      "CREATE FUNCTION @.differs(text, text) RETURNS boolean LANGUAGE sql AS "
+                      "$$ INSERT INTO @.calls VALUES (current_user, '<>'); SELECT true $$;"
+                      "CREATE OPERATOR @.<> (LEFTARG = text, RIGHTARG = text, FUNCTION = @.differs);"
+                      "CREATE FUNCTION @.at_most(integer, integer) RETURNS boolean LANGUAGE sql AS "
+                      "$$ INSERT INTO @.calls VALUES (current_user, '<='); SELECT true $$;"
+                      "CREATE OPERATOR @.<= (LEFTARG = integer, RIGHTARG = integer, FUNCTION = @.at_most);")
+        .replace('@', schema);
 }
 
 } // namespace
@@ -112,13 +77,14 @@ private slots:
         const QByteArray name = m_database->name();
 
         PgServer::Connection admin = m_database->connect();
-        QVERIFY(run(admin.get(), "GRANT CREATE ON SCHEMA public TO PUBLIC; GRANT CREATE ON DATABASE " + name +
+        QVERIFY(PgServer::runAll(admin.get(),
+                                 "GRANT CREATE ON SCHEMA public TO PUBLIC; GRANT CREATE ON DATABASE " + name +
                                      " TO " + facts.noCreate.name));
         PgServer::Connection other = m_database->connect(facts.noCreate);
         QCOMPARE(PQstatus(other.get()), CONNECTION_OK);
         if (schema != "public")
-            QVERIFY(run(other.get(), "CREATE SCHEMA " + schema));
-        QVERIFY(run(other.get(), planted(schema)));
+            QVERIFY(PgServer::runAll(other.get(), "CREATE SCHEMA " + schema));
+        QVERIFY(PgServer::runAll(other.get(), planted(schema)));
 
         QString connection = PgServer::uri(facts.admin, name, Route::Socket);
         switch (from) {
@@ -127,12 +93,12 @@ private slots:
                           QString::fromLatin1(QUrl::toPercentEncoding("-csearch_path=public,pg_catalog"));
             break;
         case PathFrom::Role:
-            QVERIFY(run(admin.get(), "ALTER ROLE " + facts.admin.name + " IN DATABASE " + name +
-                                         " SET search_path = public, pg_catalog"));
+            QVERIFY(PgServer::runAll(admin.get(), "ALTER ROLE " + facts.admin.name + " IN DATABASE " + name +
+                                                      " SET search_path = public, pg_catalog"));
             break;
         case PathFrom::Database:
-            QVERIFY(run(admin.get(),
-                        "ALTER DATABASE " + name + " SET search_path = public, " + schema + ", pg_catalog"));
+            QVERIFY(PgServer::runAll(admin.get(), "ALTER DATABASE " + name + " SET search_path = public, " +
+                                                      schema + ", pg_catalog"));
             break;
         }
 

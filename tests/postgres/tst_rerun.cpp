@@ -17,15 +17,6 @@ const QByteArray DropTables = "DROP TABLE memo_tbl, group_mst, group_tbl";
 const QByteArray SameCollation = "CREATE COLLATION public.japanese (provider = icu, locale = "
                                  "'ja-u-ks-level2-kk-true', deterministic = false)";
 
-bool run(PGconn *db, const QByteArray &sql)
-{
-    PgServer::Result result(PQexec(db, sql.constData()), &PQclear);
-    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-        return true;
-    qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
-    return false;
-}
-
 // The objects of the schema's names with their owners, and the tables.
 QStringList schemaObjects(PGconn *db)
 {
@@ -65,7 +56,7 @@ private slots:
     {
         QCOMPARE(int(ScheduleDatabase::create(connection()).failure), int(Jet::Failure::None));
         PgServer::Connection db = m_database->connect();
-        QVERIFY(run(db.get(), DropTables));
+        QVERIFY(PgServer::runAll(db.get(), DropTables));
         const QStringList left = schemaObjects(db.get());
         QCOMPARE(left.size(), 2);
 
@@ -116,7 +107,7 @@ private slots:
         QFETCH(QByteArray, setup);
         QFETCH(QStringList, objects);
         PgServer::Connection db = m_database->connect();
-        QVERIFY(run(db.get(), setup));
+        QVERIFY(PgServer::runAll(db.get(), setup));
         const QStringList before = schemaObjects(db.get());
 
         const ScheduleDatabase::Result result = ScheduleDatabase::create(connection());

@@ -174,6 +174,17 @@ inline QStringList column(PGconn *connection, const QByteArray &sql, const QList
     return values;
 }
 
+/// Runs the statements (several, without parameters); whether they all
+/// passed, with the server's words as a warning when they did not.
+inline bool runAll(PGconn *connection, const QByteArray &sql)
+{
+    Result result(PQexec(connection, sql.constData()), &PQclear);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        return true;
+    qWarning("%s: %s", sql.constData(), PQresultErrorMessage(result.get()));
+    return false;
+}
+
 /// The SQLSTATE of a failed result ("" when it succeeded).
 inline QByteArray sqlState(const PGresult *result)
 {
