@@ -18,9 +18,8 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQpingParams", a.pingParams) && library.resolve("PQuser", a.user) &&
            library.resolve("PQhost", a.host) && library.resolve("PQdb", a.db) &&
            library.resolve("PQport", a.port) && library.resolve("PQhostaddr", a.hostaddr) &&
-           library.resolve("PQexec", a.exec) &&
-           library.resolve("PQexecParams", a.execParams) && library.resolve("PQclear", a.clear) &&
-           library.resolve("PQresultStatus", a.resultStatus) &&
+           library.resolve("PQexec", a.exec) && library.resolve("PQexecParams", a.execParams) &&
+           library.resolve("PQclear", a.clear) && library.resolve("PQresultStatus", a.resultStatus) &&
            library.resolve("PQresultErrorField", a.resultErrorField) &&
            library.resolve("PQresultErrorMessage", a.resultErrorMessage) &&
            library.resolve("PQntuples", a.ntuples) && library.resolve("PQgetvalue", a.getvalue) &&
