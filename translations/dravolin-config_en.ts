@@ -481,6 +481,11 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>サーバーに接続できません。サーバーが動いていないか、ホスト名かポート番号が違います。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>サーバーの証明書を確認できないため、接続しませんでした。
+サーバーの証明書、sslrootcert で指定したルート証明書のファイル、ホスト名が正しいか確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>

@@ -109,6 +109,12 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーが起動中か停止中のため、接続できません。");
         if (state == "53300")
             return QT_TRANSLATE_NOOP("Texts", "サーバーへの接続数が上限に達しています。");
+        // Our own code for a server whose certificate did not pass the check
+        // the connection string asked for (the engine's, as libpq has none).
+        if (state == "08T01")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーの証明書を確認できないため、接続しませんでした。\n"
+                                              "サーバーの証明書、sslrootcert で指定したルート証明書の"
+                                              "ファイル、ホスト名が正しいか確かめてください。");
         if (state.startsWith("08"))
             return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
                                               "ホスト名かポート番号が違います。");

@@ -109,6 +109,8 @@ class ServerDatabaseFileTest : public QObject
             {"%secret", QString::fromUtf8(facts.password.password)},
             {"%nocreate", QString::fromUtf8(facts.noCreate.name)},
             {"%role", QString::fromUtf8(m_role)},
+            {"%otherRoot", encoded(QFile::encodeName(facts.tlsOtherRoot))},
+            {"%root", encoded(QFile::encodeName(facts.tlsRoot))},
         };
         for (const auto &[placeholder, value] : values)
             text.replace(QLatin1String(placeholder), value);
@@ -209,6 +211,26 @@ private slots:
             << "このユーザーには、データベースかテーブルを作成する権限がありません。 (|permission denied to "
                "create "
                "database"
+            << "";
+
+        // The server's certificate, made for 127.0.0.1 and signed by the
+        // suite's root, checked as the string asks: libpq names no code for
+        // a check that failed, but the user reads what to look at.
+        const QString verified = QStringLiteral("postgresql://%1@%2:%port/%encodedNew?%3sslmode=verify-full"
+                                                "&sslrootcert=%4");
+        const QString unverified = QStringLiteral("サーバーの証明書を確認できないため、接続しませんでした。\n"
+                                                  "サーバーの証明書、sslrootcert で指定したルート証明書の"
+                                                  "ファイル、ホスト名が正しいか確かめてください。 (|");
+        QTest::newRow("a certificate that verifies")
+            << verified.arg("%password", "%host", "", "%root") << QByteArray() << false << Prompt::Right
+            << Created << QString() << "%new";
+        QTest::newRow("a certificate of another root")
+            << verified.arg("%password", "%host", "", "%otherRoot") << QByteArray() << false << Prompt::None
+            << Failed << unverified + "certificate verify failed"
+            << "";
+        QTest::newRow("a certificate for another host name")
+            << verified.arg("%password", "localhost", "hostaddr=%host&", "%root") << QByteArray() << false
+            << Prompt::None << Failed << unverified + "does not match host name"
             << "";
 
         QTest::newRow("a password in the string")

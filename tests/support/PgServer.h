@@ -43,6 +43,8 @@ struct Facts {
     Role password; ///< may create databases
     Role noCreate; ///< may not create databases
     QString serviceFile;
+    QString tlsRoot;      ///< the root certificate the server's (for 127.0.0.1) verifies against
+    QString tlsOtherRoot; ///< a root certificate that signed nothing of the server's
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -87,6 +89,10 @@ inline Facts readFacts()
             facts.noCreate.password = value;
         else if (key == "PGSERVER_SERVICE_FILE")
             facts.serviceFile = QString::fromLocal8Bit(value);
+        else if (key == "PGSERVER_TLS_ROOT")
+            facts.tlsRoot = QString::fromLocal8Bit(value);
+        else if (key == "PGSERVER_TLS_OTHER_ROOT")
+            facts.tlsOtherRoot = QString::fromLocal8Bit(value);
     }
     if (facts.socketFolder.isEmpty() || facts.port.isEmpty() || facts.admin.name.isEmpty())
         facts.error = QStringLiteral("%1 is incomplete").arg(path);

@@ -10,7 +10,8 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
 {
     return library.resolve("PQconndefaults", a.conndefaults) &&
            library.resolve("PQconninfoParse", a.conninfoParse) &&
-           library.resolve("PQconninfoFree", a.conninfoFree) && library.resolve("PQfreemem", a.freemem) &&
+           library.resolve("PQconninfoFree", a.conninfoFree) && library.resolve("PQconninfo", a.conninfo) &&
+           library.resolve("PQfreemem", a.freemem) &&
            library.resolve("PQconnectdbParams", a.connectdbParams) && library.resolve("PQfinish", a.finish) &&
            library.resolve("PQstatus", a.status) && library.resolve("PQerrorMessage", a.errorMessage) &&
            library.resolve("PQconnectionNeedsPassword", a.connectionNeedsPassword) &&

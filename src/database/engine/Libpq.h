@@ -21,6 +21,7 @@ struct Api {
     decltype(&::PQconndefaults) conndefaults;
     decltype(&::PQconninfoParse) conninfoParse;
     decltype(&::PQconninfoFree) conninfoFree;
+    decltype(&::PQconninfo) conninfo;
     decltype(&::PQfreemem) freemem;
     decltype(&::PQconnectdbParams) connectdbParams;
     decltype(&::PQfinish) finish;

@@ -5,7 +5,10 @@
 #include "database/engine/Libpq.h"
 #include "database/engine/PostgresDialect.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Jet {
@@ -166,6 +169,60 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
     return Connection(pq().connectdbParams(keys.data(), values.data(), 1));
 }
 
+// Asks whether the server answers at all, the connection string's settings
+// changed by the keywords after it.
+PGPing ping(const QByteArray &connection, const Secret &password,
+            const std::vector<std::pair<const char *, const char *>> &changes = {})
+{
+    std::vector<const char *> keys{"connect_timeout", "dbname"};
+    std::vector<const char *> values{"10", connection.constData()};
+    if (password.has()) {
+        keys.push_back("password");
+        values.push_back(password.data());
+    }
+    for (const auto &[key, value] : changes) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return pq().pingParams(keys.data(), values.data(), 1);
+}
+
+// Whether the connection was to verify the server's certificate: the
+// sslmode libpq settled on, from the string, a service or PGSSLMODE.
+bool verifiesCertificate(PGconn *db)
+{
+    PQconninfoOption *options = pq().conninfo(db);
+    bool verifies = false;
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "sslmode") == 0 && option->val)
+            verifies = qstrcmp(option->val, "verify-ca") == 0 || qstrcmp(option->val, "verify-full") == 0;
+    }
+    if (options)
+        pq().conninfoFree(options);
+    return verifies;
+}
+
+// Whether only the certificate check kept us out: libpq gives no SQLSTATE
+// for it, and its words are not to be searched. Asked again to encrypt
+// without checking who answers, the server does answer. sslrootcert must
+// then name no file at all, since libpq checks against any root
+// certificate file it finds, even at sslmode=require; the user's certificate
+// and key still go, for a server that asks for them.
+bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secret &password)
+{
+    if (!verifiesCertificate(db))
+        return false;
+    const QTemporaryDir empty;
+    if (!empty.isValid())
+        return false;
+    const QByteArray noRoot = QFile::encodeName(empty.filePath(QStringLiteral("none")));
+    const PGPing answer =
+        ping(connection, password, {{"sslmode", "require"}, {"sslrootcert", noRoot.constData()}});
+    return answer == PQPING_OK || answer == PQPING_REJECT;
+}
+
 // libpq keeps the SQLSTATE of a refused connection to itself, but what it
 // does tell parts the common cases, named here by the code the server gives
 // for each: a password was sent and refused (invalid_password; the server
@@ -173,20 +230,14 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
 // refused this user without a password question (invalid_authorization_
 // specification: no such user, or pg_hba.conf has no line for it), it is
 // starting or stopping (cannot_connect_now), or nothing answered at all
-// (sqlclient_unable_to_establish_sqlconnection).
+// (sqlclient_unable_to_establish_sqlconnection). A server whose certificate
+// did not pass the check has no code anywhere: it gets one of our own, in
+// the range left to implementations, 08T01.
 QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &password)
 {
     if (pq().connectionUsedPassword(db))
         return "28P01";
-    std::vector<const char *> keys{"connect_timeout", "dbname"};
-    std::vector<const char *> values{"10", connection.constData()};
-    if (password.has()) {
-        keys.push_back("password");
-        values.push_back(password.data());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    switch (pq().pingParams(keys.data(), values.data(), 1)) {
+    switch (ping(connection, password)) {
     case PQPING_OK:
         return "28000";
     case PQPING_REJECT:
@@ -195,6 +246,8 @@ QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &pas
     case PQPING_NO_ATTEMPT:
         break;
     }
+    if (certificateUnverified(db, connection, password))
+        return "08T01";
     return "08001";
 }
 
