@@ -118,6 +118,9 @@ public:
     enum class PreviewPart { Window, Title, Detail, Calendar, TodayRow, OwnRow, OtherRow };
     /// Moves the marker next to the swatch that governs the part.
     void PointAt(PreviewPart part);
+    /// What a screen reader's press on a part does: the marker moves as for
+    /// a click, and the focus goes to the swatch it points at.
+    void PointAndFocus(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
 
