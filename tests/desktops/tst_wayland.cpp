@@ -4,6 +4,7 @@
 // window's background and one swatch colours that nothing else shows, so
 // that the window and the swatch can be found in the picture.
 
+#include "Places.h"
 #include "Program.h"
 #include "Wayland.h"
 #include "desktop/Twips.h"
@@ -30,35 +31,6 @@ QByteArray settingsFile()
         return QByteArray(EnvSettings::colourSlots[slot].key) + '=' + QByteArray::number(value) + "\r\n";
     };
     return line(EnvSettings::FormBackColor, kBackground) + line(EnvSettings::CurBackColor, kTodayBackground);
-}
-
-const Layout::Control *control(const char *name, int index)
-{
-    for (const Layout::Control &row : Layout::controls())
-        if (qstrcmp(row.name, name) == 0 && row.index == index)
-            return &row;
-    return nullptr;
-}
-
-// A control's place in the window, in twips: the frames it stands in add up.
-QRect windowTwips(const Layout::Control &row)
-{
-    QRect place(row.left, row.top, row.width, row.height);
-    for (int frame = row.containerIndex; frame >= 0;) {
-        const Layout::Control *container = control("Frame1", frame);
-        place.translate(container->left, container->top);
-        frame = container->containerIndex;
-    }
-    return place;
-}
-
-// Where a control is painted in the screenshot, for a window whose inside
-// begins at origin, at the scale.
-QRect onScreen(const Layout::Control &row, const QPoint &origin, int scale)
-{
-    const QRect twips = windowTwips(row);
-    const QRect logical = Twips::toPixels(twips.left(), twips.top(), twips.width(), twips.height());
-    return QRect(origin + logical.topLeft() * scale, logical.size() * scale);
 }
 
 // The smallest rectangle that holds every pixel of exactly the colour.
@@ -193,13 +165,14 @@ void TestWayland::windowAtItsSize()
 
     // The swatch of today's background in its colour, whole pixels at its
     // middle.
-    const QRect swatch = onScreen(*control("Label5", EnvSettings::CurBackColor), window.topLeft(), scale);
+    const QRect swatch =
+        Places::onScreen(*Places::control("Label5", EnvSettings::CurBackColor), window.topLeft(), scale);
     QCOMPARE(shot.pixelColor(swatch.center()), kTodayBackground);
     QCOMPARE(shot.pixelColor(swatch.center() + QPoint(scale, scale)), kTodayBackground);
 
     // The frame "全体" draws its etched edge down its left side: a dark and
     // a light line, unbroken, that differ from the panel inside the frame.
-    const QRect frame = onScreen(*control("Frame1", 0), window.topLeft(), scale);
+    const QRect frame = Places::onScreen(*Places::control("Frame1", 0), window.topLeft(), scale);
     const int middle = frame.top() + frame.height() * 3 / 4;
     const QColor edge = shot.pixelColor(frame.left(), middle);
     const QColor inside = shot.pixelColor(frame.left() + 4 * scale, middle);
