@@ -150,7 +150,6 @@ void TestWayland::windowAtItsSize()
     const QRect window = waitForWindow(&shot);
     QVERIFY2(!window.isEmpty(), "the window's background never showed");
     QVERIFY(program->running());
-    shot.save(QStringLiteral("%1/wayland-scale-%2.png").arg(QDir::tempPath()).arg(scale));
 
     // The inside of the window at its designed size, in the compositor's
     // pixels: the background shows along all four edges.
