@@ -49,6 +49,15 @@ def role(node):
     return node.get_role_name()
 
 
+def alive(call, default=None):
+    """What call gives, or default when the object it asks has gone
+    meanwhile (a dialog closing while it is looked at)."""
+    try:
+        return call()
+    except gi.repository.GLib.Error:
+        return default
+
+
 def children(node):
     try:
         return [node.get_child_at_index(i) for i in range(node.get_child_count())]
@@ -93,7 +102,7 @@ def nodes(node):
 
 def find(root, name, roles=None):
     for node in nodes(root):
-        if node.get_name() == name and (roles is None or role(node) in roles):
+        if alive(lambda: node.get_name() == name and (roles is None or role(node) in roles), False):
             return node
     return None
 
@@ -136,8 +145,8 @@ def application(pid):
 
 
 def dialogs(app):
-    return [w for w in children(app) if w is not None and role(w) == "dialog" and w.get_child_count() > 0
-            and "showing" in states(w)]
+    return [w for w in children(app) if w is not None and alive(lambda: role(w) == "dialog"
+            and w.get_child_count() > 0 and "showing" in states(w), False)]
 
 
 def press(app, window, name, cancel_names):
@@ -149,7 +158,7 @@ def press(app, window, name, cancel_names):
     node.get_action_iface().do_action(0)
     elapsed = time.monotonic() - started
     result = {"found": True, "seconds": elapsed, "dialog": False}
-    opened = wait_for(lambda: [d for d in dialogs(app) if d.get_name() != window.get_name()]
+    opened = wait_for(lambda: [d for d in dialogs(app) if alive(d.get_name) != window.get_name()]
                       if len(dialogs(app)) > before else None, DIALOG_TIMEOUT)
     if opened:
         dialog = opened[0]
@@ -170,8 +179,8 @@ def press(app, window, name, cancel_names):
 
 def focused(root):
     for node in nodes(root):
-        if "focused" in states(node):
-            return node.get_name()
+        if "focused" in alive(lambda: states(node), []):
+            return alive(node.get_name)
     return None
 
 

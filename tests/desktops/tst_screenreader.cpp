@@ -120,6 +120,8 @@ void TestScreenReader::initTestCase()
     QVERIFY(reader.start(QStringLiteral("dbus-run-session"), arguments, environment));
     const bool finished = reader.process().waitForFinished(150000);
     const QByteArray errors = reader.process().readAllStandardError();
+    if (!finished || reader.process().exitCode() != 0)
+        qWarning("%s", errors.constData()); // whole: a failure's message is cut short
     QVERIFY2(finished, errors.constData());
     QVERIFY2(reader.process().exitCode() == 0, errors.constData());
     QJsonParseError parse;
