@@ -3,7 +3,8 @@
 
 Run inside a session bus of the caller's own, on an X display of its own:
 starts the accessibility bus, then the program, waits for its window on the
-bus, and prints what a reader meets there as one JSON document:
+bus, and writes what a reader meets there as one JSON document to the file
+given with --report:
 
 - "tree": every object under the program's window (role, name, description,
   actions, states), each with the path of child indexes that leads to it;
@@ -22,7 +23,6 @@ import json
 import os
 import signal
 import subprocess
-import sys
 import time
 
 import gi
@@ -190,6 +190,7 @@ def main():
     parser.add_argument("--press", action="append", default=[])
     parser.add_argument("--focus-after", action="append", default=[])
     parser.add_argument("--cancel", action="append", default=["キャンセル", "Cancel"])
+    parser.add_argument("--report", required=True)
     parser.add_argument("program", nargs="+")
     arguments = parser.parse_args()
 
@@ -197,10 +198,13 @@ def main():
     try:
         started.append(subprocess.Popen([arguments.launcher, "--launch-immediately"],
                                          stdout=subprocess.DEVNULL))
-        # The accessibility bus is up once the session bus knows its address.
-        if not wait_for(lambda: subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0, START_TIMEOUT):
+        # The accessibility bus is up once its launcher holds its name on the
+        # session bus. Asked without starting anything: a call to the name
+        # itself would have the session bus start a second launcher.
+        if not wait_for(lambda: b"true" in subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], capture_output=True).stdout,
+                START_TIMEOUT):
             raise SystemExit("the accessibility bus did not start")
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         program = subprocess.Popen(arguments.program, env=environment, stdout=subprocess.DEVNULL)
@@ -229,8 +233,10 @@ def main():
             node.get_action_iface().do_action(0)
             report["focusAfter"][name] = wait_for(
                 lambda: (lambda f: f if f and f != name else None)(focused(window)), 2.0)
-        json.dump(report, sys.stdout, ensure_ascii=False)
-        sys.stdout.write("\n")
+        # To a file: what the buses start in turn may write to this
+        # program's output too.
+        with open(arguments.report, "w", encoding="utf-8") as out:
+            json.dump(report, out, ensure_ascii=False)
     finally:
         for process in reversed(started):
             if process.poll() is None:

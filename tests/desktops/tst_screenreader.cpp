@@ -100,9 +100,13 @@ void TestScreenReader::initTestCase()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("PYTHONWARNINGS"), QStringLiteral("ignore"));
 
-    QStringList arguments = {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-                             QStringLiteral(SCREENREADER_CLIENT), QStringLiteral("--launcher"),
-                             QStringLiteral(AT_SPI_BUS_LAUNCHER)};
+    QStringList arguments = {QStringLiteral("--"),
+                             QStringLiteral("/usr/bin/python3"),
+                             QStringLiteral(SCREENREADER_CLIENT),
+                             QStringLiteral("--launcher"),
+                             QStringLiteral(AT_SPI_BUS_LAUNCHER),
+                             QStringLiteral("--report"),
+                             m_folder->filePath(QStringLiteral("report.json"))};
     for (int slot = 0; slot < EnvSettings::ColourSlotCount; ++slot)
         arguments << QStringLiteral("--press") << swatchName(slot);
     for (const char *label : {"Label2(0)", "Label2(1)", "Label2(2)"}) {
@@ -117,6 +121,7 @@ void TestScreenReader::initTestCase()
     Session reader;
     reader.process().setWorkingDirectory(m_folder->path());
     reader.process().setProcessChannelMode(QProcess::SeparateChannels);
+    reader.process().setStandardOutputFile(QProcess::nullDevice());
     QVERIFY(reader.start(QStringLiteral("dbus-run-session"), arguments, environment));
     const bool finished = reader.process().waitForFinished(150000);
     const QByteArray errors = reader.process().readAllStandardError();
@@ -125,7 +130,9 @@ void TestScreenReader::initTestCase()
     QVERIFY2(finished, errors.constData());
     QVERIFY2(reader.process().exitCode() == 0, errors.constData());
     QJsonParseError parse;
-    m_report = QJsonDocument::fromJson(reader.process().readAllStandardOutput(), &parse).object();
+    QFile report(m_folder->filePath(QStringLiteral("report.json")));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    m_report = QJsonDocument::fromJson(report.readAll(), &parse).object();
     QVERIFY2(parse.error == QJsonParseError::NoError, qPrintable(parse.errorString()));
     qInfo("on the accessibility bus %.2f s after the start", m_report.value("setupSeconds").toDouble());
 }
