@@ -333,7 +333,8 @@ private slots:
         QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
                                 << QStringLiteral("スケジュール部＞当日のデータ＞背景：青 (#0000FF)");
         QTest::newRow("swatch in the calendar group")
-            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("カレンダー部＞グリッド：青 (#0000FF)");
+            << "Label5(6)" << int(QAccessible::Button)
+            << QStringLiteral("カレンダー部＞グリッド：青 (#0000FF)");
         QTest::newRow("row-count box")
             << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
         QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)
