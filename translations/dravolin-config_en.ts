@@ -188,6 +188,14 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>カレンダーのプレビュー</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>区切り線</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定箇所の印</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -482,8 +490,151 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>サーバーの証明書を確認できないため、接続しませんでした。
-サーバーの証明書、sslrootcert で指定したルート証明書のファイル、ホスト名が正しいか確かめてください。</source>
+        <source>黒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>濃い灰色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>薄い灰色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暗い赤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>橙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>茶色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クリーム色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オリーブ色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黄緑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>深緑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>青緑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>紺</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>赤紫</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>紫</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>桃色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>メイン画面全体の背景の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール一覧の見出しの背景の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール一覧の見出しの文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール一覧の見出しの影の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかのユーザーの予定の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール一覧の罫線の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダーの罫線の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダーの曜日の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダーの日付の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>詳細欄の背景の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>タイトル行の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自分の予定の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>今日の予定の行の背景の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>今日の予定の行の文字の色です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -728,6 +879,18 @@ env.ini という名前のものを削除するか、通常のファイルに置
         <source>設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。短くしてから、もう一度お試しください。
 
 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字 %1、背景 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、太字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>今日</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 #include "desktop/JapaneseFont.h"
 #include "desktop/ProgramFolder.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/WindowActivation.h"
 #include "files/SettingsFolder.h"
 #include "window/CopyCommand.h"
 #include "window/Texts.h"
@@ -43,10 +44,13 @@ int main(int argc, char *argv[])
         request.folder);
 
     // A second start asks first and ends: it needs neither the display nor
-    // a window to bring the running copy's window forward.
+    // a window to bring the running copy's window forward. On Wayland the
+    // running copy may come forward only with a token from the compositor:
+    // this start passes on the one it was given, or gets one.
     auto instance = std::make_unique<SingleInstance>(folders.save);
     if (instance->anotherCopyRuns()) {
-        const std::optional<SingleInstance::HandOffError> error = instance->handOff();
+        const std::optional<SingleInstance::HandOffError> error =
+            instance->handOff(WindowActivation::takeToken());
         if (!error)
             return 0;
         // Only its failure has something to show.

@@ -21,11 +21,29 @@
 namespace {
 
 // The running copy talks to nobody but a later start of itself, so the
-// conversation is fixed: one message carrying the keystrokes of the hand-off,
-// one answer once they have been acted on. A version tag in front keeps a
+// conversation is fixed: one line carrying the keystrokes of the hand-off,
+// and the compositor's activation token where the later start has one; one
+// answer once they have been acted on. A version tag in front keeps a
 // future copy from mistaking an older one's message for garbage silently.
-constexpr char kHandOffMessage[] = "dravolin-config/1 keys:% R\n";
+constexpr char kHandOffKeys[] = "dravolin-config/1 keys:% R";
+constexpr char kTokenField[] = " activation:";
 constexpr char kAcknowledgement[] = "dravolin-config/1 done\n";
+// Tokens are short opaque words (a few dozen characters on every compositor
+// we know); a longer one is no token.
+constexpr qsizetype kMaxToken = 255;
+constexpr qsizetype kMaxMessage = sizeof kHandOffKeys - 1 + sizeof kTokenField - 1 + kMaxToken + 1;
+
+// A token goes into the line and on to the compositor as it stands: visible
+// ASCII only, so that it can neither end the line nor be anything but one word.
+bool isToken(QByteArrayView token)
+{
+    if (token.isEmpty() || token.size() > kMaxToken)
+        return false;
+    for (char c : token)
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    return true;
+}
 
 // A same-user peer could still open connections without end, so only so
 // many are kept; past that the one that has waited longest is dropped, so
@@ -91,9 +109,26 @@ bool waitFor(int descriptor, short events, const QDeadlineTimer &deadline)
 
 } // namespace
 
-QByteArray HandOffSocket::message()
+QByteArray HandOffSocket::message(const QByteArray &activationToken)
 {
-    return QByteArray(kHandOffMessage);
+    QByteArray line(kHandOffKeys);
+    if (isToken(activationToken))
+        line += kTokenField + activationToken;
+    return line + '\n';
+}
+
+std::optional<QByteArray> HandOffSocket::tokenOf(const QByteArray &line)
+{
+    const QByteArrayView keys(kHandOffKeys);
+    if (!line.startsWith(keys) || !line.endsWith('\n'))
+        return std::nullopt;
+    const QByteArrayView rest = QByteArrayView(line).sliced(keys.size()).chopped(1);
+    if (rest.isEmpty())
+        return QByteArray();
+    const QByteArrayView field(kTokenField);
+    if (!rest.startsWith(field) || !isToken(rest.sliced(field.size())))
+        return std::nullopt;
+    return rest.sliced(field.size()).toByteArray();
 }
 
 QByteArray HandOffSocket::acknowledgement()
@@ -120,7 +155,8 @@ HandOffSocket::Address HandOffSocket::address(const QString &folder, const QStri
     return address;
 }
 
-std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address &to, int waitLimitMs)
+std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address &to, int waitLimitMs,
+                                                                   const QByteArray &activationToken)
 {
     using Failure = SingleInstance::Failure;
     using Error = SingleInstance::HandOffError;
@@ -163,7 +199,7 @@ std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address
     if (!peerIsThisUser(fd))
         return fail(Failure::NotConnected, EACCES);
 
-    const QByteArray sent = message();
+    const QByteArray sent = message(activationToken);
     for (qsizetype done = 0; done < sent.size();) {
         const ssize_t n = ::send(fd, sent.constData() + done, size_t(sent.size() - done), MSG_NOSIGNAL);
         if (n >= 0) {
@@ -222,8 +258,8 @@ public:
     QByteArray received; ///< the part of the message heard so far
 };
 
-HandOffListener::HandOffListener(const HandOffSocket::Address &address, std::function<void()> handedOff,
-                                 QObject *parent)
+HandOffListener::HandOffListener(const HandOffSocket::Address &address,
+                                 std::function<void(const QByteArray &)> handedOff, QObject *parent)
     : QObject(parent), m_address(address), m_handedOff(std::move(handedOff))
 {
 }
@@ -315,25 +351,35 @@ void HandOffListener::acceptConnections()
 
 void HandOffListener::read(Peer *peer)
 {
-    const QByteArray expected = HandOffSocket::message();
-    char buffer[sizeof kHandOffMessage];
-    // Never more than the rest of the message: what a peer sends after it is
-    // not read, let alone acted on.
-    const ssize_t n = ::recv(peer->fd, buffer, size_t(expected.size() - peer->received.size()), 0);
+    // Never more than the rest of the line: what a peer sends after it is
+    // not read, let alone acted on. A look first finds where the line ends.
+    char buffer[kMaxMessage];
+    ssize_t n = ::recv(peer->fd, buffer, size_t(kMaxMessage - peer->received.size()), MSG_PEEK);
+    if (n > 0) {
+        const char *end = static_cast<const char *>(std::memchr(buffer, '\n', size_t(n)));
+        n = ::recv(peer->fd, buffer, end ? size_t(end - buffer + 1) : size_t(n), 0);
+    }
     if (n < 0 && (errno == EINTR || wouldBlock(errno)))
         return;
     if (n > 0)
         peer->received.append(buffer, qsizetype(n));
-    // Hung up, failed, or said something else.
-    if (n <= 0 || !expected.startsWith(peer->received)) {
+    // Hung up, failed, said something else, or more than a line can hold.
+    const QByteArrayView keys(kHandOffKeys);
+    const bool onTrack = keys.startsWith(peer->received) || peer->received.startsWith(keys);
+    if (n <= 0 || !onTrack || (!peer->received.endsWith('\n') && peer->received.size() >= kMaxMessage)) {
         drop(peer);
         return;
     }
-    if (peer->received.size() < expected.size())
+    if (!peer->received.endsWith('\n'))
         return;
+    const std::optional<QByteArray> token = HandOffSocket::tokenOf(peer->received);
+    if (!token) {
+        drop(peer);
+        return;
+    }
     peer->readable.setEnabled(false);
     const QPointer<Peer> guard(peer);
-    m_handedOff(); // the window comes forward before the answer goes out
+    m_handedOff(*token); // the window comes forward before the answer goes out
     if (!guard || peer->fd == -1)
         return;
     // Nothing else has been sent on this connection, so the answer fits its

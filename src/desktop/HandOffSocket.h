@@ -18,10 +18,15 @@ class QSocketNotifier;
 /// socket against one deadline.
 namespace HandOffSocket {
 
-/// The bytes a later start sends, and the bytes the running copy answers
-/// once its window has been brought forward.
-QByteArray message();
+/// The bytes a later start sends, with the compositor's activation token
+/// when it has one (a token that could not travel as one word is left out),
+/// and the bytes the running copy answers once its window has been brought
+/// forward.
+QByteArray message(const QByteArray &activationToken = QByteArray());
 QByteArray acknowledgement();
+/// The activation token of a whole hand-off line (empty for a line without
+/// one); nothing for a line that is not a hand-off.
+std::optional<QByteArray> tokenOf(const QByteArray &line);
 
 /// Where the running copy listens.
 struct Address {
@@ -34,18 +39,21 @@ struct Address {
 Address address(const QString &folder, const QString &base);
 
 /// Sends the hand-off to whoever listens at the address and waits until it
-/// has been processed, waitLimitMs in all. Fails with the kind of failure
-/// and the system's code.
-[[nodiscard]] std::optional<SingleInstance::HandOffError> handOff(const Address &address, int waitLimitMs);
+/// has been processed, waitLimitMs in all, with the compositor's activation
+/// token when one is given. Fails with the kind of failure and the system's
+/// code.
+[[nodiscard]] std::optional<SingleInstance::HandOffError>
+handOff(const Address &address, int waitLimitMs, const QByteArray &activationToken = QByteArray());
 
 } // namespace HandOffSocket
 
 /// The running copy's end: listens at the address and calls back for each
-/// later start that has said its piece, then answers it.
+/// later start that has said its piece, with the activation token it sent,
+/// then answers it.
 class HandOffListener : public QObject
 {
 public:
-    HandOffListener(const HandOffSocket::Address &address, std::function<void()> handedOff,
+    HandOffListener(const HandOffSocket::Address &address, std::function<void(const QByteArray &)> handedOff,
                     QObject *parent = nullptr);
     /// Stops listening; the socket's path goes with it.
     ~HandOffListener() override;
@@ -65,7 +73,7 @@ private:
 
     HandOffSocket::Address m_address;
     int m_waitLimitMs = 0;
-    std::function<void()> m_handedOff;
+    std::function<void(const QByteArray &)> m_handedOff;
     int m_fd = -1; ///< the listening socket
     QSocketNotifier *m_accepting = nullptr;
     QList<Peer *> m_peers; ///< in the order they connected

@@ -95,9 +95,9 @@ int SingleInstance::waitLimit() const
     return d->waitLimitMs;
 }
 
-QByteArray SingleInstance::handOffMessage()
+QByteArray SingleInstance::handOffMessage(const QByteArray &activationToken)
 {
-    return HandOffSocket::message();
+    return HandOffSocket::message(activationToken);
 }
 
 QByteArray SingleInstance::acknowledgement()
@@ -127,7 +127,8 @@ bool SingleInstance::anotherCopyRuns()
         break;
     }
     d->lock = std::move(lock);
-    d->listener = std::make_unique<HandOffListener>(d->socket, [this] { emit activationRequested(); });
+    d->listener = std::make_unique<HandOffListener>(
+        d->socket, [this](const QByteArray &token) { emit activationRequested(token); });
     d->listener->setWaitLimit(d->waitLimitMs);
     // Failing that, still the running copy: a later start will find the
     // lock, fail to reach this one and say so.
@@ -135,9 +136,9 @@ bool SingleInstance::anotherCopyRuns()
     return false;
 }
 
-std::optional<SingleInstance::HandOffError> SingleInstance::handOff()
+std::optional<SingleInstance::HandOffError> SingleInstance::handOff(const QByteArray &activationToken)
 {
     if (!d->otherRuns)
         return HandOffError{Failure::NoRunningCopy, std::nullopt};
-    return HandOffSocket::handOff(d->socket, d->waitLimitMs);
+    return HandOffSocket::handOff(d->socket, d->waitLimitMs, activationToken);
 }

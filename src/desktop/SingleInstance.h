@@ -72,10 +72,11 @@ public:
         std::optional<::Failure> cause; ///< the system's code and words, when it gave any
     };
 
-    /// Sends the hand-off ("% R") to the running copy and waits until it has
-    /// been processed. Fails with the kind of failure and the system's code
-    /// when the running copy cannot be reached.
-    [[nodiscard]] std::optional<HandOffError> handOff();
+    /// Sends the hand-off ("% R") to the running copy, with the compositor's
+    /// activation token when one is given, and waits until it has been
+    /// processed. Fails with the kind of failure and the system's code when
+    /// the running copy cannot be reached.
+    [[nodiscard]] std::optional<HandOffError> handOff(const QByteArray &activationToken = QByteArray());
 
     /// How long handOff() waits for the running copy in all (connecting,
     /// sending, the answer), and how long the running copy gives a peer to
@@ -96,14 +97,17 @@ public:
     /// True while this copy is the running one and listens for hand-offs.
     bool isListening() const;
 
-    /// The bytes a later start sends, and the bytes the running copy answers
-    /// once its window has been brought forward.
-    static QByteArray handOffMessage();
+    /// The bytes a later start sends (with the activation token, when given),
+    /// and the bytes the running copy answers once its window has been
+    /// brought forward.
+    static QByteArray handOffMessage(const QByteArray &activationToken = QByteArray());
     static QByteArray acknowledgement();
 
 signals:
-    /// A later start handed off: bring the window forward (restore and activate it).
-    void activationRequested();
+    /// A later start handed off: bring the window forward (restore and
+    /// activate it), with the compositor's activation token the later start
+    /// sent (empty when it had none).
+    void activationRequested(const QByteArray &activationToken);
 
 private:
     struct Private;

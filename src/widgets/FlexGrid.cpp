@@ -39,6 +39,11 @@ QFont designFont()
     return JapaneseFont::font(QString::fromUtf8(JapaneseFont::designFamily), 9.0);
 }
 
+const FlexGrid *asGrid(const QWidget *widget)
+{
+    return static_cast<const FlexGrid *>(widget);
+}
+
 } // namespace
 
 // A cell's text and the formats set on it through the marked range; a format
@@ -125,10 +130,21 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
     for (int c = 0; c < d->cols && c < headings.size(); ++c)
         d->cells[0][c].text = headings.at(c);
 
+    // Screen readers move through the grid cell by cell, hearing each
+    // column's heading from the heading row.
     static const bool presented =
-        (Accessible::present(
-             "FlexGrid", QAccessible::Table,
-             [](const QWidget *grid) { return static_cast<const FlexGrid *>(grid)->visibleText(); }),
+        (Accessible::presentTable("FlexGrid",
+                                  {[](const QWidget *grid) { return asGrid(grid)->rows(); },
+                                   [](const QWidget *grid) { return asGrid(grid)->cols(); },
+                                   [](const QWidget *grid) { return asGrid(grid)->fixedRows(); },
+                                   [](const QWidget *grid, int row, int col) {
+                                       return asGrid(grid)->textMatrix(row, col).trimmed();
+                                   },
+                                   [](const QWidget *grid, int row, int col) {
+                                       const FlexGrid *g = asGrid(grid);
+                                       return g->cellRect(row, col).translated(g->viewport()->pos());
+                                   }},
+                                  [](const QWidget *grid) { return asGrid(grid)->visibleText(); }),
          true);
     Q_UNUSED(presented);
     setFont(designFont());

@@ -30,6 +30,11 @@ QString monthTitle(const QDate &date)
 constexpr int weeks = 6;
 constexpr int margin = 2;
 
+const MonthCalendar *asCalendar(const QWidget *widget)
+{
+    return static_cast<const MonthCalendar *>(widget);
+}
+
 QFont designFont()
 {
     return JapaneseFont::font(QString::fromUtf8(JapaneseFont::designFamily), 9.75);
@@ -48,11 +53,27 @@ MonthCalendar::MonthCalendar(QWidget *parent)
     : QWidget(parent), m_value(1996, 11, 19), m_backColor(buttonFace), m_dayBackColor(buttonFace),
       m_gridLinesColor(buttonShadow), m_dayFontColor(buttonText), m_gridFontColor(buttonText)
 {
+    // Screen readers move through the dates cell by cell: each is read with
+    // its weekday ("火 19"), and the weekday names head the columns.
     static const bool presented =
-        (Accessible::present("MonthCalendar", QAccessible::Table,
-                             [](const QWidget *calendar) {
-                                 return static_cast<const MonthCalendar *>(calendar)->visibleText();
-                             }),
+        (Accessible::presentTable(
+             "MonthCalendar",
+             {[](const QWidget *calendar) { return 1 + asCalendar(calendar)->weeksShown(); },
+              [](const QWidget *) { return columns; }, [](const QWidget *) { return 1; },
+              [](const QWidget *calendar, int row, int column) {
+                  return asCalendar(calendar)->cellText(row, column);
+              },
+              [](const QWidget *calendar, int row, int column) {
+                  const Geometry g = geometryFor(calendar->size());
+                  const QRect day = g.dayCell((qMax(row, 1) - 1) * columns + column);
+                  return row == 0 ? QRect(day.left(), g.weekdays.top(), day.width(), g.weekdays.height())
+                                  : day;
+              },
+              [](const QWidget *calendar, int row, int column) {
+                  const MonthCalendar *c = asCalendar(calendar);
+                  return row > 0 && c->dateAt(row - 1, column) == c->value();
+              }},
+             [](const QWidget *calendar) { return asCalendar(calendar)->visibleText(); }),
          true);
     Q_UNUSED(presented);
     setFont(designFont());
@@ -63,6 +84,29 @@ MonthCalendar::MonthCalendar(QWidget *parent)
 QDate MonthCalendar::value() const
 {
     return m_value;
+}
+
+int MonthCalendar::weeksShown() const
+{
+    const QDate first(m_value.year(), m_value.month(), 1);
+    return (first.dayOfWeek() % 7 + first.daysInMonth() + columns - 1) / columns;
+}
+
+QDate MonthCalendar::dateAt(int week, int column) const
+{
+    if (week < 0 || week >= weeks || column < 0 || column >= columns)
+        return QDate();
+    return monthSheet(m_value.year(), m_value.month()).at(week * columns + column);
+}
+
+QString MonthCalendar::cellText(int row, int column) const
+{
+    if (column < 0 || column >= columns)
+        return QString();
+    if (row == 0)
+        return weekdayNames.at(column);
+    const QDate date = dateAt(row - 1, column);
+    return date.isValid() ? weekdayNames.at(column) + u' ' + QString::number(date.day()) : QString();
 }
 
 QString MonthCalendar::visibleText() const

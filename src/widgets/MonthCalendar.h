@@ -20,6 +20,15 @@ public:
     /// The month's title, the weekday names and the dates of each week, one
     /// line each: what the calendar shows, as screen readers read it.
     QString visibleText() const;
+    /// The weeks of the shown month that hold a date: the rows of the sheet
+    /// that are painted with numbers.
+    int weeksShown() const;
+    /// The date in a week (0..5) and column (Sunday 0) of the sheet; invalid
+    /// where the day belongs to a neighbouring month.
+    QDate dateAt(int week, int column) const;
+    /// A cell as screen readers read it: row 0 the weekday names, then each
+    /// date with its weekday ("火 19"); empty where no date is shown.
+    QString cellText(int row, int column) const;
 
     /// -501: background.
     void setBackColor(OleColor::Value colour);

@@ -84,18 +84,24 @@ void Swatch::setColour(OleColor::Value colour)
     }
 }
 
-void Swatch::setDescription(const QString &description)
+void Swatch::setName(const QString &name)
 {
-    m_description = description;
+    m_name = name;
     describe();
+}
+
+void Swatch::setPurpose(const QString &purpose)
+{
+    // Without a description of its own a widget is described by its tooltip,
+    // which repeats the name: a reader would say it twice.
+    setAccessibleDescription(purpose);
 }
 
 void Swatch::describe()
 {
-    // The tooltip and the accessible name say what the swatch colours and
-    // with which colour.
+    // The tooltip and the accessible name say which swatch it is and its colour.
     const QString colour = Texts::colourName(m_colour);
-    const QString text = m_description.isEmpty() ? colour : tr("%1：%2").arg(m_description, colour);
+    const QString text = m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour);
     setToolTip(text);
     setAccessibleName(text);
 }
@@ -125,6 +131,14 @@ void Swatch::paintEvent(QPaintEvent *)
 
 PreviewLabel::PreviewLabel(QWidget *parent) : ClickableLabel(parent)
 {
+    // The labels say a click shows the setting behind them; a screen reader
+    // gets the same as an action.
+    static const bool presented =
+        (Accessible::present(
+             "PreviewLabel", QAccessible::StaticText, nullptr,
+             [](QWidget *label) { emit static_cast<PreviewLabel *>(label)->pressedByReader(); }),
+         true);
+    Q_UNUSED(presented);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -34,8 +34,12 @@ public:
     OleColor::Value colour() const { return m_colour; }
     void setColour(OleColor::Value colour);
 
-    /// What the swatch colours ("全体＞背景"), for its tooltip and accessible name.
-    void setDescription(const QString &description);
+    /// The swatch's name ("全体＞背景"), for its tooltip and accessible name,
+    /// which say its colour after it.
+    void setName(const QString &name);
+    /// What the colour colours in the main program, as screen readers read
+    /// it after the name.
+    void setPurpose(const QString &purpose);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,7 +50,7 @@ protected:
 private:
     void describe();
     OleColor::Value m_colour = 0;
-    QString m_description;
+    QString m_name;
     bool m_describePending = false;
 };
 
@@ -59,6 +63,12 @@ class PreviewLabel : public ClickableLabel
 public:
     explicit PreviewLabel(QWidget *parent = nullptr);
 
+signals:
+    /// A screen reader pressed the label: what a click does, and the reader
+    /// is taken to the swatch the click points at.
+    void pressedByReader();
+
+public:
     OleColor::Value foreColour() const { return m_fore; }
     void setForeColour(OleColor::Value colour);
     /// Opaque labels paint their background; transparent ones show their container's.

@@ -25,8 +25,12 @@ void frmConfig::connectHandlers()
         connect(Check1[i], &OptionBox::valueChanged, this, [this, i] { Check1_Change(i); });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    for (int i = 0; i < int(Label2.size()); ++i)
+    for (int i = 0; i < int(Label2.size()); ++i) {
         connect(Label2[i], &ClickableLabel::clicked, this, [this, i] { Label2_Click(i); });
+        connect(Label2[i], &PreviewLabel::pressedByReader, this, [this, i] {
+            PointAndFocus(i == Layout::DetailLabel ? PreviewPart::Detail : PreviewPart::Title);
+        });
+    }
     connect(Spd, &FlexGrid::Click, this, &frmConfig::Spd_Click);
     connect(Spd, &FlexGrid::MouseUp, this, &frmConfig::Spd_MouseUp);
     connect(Calender, &MonthCalendar::Click, this, &frmConfig::Calender_Click);

@@ -248,7 +248,8 @@ QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
     auto *swatch = new Swatch(container);
     const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
     swatch->setColour(slot.defaultColour);
-    swatch->setDescription(Layout::swatchName(row.slot));
+    swatch->setName(Layout::swatchName(row.slot));
+    swatch->setPurpose(Texts::swatchPurpose(row.slot));
     window.Label5.at(row.index) = swatch;
     return swatch;
 }
@@ -265,6 +266,8 @@ QWidget *makePreviewLabel(frmConfig &window, const Control &row, QWidget *contai
     label->setAlignment((row.options & Layout::Centred) ? Qt::AlignHCenter | Qt::AlignTop
                                                         : Qt::AlignLeft | Qt::AlignTop);
     label->setCursor(Qt::PointingHandCursor);
+    // It paints its caption itself: a reader is given it as the name.
+    label->setAccessibleName(shownCaption(row));
     window.Label2.at(row.index) = label;
     return label;
 }
@@ -322,6 +325,7 @@ QWidget *makeLine(frmConfig &window, const Control &row, QWidget *container)
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::WindowText));
     line->setPalette(palette);
+    line->setAccessibleName(QCoreApplication::translate("Layout", "区切り線"));
     (QByteArrayView(row.name) == "Line1" ? window.Line1 : window.Line2) = line;
     return line;
 }
@@ -348,6 +352,7 @@ QWidget *makeMarker(frmConfig &window, const Control &row, QWidget *container)
     palette.setColor(QPalette::Window, OleColor::toQColor(row.colour));
     marker->setPalette(palette);
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marker->setAccessibleName(QCoreApplication::translate("Layout", "設定箇所の印"));
     window.Frame2 = marker;
     return marker;
 }

@@ -2,11 +2,13 @@
 // hints that tell the user which swatch a part of the preview shows.
 
 #include "desktop/Twips.h"
+#include "widgets/Accessible.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Frame.h"
 #include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
+#include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QEvent>
@@ -75,8 +77,43 @@ QString frmConfig::pointerHint(PreviewPart part) const
     return tr("クリックで設定箇所を表示：%1").arg(name);
 }
 
+void frmConfig::PointAndFocus(PreviewPart part)
+{
+    PointAt(part);
+    // The calendar's group has three swatches: the reader lands on the first.
+    const int swatch = targetOf(part).swatch;
+    Label5.at(swatch < 0 ? CalendarGridLines : swatch)->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// What a grid cell looks like, for a reader: the row colours the settings
+// give it, and bold where it is.
+QString gridCellWords(const QWidget *widget, int row, int col)
+{
+    const auto *grid = static_cast<const FlexGrid *>(widget);
+    QString words = frmConfig::tr("文字 %1、背景 %2")
+                        .arg(Texts::colourName(grid->cellForeground(row, col)),
+                             Texts::colourName(grid->cellBackground(row, col)));
+    if (grid->cellBold(row, col))
+        words += frmConfig::tr("、太字");
+    return words;
+}
+
+// The calendar frames the date it shows: the main window's today.
+QString calendarCellWords(const QWidget *widget, int row, int col)
+{
+    const auto *calendar = static_cast<const MonthCalendar *>(widget);
+    return row > 0 && calendar->dateAt(row - 1, col) == calendar->value() ? frmConfig::tr("今日") : QString();
+}
+
+} // namespace
+
 void frmConfig::DescribePointerTargets()
 {
+    static const bool described = (Accessible::describeCells("FlexGrid", gridCellWords),
+                                   Accessible::describeCells("MonthCalendar", calendarCellWords), true);
+    Q_UNUSED(described);
     Label2[Layout::HintLabel]->setToolTip(pointerHint(PreviewPart::Title));
     Label2[Layout::TitleLabel]->setToolTip(pointerHint(PreviewPart::Title));
     Label2[Layout::DetailLabel]->setToolTip(pointerHint(PreviewPart::Detail));

@@ -1,4 +1,5 @@
 #include "desktop/SingleInstance.h"
+#include "desktop/WindowActivation.h"
 #include "widgets/MessageBox.h"
 #include "window/Controls.h"
 #include "window/Texts.h"
@@ -37,7 +38,7 @@ frmConfig::LoadOutcome frmConfig::Load()
         Check1[EnvSettings::OnlyMyData]->setFocus(Qt::OtherFocusReason);
     m_startedUp = true;
     if (std::exchange(m_forwardPending, false))
-        BringForward();
+        BringForward(std::exchange(m_forwardToken, QByteArray()));
     return LoadOutcome::Shown;
 }
 
@@ -75,7 +76,10 @@ frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
     // finds the running copy only.
     setWindowTitle(QStringLiteral("dummy"));
 
-    const std::optional<SingleInstance::HandOffError> error = m_instance->handOff();
+    // On Wayland the running copy may come forward only with a token from
+    // the compositor; this start passes on the one it was given or gets one.
+    const std::optional<SingleInstance::HandOffError> error =
+        m_instance->handOff(WindowActivation::takeToken());
     if (error)
         ShowHandOffFailure(*error, this);
     End();
@@ -117,11 +121,13 @@ void frmConfig::moveEvent(QMoveEvent *event)
     CentreWindow();
 }
 
-void frmConfig::BringForward()
+void frmConfig::BringForward(const QByteArray &activationToken)
 {
     // Not over a message of start-up, and not the window half loaded.
     if (!m_startedUp) {
         m_forwardPending = true;
+        if (!activationToken.isEmpty())
+            m_forwardToken = activationToken;
         return;
     }
     // What the system menu's Restore does, then the window comes to the front.
@@ -130,5 +136,8 @@ void frmConfig::BringForward()
     else if (!isVisible())
         show();
     raise();
-    activateWindow();
+    // A Wayland compositor lets the window come forward with the later
+    // start's token only; elsewhere the window system takes the request.
+    if (!WindowActivation::activate(windowHandle(), activationToken))
+        activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "desktop/SingleInstance.h"
 #include "files/Failure.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QString>
 
@@ -25,9 +26,17 @@ public:
     /// The title of every message box.
     static QString programTitle();
 
-    /// A colour as the user reads it: "#RRGGBB", or "システムカラー：" and the
-    /// system colour's name (its index for one the desktop does not know).
+    /// A colour as the user reads it: the Japanese name of a colour close to
+    /// it with "#RRGGBB" after it ("水色 (#00FFFF)"), "#RRGGBB" alone where
+    /// no named colour is close, or "システムカラー：" and the system colour's
+    /// name (its index for one the desktop does not know).
     static QString colourName(OleColor::Value value);
+    /// The same for a colour as painted.
+    static QString colourName(const QColor &colour);
+
+    /// What a colour slot colours in the main program, as a screen reader
+    /// reads it after the swatch's name.
+    static QString swatchPurpose(int slot);
 
     /// Why the running copy could not be brought forward, with the system's
     /// own words after it in brackets, and what the user can do.

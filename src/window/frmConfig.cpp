@@ -2,6 +2,7 @@
 
 #include "desktop/JapaneseFont.h"
 #include "desktop/SingleInstance.h"
+#include "widgets/Accessible.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MonthCalendar.h"
@@ -24,6 +25,9 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
                   Qt::WindowCloseButtonHint),
       CDL(this), m_programFolder(programFolder)
 {
+    // Screen readers meet a dialog named by its caption, not a nameless pane.
+    static const bool presented = (Accessible::present("frmConfig", QAccessible::Dialog), true);
+    Q_UNUSED(presented);
     setObjectName(QStringLiteral("frmConfig"));
     MessageBox::setProgramTitle(Texts::programTitle());
     setWindowTitle(designCaption());

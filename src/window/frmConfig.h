@@ -118,6 +118,9 @@ public:
     enum class PreviewPart { Window, Title, Detail, Calendar, TodayRow, OwnRow, OtherRow };
     /// Moves the marker next to the swatch that governs the part.
     void PointAt(PreviewPart part);
+    /// What a screen reader's press on a part does: the marker moves as for
+    /// a click, and the focus goes to the swatch it points at.
+    void PointAndFocus(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
 
@@ -190,8 +193,9 @@ private:
     LoadOutcome HandOffToRunningCopy();
     void CentreWindow();
     /// A later start handed off to this copy: restore and activate the
-    /// window, once start-up is done.
-    void BringForward();
+    /// window, once start-up is done, with the compositor's token the later
+    /// start sent.
+    void BringForward(const QByteArray &activationToken = QByteArray());
 
     // the settings file (SettingsFile.cpp)
     /// Reads env.ini into the controls, with the messages about it.
@@ -225,6 +229,7 @@ private:
     bool m_startedUp = false;      ///< the load procedure has shown the window
     bool m_frameCentred = false;   ///< centred with the window manager's frame
     bool m_forwardPending = false; ///< a hand-off came while it had not
+    QByteArray m_forwardToken;     ///< the activation token of that hand-off
     bool m_iconPending = false;    ///< the first frame has asked for the icon
     std::unique_ptr<SingleInstance> m_instance;
 };

@@ -248,6 +248,8 @@ private slots:
     void badPeerIsDroppedAndServerGoesOn();
     void moreThanTheMessageIsAnsweredOnce_data();
     void moreThanTheMessageIsAnsweredOnce();
+    void activationTokenTravels_data();
+    void activationTokenTravels();
     void onlyThisUserMayHandOff_data();
     void onlyThisUserMayHandOff();
     void unreachableCopyIsReported_data();
@@ -437,6 +439,15 @@ void TestSingleInstance::badPeerIsDroppedAndServerGoesOn_data()
     QTest::newRow("garbage") << QByteArray("\x00\xff\r\nGET / HTTP/1.1\r\n", 19) << false;
     QTest::newRow("other keystrokes") << QByteArray("dravolin-config/1 keys:% X\n") << false;
     QTest::newRow("other version") << QByteArray(message).replace("/1 ", "/2 ") << false;
+    QTest::newRow("token with a blank in it")
+        << QByteArray(message).replace("\n", " activation:abc def\n") << false;
+    QTest::newRow("token field without a token")
+        << QByteArray(message).replace("\n", " activation:\n") << false;
+    QTest::newRow("token longer than any compositor's")
+        << QByteArray(message).replace("\n", " activation:" + QByteArray(300, 'x') + "\n") << false;
+    QTest::newRow("token with a control character") << QByteArray(message).replace("\n", " activation:ab\x01"
+                                                                                         "cd\n")
+                                                    << false;
     QTest::newRow("message cut short, then silence") << message.left(message.size() - 1) << false;
     QTest::newRow("message cut short, then hang-up") << message.left(message.size() - 1) << true;
     QTest::newRow("nothing, then silence") << QByteArray() << false;
@@ -472,6 +483,31 @@ void TestSingleInstance::badPeerIsDroppedAndServerGoesOn()
     QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
     QCOMPARE(later.process().exitCode(), 0);
     QCOMPARE(activations.count(), 1);
+}
+
+// The compositor's activation token travels with the hand-off, as sent,
+// to the window that is to come forward.
+void TestSingleInstance::activationTokenTravels_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("hex, as wlroots gives") << QByteArray("4f1c2a9e8b7d6c5e4f3a2b1c0d9e8f7a");
+    QTest::newRow("with punctuation") << QByteArray("kwin-1234_5678:9/abc=");
+}
+
+void TestSingleInstance::activationTokenTravels()
+{
+    QFETCH(QByteArray, token);
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+
+    LocalPeer peer(running.serverName());
+    QVERIFY(peer.connected());
+    QVERIFY(peer.send(SingleInstance::handOffMessage(token)));
+    QCOMPARE(peer.readToEnd(), SingleInstance::acknowledgement());
+    QCOMPARE(activations.count(), 1);
+    QCOMPARE(activations.first().first().toByteArray(), token);
 }
 
 void TestSingleInstance::moreThanTheMessageIsAnsweredOnce_data()

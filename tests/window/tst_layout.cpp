@@ -8,6 +8,7 @@
 #include "widgets/Frame.h"
 #include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
+#include "window/Texts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -145,10 +146,17 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
-        // Its tooltip and accessible name give its name and its colour.
-        const QString described = name + QStringLiteral("：") + shown.name(QColor::HexRgb).toUpper();
+        // Its tooltip and accessible name give its name and its colour; a
+        // reader hears what the colour colours next, not the name again.
+        const QString described = name + QStringLiteral("：") + Texts::colourName(shown);
+        QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
         QCOMPARE(window.Label5[slot]->toolTip(), described);
         QCOMPARE(window.Label5[slot]->accessibleName(), described);
+        const QString purpose =
+            QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description);
+        QCOMPARE(purpose, Texts::swatchPurpose(slot));
+        QVERIFY(!purpose.isEmpty());
+        QVERIFY2(!purpose.contains(name) && !purpose.contains(described), qPrintable(purpose));
         // What the user sees in the middle of the swatch.
         const QImage image = window.Label5[slot]->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), shown);
@@ -323,9 +331,10 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
-                                << QStringLiteral("スケジュール部＞当日のデータ＞背景：#0000FF");
+                                << QStringLiteral("スケジュール部＞当日のデータ＞背景：青 (#0000FF)");
         QTest::newRow("swatch in the calendar group")
-            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("カレンダー部＞グリッド：#0000FF");
+            << "Label5(6)" << int(QAccessible::Button)
+            << QStringLiteral("カレンダー部＞グリッド：青 (#0000FF)");
         QTest::newRow("row-count box")
             << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
         QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)
@@ -371,7 +380,9 @@ private slots:
         QVERIFY(calendar.endsWith(QStringLiteral("24 25 26 27 28 29 30")));
     }
 
-    // A screen reader's press on a swatch opens the colour dialog.
+    // A screen reader's press on a swatch opens the colour dialog, once the
+    // press has returned: a modal dialog opened inside it would hold the
+    // reader's call until the dialog closed.
     void screenReaderPressesASwatch()
     {
         WindowFixture fixture;
@@ -382,7 +393,45 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         CommonDialog::Seam::queue({false, {}, {}});
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(CommonDialog::Seam::takeShown().size(), 1);
+        QCOMPARE(CommonDialog::Seam::takeShown().size(), 0);
+        qsizetype shown = 0;
+        QTRY_VERIFY((shown += CommonDialog::Seam::takeShown().size()) == 1);
+    }
+
+    // The preview's labels say a click shows their setting: a reader's press
+    // moves the marker as the click does and takes the reader to the swatch.
+    void screenReaderPressesAPreviewLabel_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("swatch");
+        QTest::newRow("title") << "Label2(1)" << int(EnvSettings::TitleForeColor);
+        QTest::newRow("hint") << "Label2(0)" << int(EnvSettings::TitleForeColor);
+        QTest::newRow("detail") << "Label2(2)" << int(EnvSettings::DetailBackColor);
+    }
+
+    void screenReaderPressesAPreviewLabel()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, swatch);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget *widget = window.findChild<QWidget *>(label);
+        QVERIFY(widget);
+        window.Label5[EnvSettings::FormBackColor]->setFocus();
+        const QPoint before = window.Frame2->pos();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(accessible->text(QAccessible::Name), static_cast<QLabel *>(widget)->text());
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(QApplication::focusWidget(), window.Label5[swatch]);
+        QVERIFY(window.Frame2->pos() != before);
+        // Where a click on the label puts it.
+        const QPoint pressed = window.Frame2->pos();
+        window.Frame2->move(before);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCOMPARE(window.Frame2->pos(), pressed);
     }
 
     void enterAndEscapePressNoButton_data()

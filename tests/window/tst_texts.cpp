@@ -167,7 +167,15 @@ private slots:
     {
         QTest::addColumn<OleColor::Value>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("RGB, red in the low byte") << OleColor::Value(0x00123456) << QStringLiteral("#563412");
+        QTest::newRow("RGB, red in the low byte, no named colour near")
+            << OleColor::Value(0x00123456) << QStringLiteral("#563412");
+        QTest::newRow("named colour") << OleColor::Value(0x00FFFF00) << QStringLiteral("水色 (#00FFFF)");
+        QTest::newRow("black") << OleColor::Value(0) << QStringLiteral("黒 (#000000)");
+        QTest::newRow("near a named colour") << OleColor::Value(0x00F0F0F0) << QStringLiteral("白 (#F0F0F0)");
+        QTest::newRow("between two, the nearer")
+            << OleColor::Value(0x00101080) << QStringLiteral("暗い赤 (#801010)");
+        QTest::newRow("just beyond reach of gray")
+            << OleColor::Value(0x00808057) << QStringLiteral("#578080");
         QTest::newRow("first system colour")
             << OleColor::Value(0x80000000) << QStringLiteral("システムカラー：スクロールバー");
         QTest::newRow("button face") << OleColor::Value(0x8000000F)

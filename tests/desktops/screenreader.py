@@ -1,0 +1,252 @@
+#!/usr/bin/python3
+"""A screen reader's view of one running program, through the AT-SPI bus.
+
+Run inside a session bus of the caller's own, on an X display of its own:
+starts the accessibility bus, then the program, waits for its window on the
+bus, and writes what a reader meets there as one JSON document to the file
+given with --report:
+
+- "tree": every object under the program's window (role, name, description,
+  actions, states), each with the path of child indexes that leads to it;
+- "tables": for each table, its rows, columns, column headers and cells;
+- "presses": for each name given with --press, how long the object's first
+  action took to return, and whether a dialog opened after it (it is closed
+  again through its own cancel button);
+- "focusAfter": for each name given with --focus-after, the object that has
+  the focus once its first action has run.
+
+Everything it starts ends with it.
+"""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Bounds of every wait, in seconds.
+START_TIMEOUT = 20.0
+DIALOG_TIMEOUT = 10.0
+
+
+def wait_for(condition, timeout, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        result = condition()
+        if result:
+            return result
+        time.sleep(step)
+    return condition()
+
+
+def role(node):
+    return node.get_role_name()
+
+
+def alive(call, default=None):
+    """What call gives, or default when the object it asks has gone
+    meanwhile (a dialog closing while it is looked at)."""
+    try:
+        return call()
+    except gi.repository.GLib.Error:
+        return default
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except gi.repository.GLib.Error:
+        return []
+
+
+def actions(node):
+    action = node.get_action_iface()
+    if not action:
+        return []
+    return [action.get_action_name(i) for i in range(action.get_n_actions())]
+
+
+def states(node):
+    state = node.get_state_set()
+    return sorted(Atspi.StateType(s).value_nick for s in state.get_states())
+
+
+def walk(node, path, out):
+    out.append(
+        {
+            "path": path,
+            "role": role(node),
+            "name": node.get_name(),
+            "description": node.get_description(),
+            "actions": actions(node),
+            "states": states(node),
+        }
+    )
+    for index, child in enumerate(children(node)):
+        if child is not None:
+            walk(child, path + [index], out)
+
+
+def nodes(node):
+    yield node
+    for child in children(node):
+        if child is not None:
+            yield from nodes(child)
+
+
+def find(root, name, roles=None):
+    for node in nodes(root):
+        if alive(lambda: node.get_name() == name and (roles is None or role(node) in roles), False):
+            return node
+    return None
+
+
+def table_of(node):
+    table = node.get_table_iface()
+    rows, columns = table.get_n_rows(), table.get_n_columns()
+    headers = []
+    for column in range(columns):
+        header = table.get_column_header(column)
+        headers.append(header.get_name() if header else None)
+    cells = []
+    for row in range(rows):
+        cells.append([])
+        for column in range(columns):
+            cell = table.get_accessible_at(row, column)
+            cells[-1].append(
+                {"name": cell.get_name(), "description": cell.get_description(), "role": role(cell),
+                 "states": states(cell)}
+                if cell
+                else None
+            )
+    return {
+        "name": node.get_name(),
+        "rows": rows,
+        "columns": columns,
+        "headers": headers,
+        "columnDescriptions": [table.get_column_description(c) for c in range(columns)],
+        "cells": cells,
+    }
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(index)
+        if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
+            return app
+    return None
+
+
+def dialogs(app):
+    return [w for w in children(app) if w is not None and alive(lambda: role(w) == "dialog"
+            and w.get_child_count() > 0 and "showing" in states(w), False)]
+
+
+def press(app, window, name, cancel_names):
+    node = find(window, name)
+    if node is None:
+        return {"found": False}
+    before = len(dialogs(app))
+    started = time.monotonic()
+    node.get_action_iface().do_action(0)
+    elapsed = time.monotonic() - started
+    result = {"found": True, "seconds": elapsed, "dialog": False}
+    opened = wait_for(lambda: [d for d in dialogs(app) if alive(d.get_name) != window.get_name()]
+                      if len(dialogs(app)) > before else None, DIALOG_TIMEOUT)
+    if opened:
+        dialog = opened[0]
+        result["dialog"] = True
+        result["dialogName"] = dialog.get_name()
+        cancel = None
+        for candidate in cancel_names:
+            cancel = find(dialog, candidate, {"push button"})
+            if cancel:
+                break
+        if cancel:
+            cancel.get_action_iface().do_action(0)
+            result["closed"] = bool(wait_for(lambda: len(dialogs(app)) <= before, DIALOG_TIMEOUT))
+        else:
+            result["closed"] = False
+    return result
+
+
+def focused(root):
+    for node in nodes(root):
+        if "focused" in alive(lambda: states(node), []):
+            return alive(node.get_name)
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--launcher", default="/usr/libexec/at-spi-bus-launcher")
+    parser.add_argument("--press", action="append", default=[])
+    parser.add_argument("--focus-after", action="append", default=[])
+    parser.add_argument("--cancel", action="append", default=["キャンセル", "Cancel"])
+    parser.add_argument("--report", required=True)
+    parser.add_argument("program", nargs="+")
+    arguments = parser.parse_args()
+
+    started = []
+    try:
+        started.append(subprocess.Popen([arguments.launcher, "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL))
+        # The accessibility bus is up once its launcher holds its name on the
+        # session bus. Asked without starting anything: a call to the name
+        # itself would have the session bus start a second launcher.
+        if not wait_for(lambda: b"true" in subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], capture_output=True).stdout,
+                START_TIMEOUT):
+            raise SystemExit("the accessibility bus did not start")
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = subprocess.Popen(arguments.program, env=environment, stdout=subprocess.DEVNULL)
+        started.append(program)
+        setup = time.monotonic()
+        app = wait_for(lambda: application(program.pid), START_TIMEOUT, 0.1)
+        if app is None:
+            raise SystemExit("the program did not appear on the accessibility bus")
+        window = wait_for(lambda: next((w for w in children(app)
+                                        if w is not None and w.get_child_count() > 0), None), START_TIMEOUT)
+        if window is None:
+            raise SystemExit("the program's window did not appear on the accessibility bus")
+        report = {"setupSeconds": time.monotonic() - setup, "application": app.get_name(),
+                  "window": {"role": role(window), "name": window.get_name()}}
+        tree = []
+        walk(window, [], tree)
+        report["tree"] = tree
+        report["tables"] = [table_of(n) for n in nodes(window) if n.get_table_iface() is not None]
+        report["presses"] = {name: press(app, window, name, arguments.cancel) for name in arguments.press}
+        report["focusAfter"] = {}
+        for name in arguments.focus_after:
+            node = find(window, name)
+            if node is None:
+                report["focusAfter"][name] = None
+                continue
+            node.get_action_iface().do_action(0)
+            report["focusAfter"][name] = wait_for(
+                lambda: (lambda f: f if f and f != name else None)(focused(window)), 2.0)
+        # To a file: what the buses start in turn may write to this
+        # program's output too.
+        with open(arguments.report, "w", encoding="utf-8") as out:
+            json.dump(report, out, ensure_ascii=False)
+    finally:
+        for process in reversed(started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+if __name__ == "__main__":
+    main()
