@@ -21,7 +21,20 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>画面（ディスプレイ）がありません。DISPLAY が設定されていないため、ウィンドウを開けません。デスクトップの端末から起動してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ディスプレイ「%1」に接続できないため、ウィンドウを開けません。デスクトップが動いていて、DISPLAY が正しいか確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「--copy-database」の後に、予定表のファイルとサーバーの接続文字列をこの順に指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>使い方：%1 [--folder フォルダー]
+        %1 --copy-database ファイル 接続文字列
 Dravolin の設定ファイル env.ini の色とオプションを編集します。
 
 オプション：
@@ -32,17 +45,74 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
                        を読みます。管理者はその既定の設定を編集します。
                        インストールしていないプログラムは、書き込めれば
                        プログラムのフォルダーを使います。
+  --copy-database ファイル 接続文字列
+                       予定表のファイル（「作成」で作ったもの）の行をすべて、
+                       接続文字列のサーバーのデータベースにコピーします。
+                       テーブルはコピーの中で作ります。画面は使いません。
   -h, --help           この説明を表示して終了します。
   -v, --version        バージョンを表示して終了します。
 </source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>CopyCommand</name>
     <message>
-        <source>画面（ディスプレイ）がありません。DISPLAY が設定されていないため、ウィンドウを開けません。デスクトップの端末から起動してください。</source>
+        <source>サーバーのデータベースは変更していません。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ディスプレイ「%1」に接続できないため、ウィンドウを開けません。デスクトップが動いていて、DISPLAY が正しいか確かめてください。</source>
+        <source>接続文字列にパスワードが含まれています。パスワードは ~/.pgpass かサービスファイルに書いてください。サーバーには接続していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列にデータベース名がありません。
+postgresql://ユーザ名@ホスト名/データベース名 のように、コピー先のデータベースの名前も指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーがパスワードを求めましたが、~/.pgpass にもサービスファイルにも見つかりません。どちらかに書いてから、もう一度実行してください。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+コピーできるのは、予定表のテーブルがまだないデータベースだけです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのデータベースにコピーできませんでした。
+%1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>予定表のファイル「%1」を読めません。
+%2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」は予定表のデータベースではありません（%2）。
+「作成」で作ったファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルのテーブル %1 の行（%2）が、サーバーの規則 %3 に反します（%4、SQLSTATE %5）。
+ファイルのこの行を直してから、もう一度実行してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」はサーバーの接続文字列ではありません。
+postgresql://ユーザ名@ホスト名/データベース名 のように指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 / %2 行をコピーしました…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の %2 行をサーバーのデータベースにコピーしました。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -637,6 +707,25 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
         <source>%1 (%2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>サーバーの証明書を確認できないため、接続しませんでした。
+サーバーの証明書、sslrootcert で指定したルート証明書のファイル、ホスト名が正しいか確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベース「%1」にはテーブル %2 がすでに存在します。
+データベースは変更していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベース「%1」には %2 がすでに存在しますが、別のユーザーのものか、定義が異なるため使えません。
+データベースは変更していません。管理者に確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -662,15 +751,6 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
     </message>
     <message>
         <source>指定したファイル名はすでに存在します。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>指定したデータベース「%1」にはテーブル %2 がすでに存在します。
-データベースは変更していません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>、</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
