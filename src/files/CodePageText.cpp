@@ -1,5 +1,6 @@
 #include "files/CodePageText.h"
 
+#include <algorithm>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
@@ -22,16 +23,43 @@ struct LineEnd {
     bool found; // false for a last line without a line end
 };
 
-template <typename View> LineEnd lineEnd(View data, qsizetype from)
+// Cuts one text or one run of bytes into lines, front to back. The line ends
+// are found with the library's search, which looks at many characters at a
+// time, instead of one character after another: a file of long lines spends
+// most of its reading there. Each kind of line end is searched for again
+// only once the lines have passed the one found before, so that a file
+// without CR (or without LF) is still looked through once, not once a line.
+template <typename View> class LineCutter
 {
-    qsizetype cut = from;
-    while (cut < data.size() && data[cut] != u'\n' && data[cut] != u'\r')
-        ++cut;
-    if (cut == data.size())
-        return {cut, cut, false};
-    const bool crLf = data[cut] == u'\r' && cut + 1 < data.size() && data[cut + 1] == u'\n';
-    return {cut, cut + (crLf ? 2 : 1), true};
-}
+public:
+    explicit LineCutter(View data) : m_data(data) {}
+
+    LineEnd from(qsizetype from)
+    {
+        const qsizetype lf = next(m_lf, u'\n', from);
+        const qsizetype cr = next(m_cr, u'\r', from);
+        const qsizetype cut = std::min(lf, cr);
+        if (cut == m_data.size())
+            return {cut, cut, false};
+        const bool crLf = cut == cr && cr + 1 == lf;
+        return {cut, cut + (crLf ? 2 : 1), true};
+    }
+
+private:
+    // The first `c` at or after `from`, or the end.
+    qsizetype next(qsizetype &found, char16_t c, qsizetype from)
+    {
+        if (found < from) {
+            const qsizetype at = m_data.indexOf(decltype(m_data[0])(c), from);
+            found = at < 0 ? m_data.size() : at;
+        }
+        return found;
+    }
+
+    View m_data;
+    qsizetype m_lf = -1;
+    qsizetype m_cr = -1;
+};
 
 } // namespace
 
@@ -189,6 +217,8 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     // never more than the first pass had.
     QString text;
     qsizetype pos = 0; // the first byte not yet handed over
+    // Over every pass: the bytes stay the same.
+    LineCutter<QByteArrayView> byteLines{bytes};
     while (pos < bytes.size()) {
         DecodeFailure failure;
         const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
@@ -196,8 +226,9 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
         // too.
         qsizetype from = 0;
         qsizetype decoded = 0;
+        LineCutter<QStringView> textLines{QStringView(text)};
         while (from < text.size()) {
-            const LineEnd cut = lineEnd(QStringView(text), from);
+            const LineEnd cut = textLines.from(from);
             if (!cut.found && !whole)
                 break;
             take({QStringView(text).sliced(from, cut.end - from), true, {}});
@@ -210,8 +241,8 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
         // on its own so that the failure names its place in the line and
         // what the line's own end makes of a lead byte.
         for (; decoded > 0; --decoded)
-            pos = lineEnd(bytes, pos).next;
-        const LineEnd cut = lineEnd(bytes, pos);
+            pos = byteLines.from(pos).next;
+        const LineEnd cut = byteLines.from(pos);
         const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
         QString lineText;
         Line line;
