@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace EnvFile {
 
@@ -99,14 +100,12 @@ using Targets = QVarLengthArray<Target, 4>;
 
 // The slots a key names, in the order a line sets them: of the colour and
 // the text slots with the key only the first, every flag slot with it, Xpos
-// and Ypos. A key of no slot may still be a carried value: "W" and two
-// characters that sort before "11".
-Targets targetsOf(QStringView key, const QList<KeyedTarget> &keys)
+// and Ypos.
+Targets slotsNamedBy(const QString &key, const QList<KeyedTarget> &keys)
 {
     Targets targets;
     for (const KeyedTarget &keyed : keys) {
-        // Most keys differ in length: that is the quick answer.
-        if (keyed.key.size() != key.size() || keyed.key != key)
+        if (keyed.key != key)
             continue;
         const Target::Kind kind = keyed.target.kind;
         const bool firstOnly = kind == Target::Colour || kind == Target::Text;
@@ -115,8 +114,51 @@ Targets targetsOf(QStringView key, const QList<KeyedTarget> &keys)
             continue;
         targets.append(keyed.target);
     }
-    if (targets.isEmpty() && key.size() == 3 && key.front() == QLatin1Char('W') &&
-        key.sliced(1).compare(QLatin1String("11")) < 0)
+    return targets;
+}
+
+struct KeyTargets {
+    QString key;
+    Targets targets;
+};
+
+// Shorter keys first, then by their characters: most comparisons are
+// settled by the length alone, without looking at a character.
+bool keyBefore(QStringView a, QStringView b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// Every key of a slot once, with what it names, in keyBefore's order: a line
+// finds its key in a few comparisons instead of trying every slot's.
+std::vector<KeyTargets> keyTable()
+{
+    const QList<KeyedTarget> keys = keysOfSlots();
+    std::vector<KeyTargets> table;
+    for (const KeyedTarget &keyed : keys) {
+        if (std::none_of(table.cbegin(), table.cend(),
+                         [&](const KeyTargets &entry) { return entry.key == keyed.key; }))
+            table.push_back({keyed.key, slotsNamedBy(keyed.key, keys)});
+    }
+    std::sort(table.begin(), table.end(),
+              [](const KeyTargets &a, const KeyTargets &b) { return keyBefore(a.key, b.key); });
+    return table;
+}
+
+// What a line's key names. A key of no slot may still be a carried value:
+// "W" and two characters that sort before "11".
+Targets targetsOf(QStringView key)
+{
+    // Built once: the keys never change, and building them on every read
+    // took a tenth of reading a typical file.
+    static const std::vector<KeyTargets> table = keyTable();
+    const auto found =
+        std::lower_bound(table.cbegin(), table.cend(), key,
+                         [](const KeyTargets &entry, QStringView k) { return keyBefore(entry.key, k); });
+    if (found != table.cend() && found->key == key)
+        return found->targets;
+    Targets targets;
+    if (key.size() == 3 && key.front() == QLatin1Char('W') && key.sliced(1).compare(QLatin1String("11")) < 0)
         targets.append({Target::Carried, 0});
     return targets;
 }
@@ -195,9 +237,6 @@ QString path(const QString &programFolder)
 ReadResult read(const QString &programFolder, EnvSlots &settings)
 {
     ReadResult result;
-    // Built once: the keys never change, and building them took a tenth of
-    // reading a typical file.
-    static const QList<KeyedTarget> keys = keysOfSlots();
     const auto report = [&](BadLine line) {
         if (++result.badLineCount <= ReadResult::KeptBadLines)
             result.badLines.append(std::move(line));
@@ -226,7 +265,7 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         // makes a key of no slot, a blank after it is part of the value.
         const QStringView key = text.first(equals);
         const QStringView value = text.sliced(equals + 1);
-        for (const Target &target : targetsOf(key, keys)) {
+        for (const Target &target : targetsOf(key)) {
             qint64 converted = 0;
             if (const std::optional<Problem> problem = convert(target, key, value, converted)) {
                 report({number, kept(key), kept(value), *problem, QByteArray(), QString()});
