@@ -96,6 +96,45 @@ QList<KeyedTarget> keysOfSlots()
     return keys;
 }
 
+// Built once: the keys never change, and building them on every read and
+// every save cost a tenth of reading a typical file.
+const QList<KeyedTarget> &slotKeys()
+{
+    static const QList<KeyedTarget> keys = keysOfSlots();
+    return keys;
+}
+
+const QStringList &carriedKeys()
+{
+    static const QStringList keys = [] {
+        QStringList keys;
+        for (int column = 0; column < EnvSettings::CarriedColumnCount; ++column)
+            keys.append(EnvSettings::carriedKey(column));
+        return keys;
+    }();
+    return keys;
+}
+
+// What a save writes for a slot: Xpos and Ypos without their outer spaces.
+QString savedValue(const EnvSlots &settings, Target target)
+{
+    switch (target.kind) {
+    case Target::Colour:
+        return EnvSettings::colourText(settings.colour(target.slot));
+    case Target::Text:
+        return settings.text(target.slot);
+    case Target::Flag:
+        return QString::number(settings.flag(target.slot));
+    case Target::Xpos:
+        return trimmedOfSpaces(settings.xpos()).toString();
+    case Target::Ypos:
+        return trimmedOfSpaces(settings.ypos()).toString();
+    case Target::Carried:
+        break;
+    }
+    return QString();
+}
+
 using Targets = QVarLengthArray<Target, 4>;
 
 // The slots a key names, in the order a line sets them: of the colour and
@@ -133,7 +172,7 @@ bool keyBefore(QStringView a, QStringView b)
 // finds its key in a few comparisons instead of trying every slot's.
 std::vector<KeyTargets> keyTable()
 {
-    const QList<KeyedTarget> keys = keysOfSlots();
+    const QList<KeyedTarget> &keys = slotKeys();
     std::vector<KeyTargets> table;
     for (const KeyedTarget &keyed : keys) {
         if (std::none_of(table.cbegin(), table.cend(),
@@ -149,8 +188,6 @@ std::vector<KeyTargets> keyTable()
 // "W" and two characters that sort before "11".
 Targets targetsOf(QStringView key)
 {
-    // Built once: the keys never change, and building them on every read
-    // took a tenth of reading a typical file.
     static const std::vector<KeyTargets> table = keyTable();
     const auto found =
         std::lower_bound(table.cbegin(), table.cend(), key,
@@ -334,22 +371,19 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
 {
     QStringList keys;
     QStringList lines;
+    keys.reserve(slotKeys().size() + EnvSettings::CarriedColumnCount);
+    lines.reserve(keys.capacity());
     const auto add = [&](const QString &key, const QString &value) {
         keys.append(key);
         lines.append(key + QLatin1Char('=') + value);
     };
-    for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
-        add(EnvSettings::colourKey(i), EnvSettings::colourText(settings.colour(i)));
-    for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        add(EnvSettings::textKey(i), settings.text(i));
-    for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
-        add(EnvSettings::flagKey(i), QString::number(settings.flag(i)));
-    add(QString::fromLatin1(EnvSettings::XposKey), trimmedOfSpaces(settings.xpos()).toString());
-    add(QString::fromLatin1(EnvSettings::YposKey), trimmedOfSpaces(settings.ypos()).toString());
+    // In the order the slots are keyed: colours, texts, flags, Xpos, Ypos.
+    for (const KeyedTarget &keyed : slotKeys())
+        add(keyed.key, savedValue(settings, keyed.target));
     for (int column = 0; column < EnvSettings::CarriedColumnCount; ++column) {
         const QString value = settings.carriedValue(column);
         if (!isBlank(value))
-            add(EnvSettings::carriedKey(column), value);
+            add(carriedKeys().at(column), value);
     }
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
