@@ -17,6 +17,19 @@ class EnvReaderTest : public QObject
 {
     Q_OBJECT
 
+    // Starts the window on the file and checks the settings it then holds,
+    // each as "Key=value".
+    static void startWith(WindowFixture &fixture, const QByteArray &file, const QStringList &expected)
+    {
+        fixture.writeEnv(file);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        for (const QString &setting : expected) {
+            const qsizetype equals = setting.indexOf(QLatin1Char('='));
+            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
+        }
+    }
+
 private slots:
     // Each row: env.ini's bytes, then settings as the window holds them once
     // it has started ("Key=value"). Nothing in these files is wrong, so no
@@ -93,13 +106,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
         WindowFixture fixture;
-        fixture.writeEnv(file);
-        frmConfig &window = fixture.load();
-        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
-        for (const QString &setting : expected) {
-            const qsizetype equals = setting.indexOf(QLatin1Char('='));
-            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
-        }
+        startWith(fixture, file, expected);
         // Starting reads and never writes.
         QCOMPARE(fixture.readEnv(), file);
     }
@@ -130,14 +137,8 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, reported);
         WindowFixture fixture;
-        fixture.writeEnv(file);
         MessageBox::Seam::expect(1);
-        frmConfig &window = fixture.load();
-        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
-        for (const QString &setting : expected) {
-            const qsizetype equals = setting.indexOf(QLatin1Char('='));
-            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
-        }
+        startWith(fixture, file, expected);
         const QStringList shown = MessageBox::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
         const QStringList lines = shown.first().split(u'\n');
