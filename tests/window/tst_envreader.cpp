@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("設定ファイル env.ini に読み込めない行があります。"));
         QCOMPARE(lines.size(), 4 + reported.size());
         for (qsizetype i = 0; i < reported.size(); ++i) {
-            QVERIFY2(lines[4 + i].startsWith(reported[i] + QStringLiteral(": 「")), qPrintable(lines[4 + i]));
+            QVERIFY2(lines[4 + i].startsWith(reported[i] + QStringLiteral("：「")), qPrintable(lines[4 + i]));
             QVERIFY(lines[4 + i].contains(QStringLiteral("と大文字・小文字や空白まで一致しない")));
         }
         QCOMPARE(fixture.readEnv(), file);
@@ -346,7 +346,7 @@ private slots:
                                  const QString &key, const QString &kept) {
             QTest::newRow(name) << line + "\r\n"
                                 << QStringLiteral(
-                                       "1 行目「%1」: 「%2」の設定のようですが、キーが「%3」と大文字・"
+                                       "1 行目「%1」：「%2」の設定のようですが、キーが「%3」と大文字・"
                                        "小文字や空白まで一致しないため読み込んでいません。"
                                        "キーを「%3」に直してください。")
                                        .arg(QString::fromLatin1(line), caption, key)
@@ -356,7 +356,7 @@ private slots:
                 QStringLiteral("Maxrow=3"));
         nearKey("key with a blank after it", "OnlyMyData =1", QStringLiteral("自分のデータだけ表"),
                 QStringLiteral("OnlyMyData"), QStringLiteral("OnlyMyData=0"));
-        nearKey("key in capitals", "CURBACKCOLOR=255", QStringLiteral("スケジュール部 › 当日のデータ › 背景"),
+        nearKey("key in capitals", "CURBACKCOLOR=255", QStringLiteral("スケジュール部＞当日のデータ＞背景"),
                 QStringLiteral("CurBackColor"), QStringLiteral("CurBackColor=16711680"));
     }
 
