@@ -86,6 +86,14 @@ void writeEnv(const QString &folder, const QByteArray &bytes)
     Files::write(EnvFile::path(folder), bytes);
 }
 
+// env.ini of these bytes, in a program folder of its own, read into the settings.
+EnvFile::ReadResult readFile(const QByteArray &bytes, EnvSlots &settings)
+{
+    QTemporaryDir dir;
+    writeEnv(dir.path(), bytes);
+    return EnvFile::read(dir.path(), settings);
+}
+
 #ifdef Q_OS_UNIX
 // Somebody else on a shared machine.
 constexpr uid_t OtherUser = 65534;
@@ -163,10 +171,8 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, handedOver);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), file);
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile(file, settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(settings.handedOver, handedOver);
     }
@@ -194,10 +200,8 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, setting);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), "Grid3D=1\r\n" + line + "\r\n");
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile("Grid3D=1\r\n" + line + "\r\n", settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(settings.handedOver, QStringList{"Grid3D=1"});
         QCOMPARE(result.badLineCount, setting.isEmpty() ? 0 : 1);
@@ -240,10 +244,8 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, notText);
         QFETCH(QStringList, handedOver);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), file);
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile(file, settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(int(result.notText), notText);
         QCOMPARE(settings.handedOver, handedOver);
@@ -327,10 +329,8 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, handedOver);
         QFETCH(int, badLine);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), file);
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile(file, settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(settings.handedOver, handedOver);
         QCOMPARE(result.badLineCount, badLine ? 1 : 0);

@@ -407,18 +407,15 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, looks);
         WindowFixture fixture;
-        fixture.writeEnv(file);
         MessageBox::Seam::expect(1);
-        frmConfig &window = fixture.load();
-        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        // Nothing read: the window's own defaults.
+        startWith(fixture, file, {"MyBold=0", "Maxrow=3"});
         const QStringList shown = MessageBox::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().split(u'\n').mid(0, 2),
                  (QStringList{QStringLiteral("設定ファイル env.ini は、シフト JIS（コードページ 932）の"
                                              "テキストではありません。"),
                               looks}));
-        QCOMPARE(settingValue(window, "MyBold"), QStringLiteral("0"));
-        QCOMPARE(settingValue(window, "Maxrow"), QStringLiteral("3"));
         QCOMPARE(fixture.readEnv(), file);
     }
 
