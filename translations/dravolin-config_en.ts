@@ -726,6 +726,32 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
 データベースは変更していません。管理者に確かめてください。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>起動中の設定ウィンドウを前面に表示できませんでした。
+起動中のプログラムと連絡するためのソケット「%1」の場所に、ソケットではないもの（フォルダーやファイル）があります。
+設定ウィンドウをすべて閉じてからそれを削除し、もう一度起動してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起動中の設定ウィンドウを前面に表示できませんでした。
+起動中のプログラムと連絡するためのソケットの名前「%1」を、ほかのユーザーのプログラムが使っています。この名前には接続しませんでした。
+設定ウィンドウがすでに開いていれば、それを使ってください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>あとから起動したときにこの設定ウィンドウを前面に表示するためのソケットを用意できませんでした。
+%1
+このまま使えますが、もう一度起動しても、このウィンドウは前面に表示されません。この設定ウィンドウを使い終えてから起動し直してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット「%1」の名前が、ほかのユーザーのプログラムやソケットではないもの（フォルダーなど）に使われています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ソケット「%1」を作成できませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -971,6 +997,44 @@ env.ini という名前のものを削除するか、通常のファイルに置
     </message>
     <message>
         <source>今日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプやデバイスなど）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大きすぎます（%1 KB を超えています）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかのユーザーが作ったシンボリックリンクです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サービスファイル「%1」を読みませんでした。%2
+このファイルを通常のサービスファイルに置き換えるか、環境変数 PGSERVICEFILE で別のファイルを指定してください。
+
+データベースは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の設定のようですが、キーが「%2」と大文字・小文字や空白まで一致しないため読み込んでいません。キーを「%2」に直してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先頭に UTF-16 のバイト順マークがあり、UTF-16 で保存されたファイルのようです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほとんどの文字の間に NUL バイトがあり、UTF-16 で保存されたファイルか、テキストではないファイルのようです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル env.ini は、シフト JIS（コードページ 932）のテキストではありません。
+%1
+
+このファイルからは何も読み込まず、画面は既定の設定で開きます。シフト JIS で保存し直せば読み込めます。保存するときは、このファイルを置き換えてよいか確かめます。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

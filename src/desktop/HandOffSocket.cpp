@@ -188,6 +188,12 @@ std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address
         const int reason = errno;
         ::close(fd);
         fd = -1;
+        // A folder or a file where the socket goes never becomes one: the
+        // user is to hear what is in the way, not to wait for it.
+        struct stat there;
+        if (reason == ECONNREFUSED && !to.abstract &&
+            ::lstat(QFile::encodeName(to.name).constData(), &there) == 0 && !S_ISSOCK(there.st_mode))
+            return Error{Failure::InTheWay, ::Failure::system(ENOTSOCK), to.name};
         const bool mayAppear =
             reason == ENOENT || reason == ECONNREFUSED || wouldBlock(reason) || reason == EINTR;
         if (!mayAppear || deadline.remainingTime() <= kConnectRetryMs)
@@ -197,7 +203,7 @@ std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address
     // Anyone may take a name in the abstract namespace; the keystrokes go
     // to a copy of this user only.
     if (!peerIsThisUser(fd))
-        return fail(Failure::NotConnected, EACCES);
+        return Error{Failure::AnotherUsers, ::Failure::system(EACCES), to.name};
 
     const QByteArray sent = message(activationToken);
     for (qsizetype done = 0; done < sent.size();) {
@@ -277,22 +283,25 @@ HandOffListener::~HandOffListener()
         ::unlink(QFile::encodeName(m_address.name).constData());
 }
 
-bool HandOffListener::listen()
+std::optional<::Failure> HandOffListener::listen()
 {
     sockaddr_un address{};
     socklen_t length = 0;
     if (!socketAddress(m_address, &address, &length))
-        return false;
+        return ::Failure::system(ENAMETOOLONG);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd == -1)
-        return false;
+        return ::Failure::system(errno);
     const QByteArray path = QFile::encodeName(m_address.name);
     const auto bind = [&] { return ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0; };
     bool bound = bind();
     // Holding the lock means no copy listens here, so a socket file in the
-    // way was left by a copy that crashed. (A name in the abstract namespace
-    // goes with its process.)
-    if (!bound && errno == EADDRINUSE && !m_address.abstract) {
+    // way was left by a copy that crashed; anything else in the way is
+    // somebody's, and stays. (A name in the abstract namespace goes with
+    // its process, or is another user's.)
+    struct stat inTheWay;
+    if (!bound && errno == EADDRINUSE && !m_address.abstract && ::lstat(path.constData(), &inTheWay) == 0 &&
+        S_ISSOCK(inTheWay.st_mode)) {
         ::unlink(path.constData());
         bound = bind();
     }
@@ -310,12 +319,13 @@ bool HandOffListener::listen()
         else
             QMetaObject::invokeMethod(
                 this, [this] { watch(); }, Qt::QueuedConnection);
-        return true;
+        return std::nullopt;
     }
+    const int error = errno;
     if (bound && !m_address.abstract)
         ::unlink(path.constData());
     ::close(fd);
-    return false;
+    return ::Failure::system(error);
 }
 
 void HandOffListener::watch()

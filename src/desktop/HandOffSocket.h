@@ -58,8 +58,10 @@ public:
     /// Stops listening; the socket's path goes with it.
     ~HandOffListener() override;
 
-    /// Starts listening; false when the socket could not be set up.
-    bool listen();
+    /// Starts listening. Fails with the system's code when the socket cannot
+    /// be set up: EADDRINUSE when its name is taken (an abstract name by
+    /// another user's process, a path by something that is no socket).
+    [[nodiscard]] std::optional<::Failure> listen();
     bool isListening() const { return m_fd != -1; }
     /// How long a peer that connects from now on is given to send its message.
     void setWaitLimit(int milliseconds) { m_waitLimitMs = milliseconds; }

@@ -130,9 +130,11 @@ bool SingleInstance::anotherCopyRuns()
     d->listener = std::make_unique<HandOffListener>(
         d->socket, [this](const QByteArray &token) { emit activationRequested(token); });
     d->listener->setWaitLimit(d->waitLimitMs);
-    // Failing that, still the running copy: a later start will find the
-    // lock, fail to reach this one and say so.
-    d->listener->listen();
+    // Failing that, still the running copy, but a later start will find
+    // the lock and not reach this one: the user is told now why.
+    if (const std::optional<::Failure> failure = d->listener->listen())
+        d->guardError = {GuardFailure::NotListening,
+                         d->socket.abstract ? QLatin1Char('@') + d->socket.name : d->socket.name, failure};
     return false;
 }
 

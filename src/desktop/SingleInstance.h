@@ -46,6 +46,8 @@ public:
         None,
         NoPrivateFolder, ///< no folder that only this user can enter (folder: the last one tried)
         LockNotMade,     ///< the lock file cannot be made or locked in the folder
+        NotListening,    ///< this copy runs guarded, but later starts cannot reach it (folder:
+                         ///< the socket's name; its name is taken, or something else is in its place)
     };
     struct GuardError {
         GuardFailure failure = GuardFailure::None;
@@ -54,8 +56,9 @@ public:
     };
 
     /// None once anotherCopyRuns() has answered with the lock taken (or held
-    /// by another copy); otherwise this copy runs unguarded, and the user is
-    /// to be told.
+    /// by another copy) and the socket listening; otherwise this copy runs
+    /// unguarded, or unreachable by later starts (NotListening), and the
+    /// user is to be told.
     GuardError guardError() const;
 
     /// What kept a hand-off from getting through.
@@ -66,10 +69,13 @@ public:
         NotSent,          ///< the message could not be sent
         NoAnswer,         ///< the running copy did not answer in time
         UnexpectedAnswer, ///< it answered something other than the acknowledgement
+        InTheWay,         ///< where the socket goes there is something else (a folder, a file)
+        AnotherUsers,     ///< the socket's name is taken by a process of another user
     };
     struct HandOffError {
         Failure failure = Failure::None;
         std::optional<::Failure> cause; ///< the system's code and words, when it gave any
+        QString socket;                 ///< InTheWay, AnotherUsers: the socket's path or name
     };
 
     /// Sends the hand-off ("% R") to the running copy, with the compositor's

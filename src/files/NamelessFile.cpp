@@ -6,7 +6,10 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,13 +27,55 @@ bool linkNameless(int descriptor, const QByteArray &name)
 
 // A file replaced over its old one gets a name beside it only for the moment
 // between being complete and renamed over it: the system cannot give a
-// nameless file a name that is taken. The name is always the same, so that
-// a save stopped in that moment leaves one file, which the next save clears
-// away.
+// nameless file a name that is taken. The name is new each time, so that
+// nobody can take it in advance: in a folder others may write to, whatever
+// they leave under a name never stands in a save's way.
 QByteArray stagingName(const QByteArray &target)
 {
     const qsizetype slash = target.lastIndexOf('/');
-    return target.first(slash + 1) + '.' + target.sliced(slash + 1) + ".saving";
+    return target.first(slash + 1) + '.' + target.sliced(slash + 1) + '.' +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 36) + ".saving";
+}
+
+// Whether the name is one a save of the target gives its file for that
+// moment: ours now, or the single fixed one of earlier versions.
+bool isStagingName(const QByteArray &name, const QByteArray &targetName)
+{
+    const QByteArray prefix = '.' + targetName + '.';
+    if (name == prefix + "saving")
+        return true;
+    return name.startsWith(prefix) && name.endsWith(".saving") && name.size() > prefix.size() + 7;
+}
+
+// Removes what saves of the target left when stopped in that moment, and
+// only that: regular files of the user's own that no save holds open (a
+// save holds a lock on its file until it is done). Another user's entry,
+// whatever it is, stays as it is; it is not in the way of any name we use.
+void removeLeftovers(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : target.first(slash);
+    const QByteArray targetName = target.sliced(slash + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isStagingName(name, targetName))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -109,12 +154,18 @@ std::optional<Failure> NamelessFile::replace(const QString &to)
         return Failure::system(EBADF);
     const QByteArray target = QFile::encodeName(to);
     if (m_temporary.isEmpty()) {
-        const QByteArray staging = stagingName(target);
-        // What an earlier save left when stopped at the wrong moment; never
-        // followed, whatever it is.
-        ::unlink(staging.constData());
-        if (!linkNameless(m_descriptor, staging))
+        removeLeftovers(target);
+        // Held until the file is closed: a save that meets this file under
+        // its staging name leaves it alone.
+        if (::flock(m_descriptor, LOCK_EX) != 0)
             return Failure::system(errno);
+        QByteArray staging = stagingName(target);
+        int attempt = 0;
+        while (!linkNameless(m_descriptor, staging)) {
+            if (errno != EEXIST || ++attempt == 16)
+                return Failure::system(errno);
+            staging = stagingName(target);
+        }
         if (::rename(staging.constData(), target.constData()) != 0) {
             const int error = errno;
             ::unlink(staging.constData());

@@ -259,6 +259,34 @@ void apply(EnvSlots &settings, Target target, QStringView value, qint64 number)
     }
 }
 
+// The setting a key of no slot seems meant for: one of the slots' keys in
+// another case or with blanks around it, as a hand-edited file has them. The
+// line is not taken (the key must match exactly), but the user hears of it:
+// a save would otherwise write the default over what was meant.
+QString nearKey(QStringView key, const QList<KeyedTarget> &keys)
+{
+    const QStringView bare = key.trimmed();
+    if (bare.isEmpty())
+        return QString();
+    for (const KeyedTarget &keyed : keys)
+        if (keyed.key.compare(bare, Qt::CaseInsensitive) == 0)
+            return keyed.key;
+    return QString();
+}
+
+// Code page 932 text has no byte-order mark and, but for a stray one, no
+// NUL bytes; UTF-16 has a NUL beside every character of the ASCII range,
+// which all keys are in.
+NotText notTextIn(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return NotText::Utf16ByteOrderMark;
+    const qsizetype nuls = std::count(bytes.begin(), bytes.end(), '\0');
+    if (nuls > 0 && 3 * nuls > bytes.size())
+        return NotText::NulBytes;
+    return NotText::None;
+}
+
 QString kept(QStringView text)
 {
     return text.first(std::min<qsizetype>(text.size(), BadLine::KeptLength)).toString();
@@ -302,7 +330,12 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         // makes a key of no slot, a blank after it is part of the value.
         const QStringView key = text.first(equals);
         const QStringView value = text.sliced(equals + 1);
-        for (const Target &target : targetsOf(key)) {
+        const Targets targets = targetsOf(key);
+        if (targets.isEmpty())
+            if (const QString setting = nearKey(key, slotKeys()); !setting.isEmpty())
+                report(
+                    {number, kept(key), kept(value), Problem::KeyNotExact, QByteArray(), QString(), setting});
+        for (const Target &target : targets) {
             qint64 converted = 0;
             if (const std::optional<Problem> problem = convert(target, key, value, converted)) {
                 report({number, kept(key), kept(value), *problem, QByteArray(), QString()});
@@ -314,7 +347,15 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         }
     };
 
-    result.failure = CodePageText::readLines(path(programFolder), MaxFileBytes, take, &result.stamp);
+    QByteArray bytes;
+    result.failure = GuardedFile::read(path(programFolder), MaxFileBytes, bytes, &result.stamp);
+    if (!result.failure) {
+        result.notText = notTextIn(bytes);
+        CodePageText::Converter converter;
+        result.failure = converter.openFailure();
+        if (!result.failure && result.notText == NotText::None)
+            CodePageText::decodeLines(bytes, converter, take);
+    }
     // No file, or a path through a file where a folder should be: nothing
     // to read, as for a program folder without env.ini.
     if (result.failure && (result.failure->is(ENOENT) || result.failure->is(ENOTDIR)))

@@ -31,6 +31,14 @@ enum class Problem {
     NotCodePage932, ///< the line's bytes are not code page 932
     LineTooLong,    ///< the line is longer than MaxLineLength; not taken
     LongerThanBox,  ///< a text longer than its box lets the user type; taken whole all the same
+    KeyNotExact,    ///< a setting's key in another case or with blanks around it; not taken
+};
+
+/// What a file that is plainly no code page 932 text looks like.
+enum class NotText {
+    None,               ///< text, as far as can be seen
+    Utf16ByteOrderMark, ///< it begins with UTF-16's byte-order mark (either order)
+    NulBytes,           ///< NUL bytes between most of its characters (UTF-16 without the mark, or no text)
 };
 
 /// No env.ini the writer makes is larger, nor has a longer line: far more
@@ -52,6 +60,7 @@ struct BadLine {
     Problem problem = Problem::NotANumber;
     QByteArray bytes; ///< NotCodePage932: the bytes that do not form a character
     QString detail;   ///< NotCodePage932: ICU's name for the failure
+    QString setting;  ///< KeyNotExact: the key of the setting the line looks like
 };
 
 struct ReadResult {
@@ -70,6 +79,9 @@ struct ReadResult {
     QList<BadLine> badLines;
     /// All such lines, also those past KeptBadLines.
     int badLineCount = 0;
+    /// Read: the file is plainly no code page 932 text. None of its lines
+    /// was taken, nor is any in badLines: the file is one report.
+    NotText notText = NotText::None;
     /// What the file held as read (Read), or what could be seen of it.
     GuardedFile::Stamp stamp;
 };

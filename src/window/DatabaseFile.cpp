@@ -25,6 +25,27 @@ QString passwordInConnectionText(bool saving)
                     : frmConfig::tr("データベースは作成していません。"));
 }
 
+// A services file the connection string's service would be looked up in,
+// which is no small regular file: neither this program nor libpq reads it.
+QString unreadableServicesFile(const QString &file, const Failure &failure)
+{
+    QString why;
+    if (failure.is(Failure::Refusal::NotRegular))
+        why = frmConfig::tr("通常のファイルではありません（名前付きパイプやデバイスなど）。");
+    else if (failure.is(Failure::Refusal::TooLarge))
+        why = frmConfig::tr("大きすぎます（%1 KB を超えています）。")
+                  .arg(ConnectionString::MaxServiceFileBytes / 1024);
+    else if (failure.is(Failure::Refusal::UntrustedLink))
+        why = frmConfig::tr("ほかのユーザーが作ったシンボリックリンクです。");
+    else
+        why = Texts::systemFailure(failure);
+    return frmConfig::tr("サービスファイル「%1」を読みませんでした。%2\n"
+                         "このファイルを通常のサービスファイルに置き換えるか、"
+                         "環境変数 PGSERVICEFILE で別のファイルを指定してください。\n\n"
+                         "データベースは作成していません。")
+        .arg(file, why);
+}
+
 } // namespace
 
 void frmConfig::BrowseDatabaseFile()
@@ -75,6 +96,16 @@ void frmConfig::CreateScheduleDatabase()
         typed->fill(QChar(0));
         return password;
     };
+    // The service's file is looked at before anything else of the server's:
+    // what is wrong with it is the user's to mend, not the server's.
+    if (ConnectionString::namesServer(path)) {
+        const ConnectionString::Reading reading = ConnectionString::read(path);
+        if (reading.failure && !reading.serviceFile.isEmpty()) {
+            MessageBox::show(this, unreadableServicesFile(reading.serviceFile, *reading.failure),
+                             MessageBox::Icon::Warning);
+            return;
+        }
+    }
     const ScheduleDatabase::Result result = ScheduleDatabase::create(path, askPassword);
     switch (result.failure) {
     case Jet::Failure::None:

@@ -98,10 +98,35 @@ QString describe(const EnvFile::BadLine &line)
     case Problem::LineTooLong:
         return QCoreApplication::translate("frmConfig", "行が長すぎます（1 行 %1 文字まで）。")
             .arg(EnvFile::MaxLineLength);
+    case Problem::KeyNotExact:
+        return QCoreApplication::translate("frmConfig",
+                                           "「%1」の設定のようですが、キーが「%2」と大文字・小文字や空白まで"
+                                           "一致しないため読み込んでいません。キーを「%2」に直してください。")
+            .arg(Texts::settingCaption(line.setting), line.setting);
     case Problem::LongerThanBox:
         break;
     }
     return QString();
+}
+
+// A file that is plainly no code page 932 text is one report, not a line
+// for each of its lines: what it looks like, and that a save asks first.
+QString notTextMessage(EnvFile::NotText notText)
+{
+    const QString looks =
+        notText == EnvFile::NotText::Utf16ByteOrderMark
+            ? QCoreApplication::translate("frmConfig", "先頭に UTF-16 のバイト順マークがあり、"
+                                                       "UTF-16 で保存されたファイルのようです。")
+            : QCoreApplication::translate("frmConfig",
+                                          "ほとんどの文字の間に NUL バイトがあり、UTF-16 "
+                                          "で保存されたファイルか、テキストではないファイルのようです。");
+    return QCoreApplication::translate("frmConfig",
+                                       "設定ファイル env.ini は、シフト JIS（コードページ 932）の"
+                                       "テキストではありません。\n%1\n\n"
+                                       "このファイルからは何も読み込まず、画面は既定の設定で開きます。"
+                                       "シフト JIS で保存し直せば読み込めます。保存するときは、"
+                                       "このファイルを置き換えてよいか確かめます。")
+        .arg(looks);
 }
 
 // A value longer than its box is kept, so the line is no failure: it says
@@ -182,7 +207,8 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     // meanwhile. A save folder of its own held no env.ini when it was chosen.
     const bool savedHere = saveFolder() == m_programFolder;
     m_envStamp = savedHere ? result.stamp : EnvFile::stamp(saveFolder());
-    m_envUnread = savedHere && result.status == EnvFile::ReadResult::Status::NotOpened;
+    m_envUnread = savedHere && (result.status == EnvFile::ReadResult::Status::NotOpened ||
+                                result.notText != EnvFile::NotText::None);
     switch (result.status) {
     case EnvFile::ReadResult::Status::Absent:
         return EnvFileRead::Absent;
@@ -199,7 +225,9 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
         break;
     }
     // The window opens as usual; env.ini is left alone until the user saves.
-    if (result.badLineCount > 0)
+    if (result.notText != EnvFile::NotText::None)
+        MessageBox::show(this, notTextMessage(result.notText), MessageBox::Icon::Warning);
+    else if (result.badLineCount > 0)
         MessageBox::show(this, badLinesMessage(*this, result), MessageBox::Icon::Warning);
     return EnvFileRead::Read;
 }

@@ -88,8 +88,9 @@ frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
 
 void frmConfig::ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent)
 {
-    // Not under the caption the running copy is known by.
-    MessageBox::setProgramTitle(QStringLiteral("dummy"));
+    // This copy's window gave up the caption the running copy is known by,
+    // but its message is the program's like every other: under its title.
+    MessageBox::setProgramTitle(Texts::programTitle());
     MessageBox::show(parent, Texts::handOffFailure(error), MessageBox::Icon::Critical);
 }
 

@@ -270,6 +270,19 @@ QString Texts::handOffFailure(const SingleInstance::HandOffError &error)
     case Failure::UnexpectedAnswer:
         reason = tr("起動中のプログラムから予期しない応答がありました。");
         break;
+    // Something nobody but the user can clear away: no window to end.
+    case Failure::InTheWay:
+        return tr("起動中の設定ウィンドウを前面に表示できませんでした。\n"
+                  "起動中のプログラムと連絡するためのソケット「%1」の場所に、ソケットではないもの"
+                  "（フォルダーやファイル）があります。\n"
+                  "設定ウィンドウをすべて閉じてからそれを削除し、もう一度起動してください。")
+            .arg(error.socket);
+    case Failure::AnotherUsers:
+        return tr("起動中の設定ウィンドウを前面に表示できませんでした。\n"
+                  "起動中のプログラムと連絡するためのソケットの名前「%1」を、ほかのユーザーのプログラムが"
+                  "使っています。この名前には接続しませんでした。\n"
+                  "設定ウィンドウがすでに開いていれば、それを使ってください。")
+            .arg(error.socket);
     }
     // A copy that holds the lock but does not answer is still running: a
     // lock is never left behind by one that has ended.
@@ -296,6 +309,21 @@ QString Texts::guardFailure(const SingleInstance::GuardError &error)
         what = tr("フォルダー「%1」にロックファイルを作成できませんでした。");
         next = tr("フォルダーの空き容量とアクセス権を確認してください。");
         break;
+    case Failure::NotListening:
+        // Guarded, but a later start cannot reach this window: it would
+        // wait and then say so, and the user is to know why beforehand.
+        return tr("あとから起動したときにこの設定ウィンドウを前面に表示するためのソケットを用意できませんでし"
+                  "た。\n%1\n"
+                  "このまま使えますが、もう一度起動しても、このウィンドウは前面に表示されません。"
+                  "この設定ウィンドウを使い終えてから起動し直してください。")
+            .arg(withSystemText(
+                error.cause && error.cause->is(EADDRINUSE)
+                    ? tr("ソケット「%"
+                         "1」の名前が、ほかのユーザーのプログラムやソケットではないもの（フォルダーなど）"
+                         "に使われています。")
+                          .arg(error.folder)
+                    : tr("ソケット「%1」を作成できませんでした。").arg(error.folder),
+                error.cause ? error.cause->detail() : QString()));
     }
     return tr("同じ設定ウィンドウがすでに開いているか確かめられません。\n%1\n%2\n"
               "このまま続けられますが、同じ設定ウィンドウを二つ開かないようにしてください。")

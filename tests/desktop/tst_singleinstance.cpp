@@ -261,6 +261,8 @@ private slots:
     void guardIsNeverSilentlyOff_data();
     void guardIsNeverSilentlyOff();
     void abstractNameTakenByAnotherUserIsRefused();
+    void somethingInTheSocketsPlace_data();
+    void somethingInTheSocketsPlace();
 
 private:
     QString programFolder() const { return m_programFolder->path(); }
@@ -870,9 +872,73 @@ void TestSingleInstance::abstractNameTakenByAnotherUserIsRefused()
     QVERIFY(later.anotherCopyRuns());
     const std::optional<SingleInstance::HandOffError> error = later.handOff();
     QVERIFY(error);
-    QCOMPARE(error->failure, SingleInstance::Failure::NotConnected);
+    QCOMPARE(error->failure, SingleInstance::Failure::AnotherUsers);
+    QCOMPARE(error->socket, names.serverName());
     // Another user's socket, as the system would refuse it.
     QVERIFY(error->cause && error->cause->is(EACCES));
+
+    // The copy that runs meanwhile cannot listen under that name, and
+    // knows it from the start, to tell the user.
+    lock.unlock();
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QVERIFY(!running.isListening());
+    const SingleInstance::GuardError guard = running.guardError();
+    QCOMPARE(guard.failure, SingleInstance::GuardFailure::NotListening);
+    QCOMPARE(guard.folder, QLatin1Char('@') + names.serverName());
+    QVERIFY(guard.cause && guard.cause->is(EADDRINUSE));
+}
+
+void TestSingleInstance::somethingInTheSocketsPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file") << "file";
+}
+
+// What is no socket where the socket goes is somebody's, and stays: the
+// running copy says at start that later starts will not reach it, and a
+// later start says at once what is in the way, instead of waiting and then
+// blaming a window that does not answer.
+void TestSingleInstance::somethingInTheSocketsPlace()
+{
+    QFETCH(QString, kind);
+    const SingleInstance names(programFolder());
+    QVERIFY(!names.usesAbstractName());
+    const QString socket = names.serverName();
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(socket));
+    } else {
+        QFile file(socket);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto remove = qScopeGuard([&] {
+        QDir().rmdir(socket);
+        QFile::remove(socket);
+    });
+
+    SingleInstance running(programFolder());
+    QVERIFY(!running.anotherCopyRuns());
+    QVERIFY(!running.isListening());
+    const SingleInstance::GuardError guard = running.guardError();
+    QCOMPARE(guard.failure, SingleInstance::GuardFailure::NotListening);
+    QCOMPARE(guard.folder, socket);
+    QVERIFY(guard.cause && guard.cause->is(EADDRINUSE));
+    QCOMPARE(QFileInfo(socket).isDir(), kind == u"folder");
+    QVERIFY(QFileInfo::exists(socket));
+
+    SingleInstance later(programFolder());
+    later.setWaitLimit(5000);
+    QVERIFY(later.anotherCopyRuns());
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<SingleInstance::HandOffError> error = later.handOff();
+    QVERIFY(error);
+    QCOMPARE(error->failure, SingleInstance::Failure::InTheWay);
+    QCOMPARE(error->socket, socket);
+    QVERIFY(error->cause && error->cause->is(ENOTSOCK));
+    // Told at once, not after the wait for a copy that might answer.
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
 }
 
 int main(int argc, char *argv[])

@@ -24,6 +24,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
 const QString kHandOffCaption = QStringLiteral("dummy");
+// What every message box of the program is titled, a second start's too.
+const QString kProgramTitle = QStringLiteral("Dravolin 設定");
 constexpr int kStartTimeoutMs = 20000;
 
 } // namespace
@@ -230,8 +232,8 @@ void TestStartUp::unreachableCopyIsReported()
     auto second = start();
     QVERIFY(second->started());
     // After its bounded wait the second start says so in a message box,
-    // under the title it took for the hand-off.
-    const XSession::WindowId box = second->windowTitled(*m_x, kHandOffCaption, kStartTimeoutMs);
+    // under the program's title (its window gave up the caption only).
+    const XSession::WindowId box = second->windowTitled(*m_x, kProgramTitle, kStartTimeoutMs);
     QVERIFY2(box != XSession::NoWindow, "no message from the second start");
     QVERIFY(second->running());
     // The message is all it shows: its own window never opens.

@@ -86,6 +86,14 @@ void writeEnv(const QString &folder, const QByteArray &bytes)
     Files::write(EnvFile::path(folder), bytes);
 }
 
+// env.ini of these bytes, in a program folder of its own, read into the settings.
+EnvFile::ReadResult readFile(const QByteArray &bytes, EnvSlots &settings)
+{
+    QTemporaryDir dir;
+    writeEnv(dir.path(), bytes);
+    return EnvFile::read(dir.path(), settings);
+}
+
 #ifdef Q_OS_UNIX
 // Somebody else on a shared machine.
 constexpr uid_t OtherUser = 65534;
@@ -163,12 +171,86 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, handedOver);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), file);
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile(file, settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(settings.handedOver, handedOver);
+    }
+
+    // A line that a hand edit made almost a setting's (its key in another
+    // case, or with blanks around it) is still not taken, but it is told,
+    // with the setting it looks like; a key of no setting is no such line.
+    void keysThatAreNotQuiteKeys_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("setting"); // empty: nothing reported
+        QTest::newRow("capitals") << QByteArray("FRMCONFIG.BACKCOLOR=255") << "frmConfig.BackColor";
+        QTest::newRow("small letters") << QByteArray("maxrow=7") << "Maxrow";
+        QTest::newRow("blanks around the key")
+            << QByteArray("frmConfig.BackColor = 255") << "frmConfig.BackColor";
+        QTest::newRow("a blank before the =") << QByteArray("MyBold =1") << "MyBold";
+        QTest::newRow("a blank before the key") << QByteArray(" Xpos=100") << "Xpos";
+        QTest::newRow("both") << QByteArray(" mybold =1") << "MyBold";
+        QTest::newRow("a key of no setting") << QByteArray("Unknown=1") << "";
+        QTest::newRow("a key that only begins like one") << QByteArray("MyBoldness=1") << "";
+        QTest::newRow("blanks only") << QByteArray(" =1") << "";
+    }
+
+    void keysThatAreNotQuiteKeys()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, setting);
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = readFile("Grid3D=1\r\n" + line + "\r\n", settings);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
+        QCOMPARE(settings.handedOver, QStringList{"Grid3D=1"});
+        QCOMPARE(result.badLineCount, setting.isEmpty() ? 0 : 1);
+        if (setting.isEmpty())
+            return;
+        const EnvFile::BadLine &bad = result.badLines.first();
+        QCOMPARE(bad.number, 2);
+        QCOMPARE(bad.problem, EnvFile::Problem::KeyNotExact);
+        QCOMPARE(bad.setting, setting);
+        QCOMPARE(bad.key + u'=' + bad.value, QString::fromLatin1(line));
+    }
+
+    // A file that is plainly no code page 932 text is told once, as what it
+    // looks like, and none of its lines is taken or listed; a stray NUL in
+    // a text file is a line's matter only.
+    void plainlyNotText_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("notText");
+        QTest::addColumn<QStringList>("handedOver");
+        const QString text = QStringLiteral("MyBold=1\r\nDBPath=C:\\予定.mdb\r\n");
+        QByteArray little(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray big;
+        for (qsizetype i = 0; i < little.size(); i += 2)
+            big += QByteArray{little[i + 1], little[i]};
+        const int mark = int(EnvFile::NotText::Utf16ByteOrderMark);
+        const int nuls = int(EnvFile::NotText::NulBytes);
+        QTest::newRow("UTF-16, little end first") << "\xFF\xFE" + little << mark << QStringList();
+        QTest::newRow("UTF-16, big end first") << "\xFE\xFF" + big << mark << QStringList();
+        QTest::newRow("UTF-16 without its mark") << little << nuls << QStringList();
+        QTest::newRow("NUL bytes") << QByteArray(64, '\0') + "MyBold=1\r\n" << nuls << QStringList();
+        QTest::newRow("one NUL in a text file")
+            << QByteArray("MyBold=1\r\nDBPath=a") + '\0' + "b\r\nGrid3D=1\r\n"
+            << int(EnvFile::NotText::None)
+            << QStringList{"MyBold=1", QStringLiteral("DBPath=a") + QChar(0) + u'b', "Grid3D=1"};
+    }
+
+    void plainlyNotText()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, notText);
+        QFETCH(QStringList, handedOver);
+        RecordingSlots settings;
+        const EnvFile::ReadResult result = readFile(file, settings);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
+        QCOMPARE(int(result.notText), notText);
+        QCOMPARE(settings.handedOver, handedOver);
+        QCOMPARE(result.badLineCount, 0);
+        QVERIFY(result.stamp.regular);
     }
 
     // A failure comes as its kind and the system's own description; the
@@ -247,10 +329,8 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, handedOver);
         QFETCH(int, badLine);
-        QTemporaryDir dir;
-        writeEnv(dir.path(), file);
         RecordingSlots settings;
-        const EnvFile::ReadResult result = EnvFile::read(dir.path(), settings);
+        const EnvFile::ReadResult result = readFile(file, settings);
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(settings.handedOver, handedOver);
         QCOMPARE(result.badLineCount, badLine ? 1 : 0);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using Files::bytes;
 using Files::CurrentFolder;
@@ -333,6 +334,36 @@ private slots:
         QCOMPARE(window.hasEnded(), saved);
         if (!saved)
             QVERIFY(pathBox(window)->hasFocus());
+    }
+
+    // A services file that is a FIFO nobody writes: "作成" says which file
+    // is in the way and does not wait for it; "保存" saves as usual.
+    void servicesFileIsAFifo()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pg_service.conf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QByteArray saved = qgetenv("PGSERVICEFILE");
+        qputenv("PGSERVICEFILE", QFile::encodeName(fifo));
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        pathBox(window)->setText(QStringLiteral("service=team"));
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        const QStringList created = MessageBox::Seam::takeShown();
+        MessageBox::Seam::expect();
+        click(window.Command1[0]);
+        const QStringList save = MessageBox::Seam::takeShown();
+        if (saved.isNull())
+            qunsetenv("PGSERVICEFILE");
+        else
+            qputenv("PGSERVICEFILE", saved);
+        QCOMPARE(created.size(), 1);
+        QVERIFY2(
+            created[0].startsWith(QStringLiteral("サービスファイル「%1」を読みませんでした。").arg(fifo)),
+            qPrintable(created[0]));
+        QVERIFY(created[0].endsWith(QStringLiteral("データベースは作成していません。")));
+        QCOMPARE(save, QStringList{Saved});
     }
 
     void browseThenCreate()

@@ -17,6 +17,19 @@ class EnvReaderTest : public QObject
 {
     Q_OBJECT
 
+    // Starts the window on the file and checks the settings it then holds,
+    // each as "Key=value".
+    static void startWith(WindowFixture &fixture, const QByteArray &file, const QStringList &expected)
+    {
+        fixture.writeEnv(file);
+        frmConfig &window = fixture.load();
+        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
+        for (const QString &setting : expected) {
+            const qsizetype equals = setting.indexOf(QLatin1Char('='));
+            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
+        }
+    }
+
 private slots:
     // Each row: env.ini's bytes, then settings as the window holds them once
     // it has started ("Key=value"). Nothing in these files is wrong, so no
@@ -27,9 +40,6 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         // The line grammar.
-        QTest::newRow("blank before the =")
-            << QByteArray("Spd.ShadowColor =255\r\n") << QStringList{"Spd.ShadowColor=8388736"};
-        QTest::newRow("blank at the start") << QByteArray(" DBPath=C:\\a.mdb\r\n") << QStringList{"DBPath="};
         QTest::newRow("blanks after the = are kept")
             << QByteArray("DBPath= C:\\a.mdb \r\n") << QStringList{"DBPath= C:\\a.mdb "};
         QTest::newRow("= in the value") << QByteArray("DBPath=a=b==c\r\n") << QStringList{"DBPath=a=b==c"};
@@ -43,8 +53,6 @@ private slots:
         QTest::newRow("later line wins")
             << QByteArray("Spd.ShadowColor=1\r\nDBPath=a\r\nSpd.ShadowColor=2\r\nDBPath=b\r\n")
             << QStringList{"Spd.ShadowColor=2", "DBPath=b"};
-        QTest::newRow("other letter case") << QByteArray("dbpath=x\r\nDBPATH=y\r\nmybold=1\r\nxpos=3\r\n")
-                                           << QStringList{"DBPath=", "MyBold=0", "Xpos="};
 
         // Line ends.
         QTest::newRow("last line without a line end")
@@ -98,14 +106,48 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
         WindowFixture fixture;
-        fixture.writeEnv(file);
-        frmConfig &window = fixture.load();
-        QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
-        for (const QString &setting : expected) {
-            const qsizetype equals = setting.indexOf(QLatin1Char('='));
-            QCOMPARE(settingValue(window, setting.first(equals)), setting.sliced(equals + 1));
-        }
+        startWith(fixture, file, expected);
         // Starting reads and never writes.
+        QCOMPARE(fixture.readEnv(), file);
+    }
+
+    // Keys that are a setting's but for their case or the blanks around
+    // them: the line is not taken, and the message at start lists it with
+    // the setting's caption, so that a save does not quietly put the
+    // default in place of what the user meant.
+    void nearKeys_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("reported"); // how each line is named in the message
+        QTest::newRow("blank before the =")
+            << QByteArray("Spd.ShadowColor =255\r\n") << QStringList{"Spd.ShadowColor=8388736"}
+            << QStringList{"1 行目「Spd.ShadowColor =255」"};
+        QTest::newRow("blank at the start") << QByteArray(" DBPath=C:\\a.mdb\r\n") << QStringList{"DBPath="}
+                                            << QStringList{"1 行目「 DBPath=C:\\a.mdb」"};
+        QTest::newRow("other letter case") << QByteArray("dbpath=x\r\nDBPATH=y\r\nmybold=1\r\nxpos=3\r\n")
+                                           << QStringList{"DBPath=", "MyBold=0", "Xpos="}
+                                           << QStringList{"1 行目「dbpath=x」", "2 行目「DBPATH=y」",
+                                                          "3 行目「mybold=1」", "4 行目「xpos=3」"};
+    }
+
+    void nearKeys()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, reported);
+        WindowFixture fixture;
+        MessageBox::Seam::expect(1);
+        startWith(fixture, file, expected);
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        const QStringList lines = shown.first().split(u'\n');
+        QCOMPARE(lines.first(), QStringLiteral("設定ファイル env.ini に読み込めない行があります。"));
+        QCOMPARE(lines.size(), 4 + reported.size());
+        for (qsizetype i = 0; i < reported.size(); ++i) {
+            QVERIFY2(lines[4 + i].startsWith(reported[i] + QStringLiteral("：「")), qPrintable(lines[4 + i]));
+            QVERIFY(lines[4 + i].contains(QStringLiteral("と大文字・小文字や空白まで一致しない")));
+        }
         QCOMPARE(fixture.readEnv(), file);
     }
 
@@ -298,6 +340,24 @@ private slots:
         // before it stands alone.
         bytes("lead byte before a CR", "W00=\x93\r", QStringLiteral("W00=\uFFFD"),
               QStringLiteral("0x93, U_TRUNCATED_CHAR_FOUND"));
+
+        // Almost a setting's key: not taken, and told by the setting's caption.
+        const auto nearKey = [&](const char *name, const QByteArray &line, const QString &caption,
+                                 const QString &key, const QString &kept) {
+            QTest::newRow(name) << line + "\r\n"
+                                << QStringLiteral(
+                                       "1 行目「%1」：「%2」の設定のようですが、キーが「%3」と大文字・"
+                                       "小文字や空白まで一致しないため読み込んでいません。"
+                                       "キーを「%3」に直してください。")
+                                       .arg(QString::fromLatin1(line), caption, key)
+                                << kept;
+        };
+        nearKey("key in small letters", "maxrow=7", QStringLiteral("行数"), QStringLiteral("Maxrow"),
+                QStringLiteral("Maxrow=3"));
+        nearKey("key with a blank after it", "OnlyMyData =1", QStringLiteral("自分のデータだけ表"),
+                QStringLiteral("OnlyMyData"), QStringLiteral("OnlyMyData=0"));
+        nearKey("key in capitals", "CURBACKCOLOR=255", QStringLiteral("スケジュール部＞当日のデータ＞背景"),
+                QStringLiteral("CurBackColor"), QStringLiteral("CurBackColor=16711680"));
     }
 
     void badValues()
@@ -321,6 +381,42 @@ private slots:
         QCOMPARE(fixture.readEnv(), file);
         // Start-up went on to its end.
         QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
+    }
+
+    // A file that is plainly no code page 932 text: one report that says
+    // what it looks like, and the window opens with its defaults.
+    void fileThatIsNoText_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("looks");
+        const QString text = QStringLiteral("MyBold=1\r\nMaxrow=7\r\n");
+        const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QTest::newRow("UTF-16 with its mark")
+            << "\xFF\xFE" + utf16
+            << QStringLiteral(
+                   "先頭に UTF-16 のバイト順マークがあり、UTF-16 で保存されたファイルのようです。");
+        QTest::newRow("UTF-16 without it")
+            << utf16
+            << QStringLiteral("ほとんどの文字の間に NUL バイトがあり、UTF-16 "
+                              "で保存されたファイルか、テキストではないファイル"
+                              "のようです。");
+    }
+
+    void fileThatIsNoText()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, looks);
+        WindowFixture fixture;
+        MessageBox::Seam::expect(1);
+        // Nothing read: the window's own defaults.
+        startWith(fixture, file, {"MyBold=0", "Maxrow=3"});
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().split(u'\n').mid(0, 2),
+                 (QStringList{QStringLiteral("設定ファイル env.ini は、シフト JIS（コードページ 932）の"
+                                             "テキストではありません。"),
+                              looks}));
+        QCOMPARE(fixture.readEnv(), file);
     }
 
     // Several bad lines: one message that names each, in file order, and the

@@ -500,6 +500,9 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::newRow("too large, no") << "too large" << false;
         QTest::newRow("too large, yes") << "too large" << true;
+        // Read to its end, but plainly no text of this program's.
+        QTest::newRow("UTF-16, no") << "utf-16" << false;
+        QTest::newRow("UTF-16, yes") << "utf-16" << true;
 #ifdef Q_OS_UNIX
         QTest::newRow("write-only, no") << "write-only" << false;
         QTest::newRow("write-only, yes") << "write-only" << true;
@@ -514,6 +517,9 @@ private slots:
         QByteArray before = oldFile;
         if (why == QLatin1String("too large")) {
             before += QByteArray(EnvFile::MaxFileBytes, ' ');
+        } else if (why == QLatin1String("utf-16")) {
+            const QString text = QString::fromLatin1(oldFile);
+            before = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         } else {
 #ifdef Q_OS_UNIX
             if (geteuid() == 0)

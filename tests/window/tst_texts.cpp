@@ -59,6 +59,37 @@ private slots:
         QCOMPARE(Texts::handOffFailure({failure, cause}), shown + next);
     }
 
+    // What is in the socket's way is named, and what to do about it comes
+    // instead of ending a window that does not answer: there is none.
+    void handOffBlocked_data()
+    {
+        QTest::addColumn<SingleInstance::Failure>("failure");
+        QTest::addColumn<QString>("socket");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("something in the way")
+            << SingleInstance::Failure::InTheWay << QStringLiteral("/run/user/1000/dravolin-config-0a.sock")
+            << QStringLiteral(
+                   "ソケット「/run/user/1000/dravolin-config-0a.sock」の場所に、ソケットではないもの")
+            << QStringLiteral("設定ウィンドウをすべて閉じてからそれを削除し、もう一度起動してください。");
+        QTest::newRow("another user's name")
+            << SingleInstance::Failure::AnotherUsers << QStringLiteral("dravolin-config-0a")
+            << QStringLiteral("ソケットの名前「dravolin-config-0a」を、ほかのユーザー")
+            << QStringLiteral("設定ウィンドウがすでに開いていれば、それを使ってください。");
+    }
+
+    void handOffBlocked()
+    {
+        QFETCH(SingleInstance::Failure, failure);
+        QFETCH(QString, socket);
+        QFETCH(QString, named);
+        QFETCH(QString, next);
+        const QString shown = Texts::handOffFailure({failure, Failure::system(ENOTSOCK), socket});
+        QVERIFY2(shown.contains(named), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QLatin1Char('\n') + next), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("応答しない")));
+    }
+
     void guardFailure_data()
     {
         QTest::addColumn<SingleInstance::GuardFailure>("failure");
@@ -92,6 +123,18 @@ private slots:
                    QStringLiteral("フォルダー「/tmp/%1%2」にロックファイルを作成できませんでした。 (%1)\n"
                                   "フォルダーの空き容量とアクセス権を確認してください。") +
                    last;
+        QTest::newRow("socket's name taken")
+            << SingleInstance::GuardFailure::NotListening << QStringLiteral("@dravolin-config-0a")
+            << MaybeFailure(Failure::system(EADDRINUSE))
+            << QStringLiteral(
+                   "あとから起動したときにこの設定ウィンドウを前面に表示するためのソケットを"
+                   "用意できませんでした。\n"
+                   "ソケット「@dravolin-config-0a」の名前が、ほかのユーザーのプログラムやソケットでは"
+                   "ないもの（フォルダーなど）に使われています。 (") +
+                   qt_error_string(EADDRINUSE) +
+                   QStringLiteral(
+                       ")\nこのまま使えますが、もう一度起動しても、このウィンドウは前面に表示されません。"
+                       "この設定ウィンドウを使い終えてから起動し直してください。");
         QTest::newRow("none") << SingleInstance::GuardFailure::None << QString() << MaybeFailure()
                               << QString();
     }

@@ -1,11 +1,13 @@
 #include "database/engine/ConnectionString.h"
 
 #include "database/engine/Libpq.h"
+#include "files/GuardedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <optional>
 
 namespace ConnectionString {
@@ -59,18 +61,25 @@ QStringList serviceFiles()
 // Whether the service's entry names a database, from the first file that
 // has the entry; no answer when none of the files the program can find has
 // it (libpq may still know a system file of its own, and says so itself
-// when it does not).
-std::optional<bool> serviceNamesDatabase(const QString &service)
+// when it does not). A file that is there but cannot be read as a small
+// regular file stops the search with its failure in the reading: libpq
+// would wait on a FIFO as long as this would, and refuse the rest.
+std::optional<bool> serviceNamesDatabase(const QString &service, Reading &reading)
 {
     for (const QString &path : serviceFiles()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
+        QByteArray bytes;
+        if (std::optional<Failure> failure = GuardedFile::read(path, MaxServiceFileBytes, bytes)) {
+            if (failure->is(ENOENT) || failure->is(ENOTDIR))
+                continue;
+            reading.failure = failure;
+            reading.serviceFile = path;
+            return std::nullopt;
+        }
         bool inEntry = false;
         bool found = false;
         bool database = false;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        for (const QByteArray &bytesOfLine : bytes.split('\n')) {
+            const QString line = QString::fromUtf8(bytesOfLine).trimmed();
             if (line.isEmpty() || line.startsWith(u'#'))
                 continue;
             if (line.startsWith(u'[')) {
@@ -131,7 +140,7 @@ Reading read(const QString &text)
     // A service's entry may name the database; without one anywhere libpq
     // would quietly take the user's name for it.
     if (!reading.database && !service.isEmpty())
-        reading.database = serviceNamesDatabase(service).value_or(true);
+        reading.database = serviceNamesDatabase(service, reading).value_or(true);
     return reading;
 }
 

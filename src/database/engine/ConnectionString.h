@@ -17,12 +17,20 @@ namespace ConnectionString {
 /// followed by "=". Every other text is a file's path.
 bool namesServer(const QString &text);
 
+/// The largest services file read; a real one is a few lines.
+constexpr qint64 MaxServiceFileBytes = 1024 * 1024;
+
 /// What a connection string holds, as far as the program must know before
 /// it goes to the server.
 struct Reading {
-    std::optional<Failure> failure; ///< libpq's reason, in its words, when it cannot read the text
-    bool password = false;          ///< a password is written in the text
-    bool database = false;          ///< a database is named, in the text or in its service's entry
+    /// libpq's reason, in its words, when it cannot read the text; or why
+    /// the services file serviceFile could not be read (no small regular
+    /// file, as GuardedFile::read refuses it), which libpq is then not let
+    /// near: a FIFO would block it, a device would never end.
+    std::optional<Failure> failure;
+    QString serviceFile;   ///< the services file that failure is about, if any
+    bool password = false; ///< a password is written in the text
+    bool database = false; ///< a database is named, in the text or in its service's entry
 };
 
 /// Reads a connection string.

@@ -4,9 +4,12 @@
 
 #include "database/engine/ConnectionString.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 
 class ConnectionStringTest : public QObject
 {
@@ -14,12 +17,14 @@ class ConnectionStringTest : public QObject
 
     QTemporaryDir m_dir;
 
+    QString servicesFile() const { return m_dir.filePath(QStringLiteral("pg_service.conf")); }
+
 private slots:
     void initTestCase()
     {
         // Services as a team's service file would hold them: one naming its
         // database, one leaving it to the connection string.
-        const QString path = m_dir.filePath(QStringLiteral("pg_service.conf"));
+        const QString path = servicesFile();
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("# the team's servers\n"
@@ -130,6 +135,56 @@ private slots:
         QVERIFY2(!reading.failure, qPrintable(reading.failure ? reading.failure->detail() : QString()));
         QVERIFY(!reading.password);
         QVERIFY(ConnectionString::holdsPassword(text));
+    }
+
+    // A services file that is no small regular file is not read, and the
+    // reading says which file it is: a FIFO nobody writes would wait for
+    // ever, a device would never end. A password in the text is still seen,
+    // so that a save is neither blocked nor lets it through.
+    void servicesFileThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failure");
+        const auto code = [](const Failure &failure) {
+            return QStringLiteral("%1 %2").arg(int(failure.source())).arg(failure.code());
+        };
+        QTest::newRow("a FIFO nobody writes")
+            << "fifo" << code(Failure::refused(Failure::Refusal::NotRegular));
+        QTest::newRow("a device that never ends")
+            << "/dev/zero" << code(Failure::refused(Failure::Refusal::NotRegular));
+        QTest::newRow("a folder") << "folder" << code(Failure::system(EISDIR));
+        QTest::newRow("a file past the bound")
+            << "large" << code(Failure::refused(Failure::Refusal::TooLarge));
+    }
+
+    void servicesFileThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("pg_service.conf"));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pg_service.conf")));
+        else if (kind == u"large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[team]\ndbname=schedule\n" + QByteArray(ConnectionString::MaxServiceFileBytes, '#'));
+        } else
+            path = kind;
+        qputenv("PGSERVICEFILE", QFile::encodeName(path));
+        const ConnectionString::Reading reading = ConnectionString::read(QStringLiteral("service=team"));
+        const bool withPassword = ConnectionString::holdsPassword(QStringLiteral("service=team password=x"));
+        const bool withoutPassword = ConnectionString::holdsPassword(QStringLiteral("service=team"));
+        qputenv("PGSERVICEFILE", QFile::encodeName(servicesFile()));
+
+        QVERIFY(reading.failure);
+        QCOMPARE(QStringLiteral("%1 %2").arg(int(reading.failure->source())).arg(reading.failure->code()),
+                 failure);
+        QCOMPARE(reading.serviceFile, path);
+        QVERIFY(withPassword);
+        QVERIFY(!withoutPassword);
     }
 };
 
