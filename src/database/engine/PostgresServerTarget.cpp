@@ -227,9 +227,9 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
 // does tell parts the common cases, named here by the code the server gives
 // for each: a password was sent and refused (invalid_password; the server
 // says the same for a user it does not know), the server answered but
-// refused this user without a password question (invalid_authorization_
-// specification: no such user, or pg_hba.conf has no line for it), it is
-// starting or stopping (cannot_connect_now), or nothing answered at all
+// refused this user without a password question (28000: no such user, or
+// pg_hba.conf has no line for it), it is starting or stopping
+// (cannot_connect_now), or nothing answered at all
 // (sqlclient_unable_to_establish_sqlconnection). A server whose certificate
 // did not pass the check has no code anywhere: it gets one of our own, in
 // the range left to implementations, 08T01.
