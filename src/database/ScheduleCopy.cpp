@@ -4,6 +4,7 @@
 #include "database/engine/ConnectionString.h"
 #include "database/engine/PostgresDialect.h"
 #include "database/engine/PostgresServerTarget.h"
+#include "database/engine/SqlText.h"
 #include "database/engine/Sqlite3.h"
 
 #include <QFile>
@@ -72,12 +73,8 @@ QList<Table> scheduleTables()
     return tables;
 }
 
-QString quoted(const QString &identifier)
-{
-    QString name = identifier;
-    name.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + name + u'"';
-}
+using Jet::SqlText::literal;
+using Jet::SqlText::quoted;
 
 // A statement on the file, stepped a row at a time.
 class Statement
@@ -177,9 +174,8 @@ public:
             return;
         // The counter's high-water mark, past numbers of deleted rows.
         Statement mark(m_db, QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE "
-                                            "name = '%1'), 0), coalesce((SELECT max(%2) FROM %3), 0))")
-                                 .arg(QString(table.name).replace(u'\'', QStringLiteral("''")),
-                                      quoted(table.counter), quoted(table.name)));
+                                            "name = %1), 0), coalesce((SELECT max(%2) FROM %3), 0))")
+                                 .arg(literal(table.name), quoted(table.counter), quoted(table.name)));
         if (!mark.prepared())
             stop(Outcome::NotSchedule, sqliteFailure(m_db));
         mark.next();

@@ -2,6 +2,7 @@
 
 #include "database/collation/HalfWidthKana.h"
 #include "database/collation/JapaneseCollation.h"
+#include "database/engine/SqlText.h"
 
 #include <utility>
 
@@ -9,21 +10,8 @@ namespace Jet::PostgresDialect {
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    QString text = identifier;
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
-}
-
-// With standard_conforming_strings on, as it is by default, a quote is the
-// only character to double.
-QString literal(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + escaped + u'\'';
-}
+using SqlText::literal;
+using SqlText::quoted;
 
 // Every name the schema makes is written with its schema, and every
 // built-in with pg_catalog: the transaction's search path puts pg_catalog

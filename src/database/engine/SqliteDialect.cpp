@@ -1,24 +1,14 @@
 #include "database/engine/SqliteDialect.h"
 
 #include "database/collation/JapaneseCollation.h"
+#include "database/engine/SqlText.h"
 
 namespace Jet::SqliteDialect {
 
 namespace {
 
-QString quoted(const QString &identifier)
-{
-    QString text = identifier;
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
-}
-
-QString literal(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + escaped + u'\'';
-}
+using SqlText::literal;
+using SqlText::quoted;
 
 bool isText(const Field &field)
 {
