@@ -5,6 +5,7 @@
 
 #include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
+#include "support/Stopping.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,7 +135,8 @@ QString userName()
 }
 
 // A helper role in a child process, ended and reaped on destruction so that
-// no test leaves a process (or a zombie holding a lock) behind.
+// no test leaves a process (or a zombie holding a lock) behind. One the test
+// is going to stop leads a process group of its own (support/Stopping.h).
 class Child
 {
 public:
@@ -141,15 +144,19 @@ public:
     /// file can grow), which root meets too.
     explicit Child(const QStringList &arguments,
                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                   int fileSizeLimit = -1)
+                   int fileSizeLimit = -1, Stopping stopping = Stopping::No)
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setProcessEnvironment(environment);
-        if (fileSizeLimit >= 0) {
-            m_process.setChildProcessModifier([fileSizeLimit] {
-                const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN); // a write fails instead of ending the process
+        if (fileSizeLimit >= 0 || stopping == Stopping::Yes) {
+            m_process.setChildProcessModifier([fileSizeLimit, stopping] {
+                if (stopping == Stopping::Yes)
+                    ::setpgid(0, 0);
+                if (fileSizeLimit >= 0) {
+                    const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                    ::signal(SIGXFSZ, SIG_IGN); // a write fails instead of ending the process
+                }
             });
         }
         m_process.start(QCoreApplication::applicationFilePath(), arguments);
@@ -226,6 +233,67 @@ int handOffByHand(const QByteArray &path, uid_t asUser)
     return answer == expected ? 0 : 2;
 }
 
+// A process that is no child of this one, by a descriptor that can never
+// name another process later (the C library's own declarations of these
+// lack C linkage on some releases); -1 when it has gone.
+int openProcess(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int signalProcess(int process, int signal)
+{
+    return int(::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
+}
+
+// The shell that started the suite in the background, and a test of the
+// suite that stops a copy. The shell leads a process group, starts the test
+// in it and returns once the test has stopped its copy, as the command line
+// that started `ctest ... &` returns: the group is left without a tie to
+// its session, and the kernel's rule for such groups applies to it.
+int runSuiteShell(const QString &key, const QString &reports)
+{
+    if (::setpgid(0, 0) != 0)
+        return 2;
+    QProcess test;
+    test.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    test.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stopping-test"), key, reports});
+    while (!test.canReadLine() && test.waitForReadyRead(10000)) {
+    }
+    if (test.readLine() != "stopped\n")
+        return 1;
+    // Gone without ending the test, as a shell leaves its background job.
+    ::_exit(0);
+}
+
+// Starts a running copy and stops it, as the tests of an unreachable copy
+// do, and writes its own process id and the copy's to reports; ends once
+// the copy has.
+int runStoppingTest(const QString &key, const QString &reports)
+{
+    // The shell, and the other end of the output, go before it does.
+    ::signal(SIGPIPE, SIG_IGN);
+    Child running({QStringLiteral("--running-copy"), key}, QProcessEnvironment::systemEnvironment(), -1,
+                  Stopping::Yes);
+    if (running.nextLine() != "ready")
+        return 1;
+    // Stopped, not just sent the signal, before the shell goes.
+    siginfo_t stopped{};
+    if (::kill(running.pid(), SIGSTOP) != 0 ||
+        ::waitid(P_PID, id_t(running.pid()), &stopped, WSTOPPED | WNOWAIT) != 0)
+        return 1;
+    QFile pids(reports + QStringLiteral("/pids"));
+    const QByteArray line = QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                            QByteArray::number(running.pid()) + '\n';
+    if (!pids.open(QIODevice::WriteOnly) || pids.write(line) != line.size())
+        return 1;
+    pids.close();
+    say("stopped");
+    // Until the copy is ended from outside (the test that reads the reports).
+    running.process().waitForFinished(60000);
+    return 0;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -254,6 +322,7 @@ private slots:
     void onlyThisUserMayHandOff();
     void unreachableCopyIsReported_data();
     void unreachableCopyIsReported();
+    void stoppedCopyOutlivesTheSuitesShell();
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
     void idlePeersDoNotKeepAStartOut_data();
@@ -620,7 +689,8 @@ void TestSingleInstance::unreachableCopyIsReported()
     if (copy == QLatin1String("lock only")) {
         QVERIFY(lockOnly.tryLock(0));
     } else if (copy == QLatin1String("frozen")) {
-        child = std::make_unique<Child>(QStringList{QStringLiteral("--running-copy"), programFolder()});
+        child = std::make_unique<Child>(QStringList{QStringLiteral("--running-copy"), programFolder()},
+                                        QProcessEnvironment::systemEnvironment(), -1, Stopping::Yes);
         QCOMPARE(child->nextLine(), QByteArray("ready"));
         QCOMPARE(::kill(child->pid(), SIGSTOP), 0);
     } else {
@@ -641,6 +711,45 @@ void TestSingleInstance::unreachableCopyIsReported()
     QCOMPARE(error->failure, failure);
     // The system's code comes with every failure it has one for.
     QCOMPARE(!error->cause, copy == QLatin1String("wrong"));
+}
+
+// When the shell that started the suite in the background returns while a
+// test has a copy stopped, the copy stays as the test left it: still the
+// running copy, and it takes the hand-off once woken. Left in the suite's
+// process group, it would end of the SIGHUP the kernel sends such a group.
+void TestSingleInstance::stoppedCopyOutlivesTheSuitesShell()
+{
+    QTemporaryDir reports;
+    QVERIFY(reports.isValid());
+    Child shell({QStringLiteral("--suite-shell"), programFolder(), reports.path()});
+    QVERIFY(shell.process().waitForFinished(20000));
+    QCOMPARE(shell.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.process().exitCode(), 0);
+
+    // The stopping test and its copy are no children of this process.
+    QFile pids(reports.filePath(QStringLiteral("pids")));
+    QVERIFY(pids.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = pids.readAll().trimmed().split(' ');
+    QCOMPARE(ids.size(), 2);
+    const int test = openProcess(pid_t(ids[0].toInt()));
+    const int copy = openProcess(pid_t(ids[1].toInt()));
+    const auto end = qScopeGuard([test, copy] {
+        for (int process : {copy, test}) {
+            if (process < 0)
+                continue;
+            signalProcess(process, SIGCONT);
+            signalProcess(process, SIGKILL);
+            ::close(process);
+        }
+    });
+    QVERIFY2(test >= 0, "the stopping test has ended");
+    QVERIFY2(copy >= 0, "the stopped copy has ended");
+
+    SingleInstance later(programFolder());
+    QVERIFY(later.anotherCopyRuns());
+    QCOMPARE(signalProcess(copy, SIGCONT), 0);
+    const std::optional<SingleInstance::HandOffError> error = later.handOff();
+    QVERIFY2(!error, error && error->cause ? qPrintable(error->cause->detail()) : "");
 }
 
 void TestSingleInstance::brokenLockIsTakenOverAtOnce_data()
@@ -958,6 +1067,10 @@ int main(int argc, char *argv[])
         return runLaterStart(arguments.value(2), arguments.value(3).toInt());
     if (role == QLatin1String("--fake-copy"))
         return runFakeCopy(arguments.value(2), arguments.value(3));
+    if (role == QLatin1String("--suite-shell"))
+        return runSuiteShell(arguments.value(2), arguments.value(3));
+    if (role == QLatin1String("--stopping-test"))
+        return runStoppingTest(arguments.value(2), arguments.value(3));
 
     TestSingleInstance test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XSession.h"
+#include "support/Stopping.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,17 +9,21 @@
 #include <QStringList>
 #include <QTest>
 #include <signal.h>
+#include <unistd.h>
 
 // One run of a program under test, ended and reaped when the test is done
 // with it, whatever state it was left in (a stopped process is woken first,
-// or the kill would wait for ever).
+// or the kill would wait for ever). One the test is going to stop leads a
+// process group of its own (support/Stopping.h says why).
 class Program
 {
 public:
     Program(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-            const QString &workingFolder = QString())
+            const QString &workingFolder = QString(), Stopping stopping = Stopping::No)
     {
         m_process.setProcessEnvironment(environment);
+        if (stopping == Stopping::Yes)
+            m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         if (!workingFolder.isEmpty())
             m_process.setWorkingDirectory(workingFolder);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

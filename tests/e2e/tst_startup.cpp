@@ -52,7 +52,7 @@ private slots:
 
 private:
     /// A start of the program; without a display to connect to when onDisplay is false.
-    std::unique_ptr<Program> start(bool onDisplay = true);
+    std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No);
     /// The one file of the runtime folder that matches pattern, or empty.
     QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
@@ -97,7 +97,7 @@ void TestStartUp::cleanup()
     m_runtimeDir.reset();
 }
 
-std::unique_ptr<Program> TestStartUp::start(bool onDisplay)
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (onDisplay)
@@ -115,7 +115,7 @@ std::unique_ptr<Program> TestStartUp::start(bool onDisplay)
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
                            QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
-    return std::make_unique<Program>(m_binary, QStringList{}, environment);
+    return std::make_unique<Program>(m_binary, QStringList{}, environment, QString(), stopping);
 }
 
 void TestStartUp::showsItsWindow()
@@ -221,7 +221,7 @@ void TestStartUp::killedCopyDoesNotBlockNextStart()
 
 void TestStartUp::unreachableCopyIsReported()
 {
-    auto first = start();
+    auto first = start(true, Stopping::Yes);
     QVERIFY(first->started());
     const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY(window != XSession::NoWindow);
