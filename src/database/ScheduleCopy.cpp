@@ -366,9 +366,14 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
             source.survey(table);
 
         Copier copier(source, tables, progress);
+        // Many rows take their time: the copy is bounded by its connections'
+        // own limits and the lock waits only, not by a create's.
+        Jet::ServerAttempt attempt;
+        attempt.setTotalLimit(Jet::ServerAttempt::NoLimit);
+        attempt.setStatementLimit(Jet::ServerAttempt::NoLimit);
         const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
             return Jet::createOnServer(connection, ScheduleDatabase::tableNames(), askPassword,
-                                       std::ref(copier));
+                                       std::ref(copier), &attempt);
         };
         const std::unique_ptr<Jet::Database> db =
             Jet::DBEngine::CreateDatabase(makeTarget, ScheduleDatabase::localeText());

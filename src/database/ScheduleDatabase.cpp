@@ -67,12 +67,13 @@ QString text(const char16_t *utf16)
 // The engine for the place the path box names, with a new, empty database
 // there: a connection string is told apart before the text can reach the
 // file system; every other text is a file's path, exactly as it stands.
-std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword)
+std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword,
+                                              Jet::ServerAttempt *attempt)
 {
     const bool server = ConnectionString::namesServer(where);
     const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
         if (server)
-            return Jet::createOnServer(where, tableNames(), askPassword);
+            return Jet::createOnServer(where, tableNames(), askPassword, {}, attempt);
         return Jet::createSqliteFile(where, ApplicationId);
     };
     return Jet::DBEngine::CreateDatabase(makeTarget, localeText());
@@ -139,10 +140,10 @@ QString localeText()
     return text(Jet::dbLangJapanese);
 }
 
-Result create(const QString &where, const Jet::PasswordSource &askPassword)
+Result create(const QString &where, const Jet::PasswordSource &askPassword, Jet::ServerAttempt *attempt)
 {
     try {
-        const std::unique_ptr<Jet::Database> db = createDatabase(where, askPassword);
+        const std::unique_ptr<Jet::Database> db = createDatabase(where, askPassword, attempt);
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/JetEngine.h"
+#include "database/engine/ServerAttempt.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,11 @@ struct Result {
 /// service=NAME) names a database on a server, which askPassword may be
 /// asked a password for; every other text is a file's path. The database
 /// appears complete or not at all.
-Result create(const QString &where, const Jet::PasswordSource &askPassword = {});
+///
+/// On a server, the create waits for it through the attempt (one with the
+/// usual bounds when none is given; see Jet::createOnServer), which may
+/// cancel it from another thread; a file ignores it.
+Result create(const QString &where, const Jet::PasswordSource &askPassword = {},
+              Jet::ServerAttempt *attempt = nullptr);
 
 } // namespace ScheduleDatabase

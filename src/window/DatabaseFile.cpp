@@ -46,6 +46,24 @@ QString unreadableServicesFile(const QString &file, const Failure &failure)
         .arg(file, why);
 }
 
+// What the user can look at next, by where the database was to be and, on
+// a server, by what kept it from being made.
+QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
+{
+    if (!ConnectionString::namesServer(path))
+        return frmConfig::tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
+                             "を指定してください。");
+    const QByteArray state = cause ? cause->sqlstate() : QByteArray();
+    if (state == "55P03")
+        return frmConfig::tr("データベースは変更していません。ほかのプログラムの処理が終わってから、"
+                             "もう一度「作成」をクリックしてください。");
+    if (state == "08T02" || state == "57014")
+        return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"
+                             "もう一度「作成」をクリックしてください。");
+    return frmConfig::tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
+                         "データベースを作成する権限があることを確かめてください。");
+}
+
 } // namespace
 
 void frmConfig::BrowseDatabaseFile()
@@ -106,7 +124,9 @@ void frmConfig::CreateScheduleDatabase()
             return;
         }
     }
-    const ScheduleDatabase::Result result = ScheduleDatabase::create(path, askPassword);
+    const ScheduleDatabase::Result result = ConnectionString::namesServer(path)
+                                                ? CreateOnServer(path, askPassword)
+                                                : ScheduleDatabase::create(path, askPassword);
     switch (result.failure) {
     case Jet::Failure::None:
         MessageBox::show(this, tr("データベースを作成しました。"));
@@ -147,7 +167,7 @@ void frmConfig::CreateScheduleDatabase()
                          MessageBox::Icon::Warning);
         break;
     case Jet::Failure::Cancelled:
-        break; // the user closed the password box: nothing to tell
+        break; // the user closed the password box or cancelled: nothing to tell
     // Each of these names the engine's or the system's reason on the lines after the first.
     case Jet::Failure::CannotCreate:
     case Jet::Failure::CannotPublish:
@@ -159,11 +179,7 @@ void frmConfig::CreateScheduleDatabase()
         MessageBox::show(this,
                          tr("データベースを作成できませんでした。\n%1\n%2")
                              .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                                  ConnectionString::namesServer(path)
-                                      ? tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
-                                           "データベースを作成する権限があることを確かめてください。")
-                                      : tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
-                                           "を指定してください。")),
+                                  whatToCheck(path, result.cause)),
                          MessageBox::Icon::Critical);
         break;
     }

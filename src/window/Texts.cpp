@@ -165,6 +165,17 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーが起動中か停止中のため、接続できません。");
         if (state == "53300")
             return QT_TRANSLATE_NOOP("Texts", "サーバーへの接続数が上限に達しています。");
+        // A lock wait that ran out: another session holds what the create needs.
+        if (state == "55P03")
+            return QT_TRANSLATE_NOOP("Texts", "ほかのプログラムがこのデータベースを変更中のため、"
+                                              "その処理が終わるのを待ちきれませんでした。");
+        // The server's own bound on a statement.
+        if (state == "57014")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーの処理が時間内に終わりませんでした。");
+        // Our own code for a server that gave no answer in time (the
+        // engine's, as libpq has none); before the class it is in.
+        if (state == "08T02")
+            return QT_TRANSLATE_NOOP("Texts", "サーバーが時間内に応答しませんでした。");
         // Our own code for a server whose certificate did not pass the check
         // the connection string asked for (the engine's, as libpq has none).
         if (state == "08T01")

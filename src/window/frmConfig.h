@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ScheduleDatabase.h"
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
 #include "files/GuardedFile.h"
@@ -42,6 +43,7 @@ class Swatch;
 ///   Pointer.cpp       the pointer marker and the hints on the preview
 ///   SettingsFile.cpp  reading env.ini at start and saving it
 ///   DatabaseFile.cpp  choosing the schedule database's file and creating it
+///   ServerCreate.cpp  creating it on a server while the window keeps answering
 /// The controls themselves are in Controls.cpp, the icon in AppIcon.cpp, and
 /// sentences that are not any one operation's in Texts.cpp.
 class frmConfig : public QWidget, public EnvSlots
@@ -211,6 +213,10 @@ private:
     // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
     void CreateScheduleDatabase();
+    /// The create on a server, run off the window's thread with a progress
+    /// box that can stop it (ServerCreate.cpp); the password box is asked on
+    /// the window's thread.
+    ScheduleDatabase::Result CreateOnServer(const QString &where, const Jet::PasswordSource &askPassword);
     /// Save's check of the path box (DatabaseFile.cpp): true, after its
     /// message, when it holds a connection string with a password in it.
     bool RefuseStoredPassword();

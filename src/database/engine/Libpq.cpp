@@ -27,7 +27,15 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQgetisnull", a.getisnull) &&
            library.resolve("PQescapeIdentifier", a.escapeIdentifier) &&
            library.resolve("PQputCopyData", a.putCopyData) && library.resolve("PQputCopyEnd", a.putCopyEnd) &&
-           library.resolve("PQgetResult", a.getResult);
+           library.resolve("PQgetResult", a.getResult) &&
+           library.resolve("PQconnectStartParams", a.connectStartParams) &&
+           library.resolve("PQconnectPoll", a.connectPoll) && library.resolve("PQsocket", a.socket) &&
+           library.resolve("PQsendQuery", a.sendQuery) &&
+           library.resolve("PQsendQueryParams", a.sendQueryParams) &&
+           library.resolve("PQconsumeInput", a.consumeInput) && library.resolve("PQisBusy", a.isBusy) &&
+           library.resolve("PQmakeEmptyPGresult", a.makeEmptyPGresult) &&
+           library.resolve("PQgetCancel", a.getCancel) && library.resolve("PQcancel", a.cancel) &&
+           library.resolve("PQfreeCancel", a.freeCancel);
 }
 
 } // namespace

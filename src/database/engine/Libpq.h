@@ -48,6 +48,19 @@ struct Api {
     decltype(&::PQputCopyData) putCopyData;
     decltype(&::PQputCopyEnd) putCopyEnd;
     decltype(&::PQgetResult) getResult;
+    // Connecting and running statements without blocking, so that every
+    // wait can be bounded and cut short.
+    decltype(&::PQconnectStartParams) connectStartParams;
+    decltype(&::PQconnectPoll) connectPoll;
+    decltype(&::PQsocket) socket;
+    decltype(&::PQsendQuery) sendQuery;
+    decltype(&::PQsendQueryParams) sendQueryParams;
+    decltype(&::PQconsumeInput) consumeInput;
+    decltype(&::PQisBusy) isBusy;
+    decltype(&::PQmakeEmptyPGresult) makeEmptyPGresult;
+    decltype(&::PQgetCancel) getCancel;
+    decltype(&::PQcancel) cancel;
+    decltype(&::PQfreeCancel) freeCancel;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -303,4 +303,11 @@ QString commit()
     return QStringLiteral("COMMIT");
 }
 
+QString tablesThere()
+{
+    return QStringLiteral("SELECT t FROM pg_catalog.unnest($1::pg_catalog.text[]) WITH ORDINALITY AS u(t, n) "
+                          "WHERE pg_catalog.to_regclass(pg_catalog.format('%I.%I', $2::pg_catalog.text, t)) "
+                          "IS NOT NULL ORDER BY n");
+}
+
 } // namespace Jet::PostgresDialect

@@ -83,4 +83,9 @@ QString setCounter(const QString &schema, const QString &table, const QString &c
 /// Ends the schema's transaction.
 QString commit();
 
+/// A row for each of the tables named in $1 (a text array) that schema $2
+/// holds now, in the array's order: after a create that another session's
+/// tables got in the way of.
+QString tablesThere();
+
 } // namespace Jet::PostgresDialect

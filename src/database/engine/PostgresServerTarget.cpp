@@ -4,6 +4,7 @@
 #include "database/engine/ConnectionString.h"
 #include "database/engine/Libpq.h"
 #include "database/engine/PostgresDialect.h"
+#include "database/engine/PostgresWaits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,11 +76,12 @@ QString text(const char *value)
     return QString::fromUtf8(value ? value : "");
 }
 
-// One statement; the values go as parameters, never into its text.
-Result exec(PGconn *db, const QByteArray &sql, const std::vector<const char *> &parameters = {})
+// One statement (or several without parameters); the values go as
+// parameters, never into its text. The wait for the answer is the attempt's.
+Result exec(PGconn *db, ServerAttempt &attempt, const QByteArray &sql,
+            const std::vector<const char *> &parameters = {})
 {
-    return Result(pq().execParams(db, sql.constData(), int(parameters.size()), nullptr, parameters.data(),
-                                  nullptr, nullptr, 0));
+    return Result(PostgresWaits::exec(db, sql, attempt, parameters));
 }
 
 bool succeeded(const Result &result)
@@ -140,8 +142,8 @@ Landing landing(PGconn *db)
 // says, the password the user typed, for the maintenance database its name
 // (a later dbname is a plain name, not a string to expand), and the one
 // server to go back to.
-Connection connect(const QByteArray &connection, const Secret &password, const char *database = nullptr,
-                   const Landing *at = nullptr)
+Connection connect(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
+                   const char *database = nullptr, const Landing *at = nullptr)
 {
     std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
                                    "client_encoding"};
@@ -164,9 +166,7 @@ Connection connect(const QByteArray &connection, const Secret &password, const c
             values.push_back(at->hostaddr.constData());
         }
     }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    return Connection(pq().connectdbParams(keys.data(), values.data(), 1));
+    return Connection(PostgresWaits::connect(keys, values, attempt));
 }
 
 // Asks whether the server answers at all, the connection string's settings
@@ -254,9 +254,9 @@ QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &pas
 // The server's maintenance database, to create the missing one from. Only
 // the one: on a host that does not answer, every further try would keep the
 // window waiting for another connect_timeout.
-Connection connectMaintenance(const QByteArray &connection, const Secret &password)
+Connection connectMaintenance(const QByteArray &connection, const Secret &password, ServerAttempt &attempt)
 {
-    return connect(connection, password, PostgresDialect::MaintenanceDatabase);
+    return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase);
 }
 
 QString field(const PGresult *result, int code)
@@ -290,8 +290,16 @@ ServerRefusal refusal(const PGresult *result, PGconn *db)
 class ServerTarget final : public Target, private ServerSession
 {
 public:
-    explicit ServerTarget(BeforeCommit beforeCommit) : m_beforeCommit(std::move(beforeCommit)) {}
+    // Without an attempt of the caller's, the create has one of its own,
+    // with the usual bounds.
+    ServerTarget(BeforeCommit beforeCommit, ServerAttempt *attempt)
+        : m_ownAttempt(attempt ? nullptr : std::make_unique<ServerAttempt>()),
+          m_attempt(attempt ? *attempt : *m_ownAttempt), m_beforeCommit(std::move(beforeCommit))
+    {
+    }
     ~ServerTarget() override { discard(); }
+
+    ServerAttempt &attempt() { return m_attempt; }
 
     // Creates the missing database through the maintenance connection, which
     // stays open to drop it again should the schema fail.
@@ -299,7 +307,7 @@ public:
     {
         m_maintenance = std::move(maintenance);
         const QByteArray quoted = quote(m_maintenance.get(), name);
-        Result created = Jet::exec(m_maintenance.get(), PostgresDialect::createDatabase(quoted));
+        Result created = Jet::exec(m_maintenance.get(), m_attempt, PostgresDialect::createDatabase(quoted));
         if (!succeeded(created))
             throw Error(Failure::Engine, failureOf(created.get()));
         m_created = quoted;
@@ -313,7 +321,8 @@ public:
     void open(Connection db, const QStringList &tables)
     {
         m_db = std::move(db);
-        Result surveyed(pq().exec(m_db.get(), PostgresDialect::survey(tables).toUtf8().constData()));
+        m_tables = tables;
+        Result surveyed = Jet::exec(m_db.get(), m_attempt, PostgresDialect::survey(tables).toUtf8());
         if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
             throw Error(Failure::Engine, failureOf(surveyed.get()));
         const QString database = text(pq().db(m_db.get()));
@@ -362,10 +371,12 @@ public:
             m_beforeCommit(*this);
         }
         m_statements << PostgresDialect::commit();
-        Result committed(
-            pq().exec(m_db.get(), m_statements.join(QStringLiteral(";\n")).toUtf8().constData()));
-        if (!succeeded(committed))
+        Result committed =
+            Jet::exec(m_db.get(), m_attempt, m_statements.join(QStringLiteral(";\n")).toUtf8());
+        if (!succeeded(committed)) {
+            refuseTablesMadeMeanwhile(committed.get());
             throw Error(Failure::Engine, failureOf(committed.get()));
+        }
         m_db.reset();
         m_created.clear();
         m_maintenance.reset();
@@ -375,13 +386,13 @@ public:
 
     ServerRefusal exec(const QByteArray &sql) override
     {
-        Result result(pq().exec(m_db.get(), sql.constData()));
+        Result result = Jet::exec(m_db.get(), m_attempt, sql);
         return refusal(result.get(), m_db.get());
     }
 
     ServerRefusal copyIn(const QByteArray &sql, const std::function<bool(QByteArray &)> &next) override
     {
-        Result started(pq().exec(m_db.get(), sql.constData()));
+        Result started = Jet::exec(m_db.get(), m_attempt, sql);
         if (pq().resultStatus(started.get()) != PGRES_COPY_IN)
             return refusal(started.get(), m_db.get());
         QByteArray chunk;
@@ -416,6 +427,31 @@ private:
         return quoted;
     }
 
+    // Another session made a table of the schema's names while ours waited
+    // for it: the server tells the clash by its own catalog's unique index
+    // (23505), or by the table's name (42P07) when the other was quicker.
+    // The user reads what they would have read had the table been there
+    // first; anything else stays the failure it is.
+    void refuseTablesMadeMeanwhile(const PGresult *failed)
+    {
+        const QString state = field(failed, PG_DIAG_SQLSTATE);
+        const bool catalogClash = state == u"23505" && field(failed, PG_DIAG_SCHEMA_NAME) == u"pg_catalog";
+        if (!catalogClash && state != u"42P07")
+            return;
+        if (!succeeded(Jet::exec(m_db.get(), m_attempt, "ROLLBACK")))
+            return;
+        const QByteArray names = '{' + m_tables.join(u',').toUtf8() + '}';
+        const QByteArray schema = m_schema.toUtf8();
+        Result there = Jet::exec(m_db.get(), m_attempt, PostgresDialect::tablesThere().toUtf8(),
+                                 {names.constData(), schema.constData()});
+        if (!succeeded(there) || pq().ntuples(there.get()) == 0)
+            return;
+        QStringList found;
+        for (int row = 0; row < pq().ntuples(there.get()); ++row)
+            found << text(pq().getvalue(there.get(), row, 0));
+        throw Error(text(pq().db(m_db.get())), found);
+    }
+
     // The elements of a text array the server wrote ({a,b}); the names
     // asked for are plain, so none is quoted.
     static QStringList textArray(QString value)
@@ -431,8 +467,15 @@ private:
     {
         m_db.reset();
         if (!m_created.isEmpty() && m_maintenance) {
-            Result dropped = Jet::exec(m_maintenance.get(), PostgresDialect::dropDatabase(m_created));
-            if (!succeeded(dropped))
+            // After a cancel too, and once the create's time is up: the drop
+            // has a bound of its own.
+            Result dropped(PostgresWaits::cleanUp(m_maintenance.get(),
+                                                  PostgresDialect::dropDatabase(m_created),
+                                                  QDeadlineTimer(DropLimitMs), m_attempt));
+            if (!dropped)
+                qWarning("Could not drop the database %s made for the schema: no answer within %d ms",
+                         m_created.constData(), DropLimitMs);
+            else if (!succeeded(dropped))
                 qWarning("Could not drop the database %s made for the schema: %s", m_created.constData(),
                          pq().resultErrorMessage(dropped.get()));
         }
@@ -440,19 +483,27 @@ private:
         m_maintenance.reset();
     }
 
+    // The server waits up to five seconds for the schema's connection to
+    // end before it drops the database; a little more for the answer.
+    static constexpr int DropLimitMs = 10000;
+
+    std::unique_ptr<ServerAttempt> m_ownAttempt;
+    ServerAttempt &m_attempt;
     Connection m_db = none();
     Connection m_maintenance = none();
     QByteArray m_created; // the quoted name of the database made here, until the schema is committed
     Landing m_createdAt;
     QString m_schema;         // where the tables go, as the survey found it
     QStringList m_statements; // the schema's, sent at close()
+    QStringList m_tables;     // the schema's tables, by name
     BeforeCommit m_beforeCommit;
 };
 
 } // namespace
 
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
-                                       const PasswordSource &askPassword, const BeforeCommit &beforeCommit)
+                                       const PasswordSource &askPassword, const BeforeCommit &beforeCommit,
+                                       ServerAttempt *givenAttempt)
 {
     if (const std::optional<::Failure> unloaded = Libpq::load())
         throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
@@ -469,8 +520,12 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         throw Error(Failure::NoDatabaseName, QString());
 
     const QByteArray text = connection.toUtf8();
+    auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
+    ServerAttempt &attempt = target->attempt();
+    attempt.start();
+    attempt.enter(ServerAttempt::Stage::Connecting);
     Secret password;
-    Connection db = connect(text, password);
+    Connection db = connect(text, password, attempt);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
                           QString::fromUtf8(pq().db(db.get()))};
@@ -478,10 +533,11 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         if (!typed)
             throw Error(Failure::Cancelled, failureOf(db.get()));
         password.keep(std::move(*typed));
-        db = connect(text, password);
+        // The time the box was open is the user's, not the server's.
+        attempt.start();
+        db = connect(text, password, attempt);
     }
 
-    auto target = std::make_unique<ServerTarget>(beforeCommit);
     if (!connected(db)) {
         // Perhaps the database is missing: the server's maintenance database
         // tells. Anything else keeps the first reason, which is the one that
@@ -490,20 +546,23 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
         // Refused by the maintenance database too: the server, not the
         // database, turned the user away.
-        Connection maintenance = connectMaintenance(text, password);
+        Connection maintenance = connectMaintenance(text, password, attempt);
         if (!connected(maintenance))
             throw Error(Failure::CannotConnect,
                         failureOf(db.get(), refusalOf(maintenance.get(), text, password)));
         if (name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
-        Result known = exec(maintenance.get(), PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
+        Result known =
+            exec(maintenance.get(), attempt, PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
         if (!succeeded(known) || pq().ntuples(known.get()) != 0)
             throw Error(Failure::CannotConnect, reason);
+        attempt.enter(ServerAttempt::Stage::MakingTables);
         target->createDatabase(std::move(maintenance), name);
-        db = connect(text, password, nullptr, &target->createdAt());
+        db = connect(text, password, attempt, nullptr, &target->createdAt());
         if (!connected(db))
             throw Error(Failure::CannotConnect, failureOf(db.get()));
     }
+    attempt.enter(ServerAttempt::Stage::MakingTables);
     target->open(std::move(db), tables);
     return target;
 }

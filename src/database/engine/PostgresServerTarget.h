@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/JetEngine.h"
+#include "database/engine/ServerAttempt.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,16 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 ///
 /// With beforeCommit, the schema is sent first and beforeCommit runs in its
 /// transaction before the COMMIT.
+///
+/// Every wait for the server is the attempt's (one of the target's own with
+/// the usual bounds when none is given): it ends when the attempt is
+/// cancelled (Error Cancelled) or a bound passes (Error CannotConnect or
+/// Engine, SQLSTATE 08T02), and the target's connections carry the bounds
+/// to the server (statements, lock waits as 55P03, idle transactions). The
+/// attempt, when given, must outlive the target.
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword,
-                                       const BeforeCommit &beforeCommit = {});
+                                       const BeforeCommit &beforeCommit = {},
+                                       ServerAttempt *attempt = nullptr);
 
 } // namespace Jet

@@ -1,0 +1,322 @@
+#include "database/engine/PostgresWaits.h"
+
+#include "database/engine/JetEngine.h"
+#include "database/engine/Libpq.h"
+
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace Jet::PostgresWaits {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const Libpq::Api &pq()
+{
+    return *Libpq::api();
+}
+
+// Our own code, in the range left to implementations: the server did not
+// answer in time (libpq has none for it).
+constexpr char NoAnswerInTime[] = "08T02";
+
+// What a statement's answer may take beyond the server's own bound on it.
+constexpr auto AnswerMargin = 5s;
+
+QString seconds(std::chrono::milliseconds limit)
+{
+    return QString::number((limit.count() + 999) / 1000);
+}
+
+// The whole create's time is up: said once, whatever wait it ended.
+Error totalTimeUp(const ServerAttempt &attempt, Failure kind)
+{
+    return Error(
+        kind, ::Failure::server(NoAnswerInTime, QStringLiteral("the server did not finish within %1 seconds")
+                                                    .arg(seconds(attempt.totalLimit()))));
+}
+
+// Asks the server to stop what the connection runs. libpq's request waits
+// for the server without a bound of its own, so it runs on a thread of its
+// own and is waited for a moment only: a server that does not take it in
+// time still ends the statement by the session's bounds, or when it finds
+// the connection gone.
+void requestCancel(PGconn *db)
+{
+    PGcancel *cancel = pq().getCancel(db);
+    if (!cancel)
+        return;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([cancel, done] {
+        char error[256];
+        pq().cancel(cancel, error, int(sizeof error));
+        pq().freeCancel(cancel);
+        done->set_value();
+    }).detach();
+    finished.wait_for(1s);
+}
+
+// A connection's setting as libpq settled on it, from the string, a service
+// or the environment.
+QByteArray option(PGconn *db, const char *keyword)
+{
+    QByteArray value;
+    PQconninfoOption *options = pq().conninfo(db);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+            value = o->val;
+    }
+    if (options)
+        pq().conninfoFree(options);
+    return value;
+}
+
+// The time libpq gives each host, as its blocking connect reads
+// connect_timeout: none for 0 or less (the attempt's bound still holds),
+// at least two seconds.
+QDeadlineTimer hostDeadline(const QByteArray &connectTimeout)
+{
+    bool ok = false;
+    const int timeout = connectTimeout.trimmed().toInt(&ok);
+    if (!ok || timeout <= 0)
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    return QDeadlineTimer(std::chrono::seconds(qMax(timeout, 2)));
+}
+
+// The hosts of a connection, as its lists give them: host, hostaddr and
+// port each hold one entry per host, or port one for all.
+struct Hosts {
+    QList<QByteArray> host;
+    QList<QByteArray> hostaddr;
+    QList<QByteArray> port;
+    QByteArray connectTimeout;
+
+    static QList<QByteArray> list(const QByteArray &value)
+    {
+        return value.isEmpty() ? QList<QByteArray>() : value.split(',');
+    }
+    explicit Hosts(PGconn *db)
+        : host(list(option(db, "host"))), hostaddr(list(option(db, "hostaddr"))),
+          port(list(option(db, "port"))), connectTimeout(option(db, "connect_timeout"))
+    {
+    }
+    qsizetype count() const { return qMax(host.size(), hostaddr.size()); }
+    // The name libpq gives the host at i (PQhost): its name, or else its address.
+    QByteArray name(qsizetype i) const
+    {
+        const QByteArray named = host.value(i);
+        return named.isEmpty() ? hostaddr.value(i) : named;
+    }
+    // Which of the hosts from `from` on the connection is trying now.
+    qsizetype current(PGconn *db, qsizetype from) const
+    {
+        const QByteArray trying(pq().host(db) ? pq().host(db) : "");
+        for (qsizetype i = from; i < count(); ++i)
+            if (name(i) == trying)
+                return i;
+        return from;
+    }
+    static QByteArray from(const QList<QByteArray> &entries, qsizetype first)
+    {
+        return entries.mid(first).join(',');
+    }
+};
+
+// Where a connection is trying, to tell when libpq moves on by itself (a
+// host or address that refused) and give the next its own time.
+QByteArray trying(PGconn *db)
+{
+    const auto value = [](const char *text) { return QByteArray(text ? text : ""); };
+    return value(pq().host(db)) + '\n' + value(pq().port(db)) + '\n' + value(pq().hostaddr(db));
+}
+
+PGconn *start(std::vector<const char *> keys, std::vector<const char *> values)
+{
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return pq().connectStartParams(keys.data(), values.data(), 1);
+}
+
+// Bounds on the server for the session's own work, should this program stop
+// waiting or vanish: a statement, a lock wait, a transaction left open.
+QByteArray sessionBounds(const ServerAttempt &attempt)
+{
+    QByteArray sql = "SET lock_timeout = " + QByteArray::number(LockLimitMs) +
+                     "; SET idle_in_transaction_session_timeout = 60000";
+    if (attempt.statementLimit() >= std::chrono::milliseconds::zero())
+        sql += "; SET statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
+    return sql;
+}
+
+// Waits for the results of what was sent: the first that failed, or else
+// the last; an error result of the connection's own when it fails. Late or
+// Cancelled, with no result, when the wait ended first.
+ServerAttempt::Waited collect(PGconn *db, ServerAttempt &attempt, QDeadlineTimer bound, bool cleaningUp,
+                              PGresult **outcome)
+{
+    PGresult *kept = nullptr;
+    for (;;) {
+        while (pq().isBusy(db)) {
+            const ServerAttempt::Waited waited = attempt.wait(pq().socket(db), false, bound, cleaningUp);
+            if (waited != ServerAttempt::Waited::Ready) {
+                if (kept)
+                    pq().clear(kept);
+                return waited;
+            }
+            if (!pq().consumeInput(db)) {
+                if (kept)
+                    pq().clear(kept);
+                *outcome = pq().makeEmptyPGresult(db, PGRES_FATAL_ERROR);
+                return ServerAttempt::Waited::Ready;
+            }
+        }
+        PGresult *result = pq().getResult(db);
+        if (!result)
+            break;
+        const ExecStatusType status = pq().resultStatus(result);
+        if (kept && pq().resultStatus(kept) == PGRES_FATAL_ERROR) {
+            pq().clear(result);
+        } else {
+            if (kept)
+                pq().clear(kept);
+            kept = result;
+        }
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            break;
+    }
+    *outcome = kept ? kept : pq().makeEmptyPGresult(db, PGRES_FATAL_ERROR);
+    return ServerAttempt::Waited::Ready;
+}
+
+bool send(PGconn *db, const QByteArray &sql, const std::vector<const char *> &parameters)
+{
+    if (parameters.empty())
+        return pq().sendQuery(db, sql.constData()) == 1;
+    return pq().sendQueryParams(db, sql.constData(), int(parameters.size()), nullptr, parameters.data(),
+                                nullptr, nullptr, 0) == 1;
+}
+
+} // namespace
+
+PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
+                ServerAttempt &attempt)
+{
+    PGconn *db = start(keys, values);
+    if (!db || pq().status(db) == CONNECTION_BAD)
+        return db;
+    const Hosts hosts(db);
+    QByteArray left[3]; // the host, hostaddr and port lists of the hosts not yet tried
+    QStringList timedOut;
+    qsizetype first = 0; // the first host of the list this connection may try
+    for (;;) {
+        QByteArray at = trying(db);
+        QDeadlineTimer deadline = hostDeadline(hosts.connectTimeout);
+        PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+        while (polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
+            const ServerAttempt::Waited waited =
+                attempt.wait(pq().socket(db), polled == PGRES_POLLING_WRITING, deadline);
+            if (waited == ServerAttempt::Waited::Cancelled) {
+                pq().finish(db);
+                throw Error(Failure::Cancelled);
+            }
+            if (waited == ServerAttempt::Waited::Late)
+                break;
+            polled = pq().connectPoll(db);
+            if (const QByteArray now = trying(db); now != at) {
+                at = now;
+                deadline = hostDeadline(hosts.connectTimeout);
+            }
+        }
+        if (polled == PGRES_POLLING_OK || polled == PGRES_POLLING_FAILED)
+            break;
+        if (attempt.deadline().hasExpired()) {
+            pq().finish(db);
+            throw totalTimeUp(attempt, Failure::CannotConnect);
+        }
+        // This host accepted and then said nothing: on to the next of the
+        // list, as libpq's blocking connect goes once connect_timeout passes.
+        const qsizetype stuck = hosts.current(db, first);
+        timedOut << QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
+                        .arg(QString::fromUtf8(hosts.name(stuck)),
+                             QString::fromUtf8(pq().port(db) ? pq().port(db) : ""));
+        pq().finish(db);
+        first = stuck + 1;
+        if (first >= hosts.count())
+            throw Error(Failure::CannotConnect, ::Failure::server(NoAnswerInTime, timedOut.join(u'\n')));
+        std::vector<const char *> moreKeys = keys;
+        std::vector<const char *> moreValues = values;
+        const std::pair<const char *, const QList<QByteArray> *> lists[] = {
+            {"host", &hosts.host}, {"hostaddr", &hosts.hostaddr}, {"port", &hosts.port}};
+        for (int i = 0; i < 3; ++i) {
+            const QList<QByteArray> &entries = *lists[i].second;
+            // One port serves every host; an empty list stays as it was.
+            if (entries.size() <= 1 && i == 2)
+                continue;
+            if (entries.isEmpty())
+                continue;
+            left[i] = Hosts::from(entries, first);
+            moreKeys.push_back(lists[i].first);
+            moreValues.push_back(left[i].constData());
+        }
+        db = start(moreKeys, moreValues);
+        if (!db || pq().status(db) == CONNECTION_BAD)
+            return db;
+    }
+    if (pq().status(db) == CONNECTION_OK) {
+        // Not a refusal of the create's when the server takes none of it
+        // (a pool in front of it): the bounds of our own still hold.
+        try {
+            pq().clear(exec(db, sessionBounds(attempt), attempt));
+        } catch (...) {
+            pq().finish(db);
+            throw;
+        }
+    }
+    return db;
+}
+
+PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
+               const std::vector<const char *> &parameters)
+{
+    if (!send(db, sql, parameters))
+        return pq().makeEmptyPGresult(db, PGRES_FATAL_ERROR);
+    const QDeadlineTimer bound = attempt.statementLimit() < std::chrono::milliseconds::zero()
+                                     ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                     : QDeadlineTimer(attempt.statementLimit() + AnswerMargin);
+    PGresult *result = nullptr;
+    switch (collect(db, attempt, bound, false, &result)) {
+    case ServerAttempt::Waited::Ready:
+        return result;
+    case ServerAttempt::Waited::Cancelled:
+        requestCancel(db);
+        throw Error(Failure::Cancelled);
+    case ServerAttempt::Waited::Late:
+        break;
+    }
+    requestCancel(db);
+    if (attempt.deadline().hasExpired())
+        throw totalTimeUp(attempt, Failure::Engine);
+    throw Error(
+        Failure::Engine,
+        ::Failure::server(NoAnswerInTime, QStringLiteral("no answer from the server within %1 seconds")
+                                              .arg(seconds(attempt.statementLimit() + AnswerMargin))));
+}
+
+PGresult *cleanUp(PGconn *db, const QByteArray &sql, QDeadlineTimer bound, ServerAttempt &attempt)
+{
+    if (!send(db, sql, {}))
+        return pq().makeEmptyPGresult(db, PGRES_FATAL_ERROR);
+    PGresult *result = nullptr;
+    if (collect(db, attempt, bound, true, &result) == ServerAttempt::Waited::Ready)
+        return result;
+    requestCancel(db);
+    return nullptr;
+}
+
+} // namespace Jet::PostgresWaits

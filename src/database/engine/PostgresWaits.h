@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database/engine/ServerAttempt.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <libpq-fe.h>
+#include <vector>
+
+/// libpq's calls that wait for a server, each wait bounded and cut short
+/// through a ServerAttempt: nothing here blocks for longer than the attempt
+/// allows, and nothing goes on once it is cancelled (bar the clean-up).
+/// libpq must be loaded (Libpq::load()).
+namespace Jet::PostgresWaits {
+
+/// The lock wait each session of a create allows before it gives up
+/// (SQLSTATE 55P03): another program is changing the database.
+inline constexpr int LockLimitMs = 5000;
+
+/// A new connection from the keywords and values (no terminating null; the
+/// dbname is expanded as a connection string, later keywords override
+/// earlier ones), as libpq's own blocking connect makes it: a host that does
+/// not answer within connect_timeout is left for the next one of the list.
+/// Once logged in, the session's statements, locks and idle transactions
+/// are bounded on the server too. The connection is returned whether it was
+/// made or refused (PQstatus tells), or nullptr when libpq has no memory.
+///
+/// Throws Error: Cancelled; CannotConnect with SQLSTATE 08T02 when no host
+/// answered in time, or the attempt's time is up.
+PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
+                ServerAttempt &attempt);
+
+/// Sends the SQL (several statements without parameters, or one with them)
+/// and waits for its results: the first that failed, or else the last.
+/// Never nullptr: a connection that fails gives an error result in libpq's
+/// words. A COPY … FROM STDIN stops at its first result.
+///
+/// Throws Error: Cancelled, or Engine with SQLSTATE 08T02 when the server
+/// gives no answer within the attempt's statement or whole bound. Either
+/// way a cancel request has gone to the server first.
+PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
+               const std::vector<const char *> &parameters = {});
+
+/// The same for what must run after a failure or a cancel (a rollback, a
+/// drop): not cut short by a cancel, bounded by `bound` alone, never throws;
+/// nullptr when the bound passed first.
+PGresult *cleanUp(PGconn *db, const QByteArray &sql, QDeadlineTimer bound, ServerAttempt &attempt);
+
+} // namespace Jet::PostgresWaits

@@ -1,0 +1,260 @@
+#pragma once
+
+// Servers that stop talking, on loopback, for the tests of a create that
+// must not wait for ever: a listener that takes connections and never
+// answers, and a proxy in front of a real server that forwards each
+// connection until its login is done and then forwards nothing more.
+
+#include <QByteArray>
+#include <QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <list>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace SilentPeers {
+
+/// A socket listening on 127.0.0.1 at a port of the system's choosing.
+/// The system completes every connection on its own, so a client connects
+/// at once; nothing ever reads what it sends or answers it.
+class Listener
+{
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd == -1 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 64) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            close();
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~Listener() { close(); }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    bool ok() const { return m_fd != -1; }
+    int fd() const { return m_fd; }
+    quint16 port() const { return m_port; }
+    QByteArray portText() const { return QByteArray::number(m_port); }
+
+private:
+    void close()
+    {
+        if (m_fd != -1)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
+/// Forwards connections to the server at 127.0.0.1:serverPort. A
+/// connection to `database` (any, when empty) is forwarded until the server
+/// says it is ready for a query, the end of the login; from then on nothing
+/// goes either way, but a side that hangs up still ends the other. The
+/// clients must not ask for TLS or GSS encryption (sslmode=disable,
+/// gssencmode=disable): the proxy reads the server's messages.
+class StallingProxy
+{
+public:
+    StallingProxy(quint16 serverPort, const QByteArray &database)
+        : m_serverPort(serverPort), m_database(database)
+    {
+        if (!m_listener.ok() || ::pipe2(m_wake, O_CLOEXEC) != 0)
+            return;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StallingProxy()
+    {
+        if (m_thread.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+            m_thread.join();
+        }
+        for (const int fd : m_wake)
+            if (fd != -1)
+                ::close(fd);
+    }
+    StallingProxy(const StallingProxy &) = delete;
+    StallingProxy &operator=(const StallingProxy &) = delete;
+
+    bool ok() const { return m_thread.joinable(); }
+    QByteArray portText() const { return m_listener.portText(); }
+    /// Connections that were cut off after their login, so far.
+    int stalled() const { return m_stalled.load(); }
+
+private:
+    struct Link {
+        int client = -1;
+        int server = -1;
+        QByteArray startup;    // the client's first packet, until it is whole
+        QByteArray fromServer; // the server's bytes not yet read as whole messages
+        bool watched = false;  // a login to the database that is to stall
+        bool known = false;    // the first packet has been read
+        bool stalled = false;
+    };
+
+    int connectToServer() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_serverPort);
+        if (fd != -1 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // The database a start-up packet names: its parameters follow the
+    // length and the protocol version as name and value, each ended by NUL.
+    static QByteArray databaseOf(const QByteArray &packet)
+    {
+        const QList<QByteArray> fields = packet.mid(8).split('\0');
+        for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+            if (fields[i] == "database")
+                return fields[i + 1];
+        return QByteArray();
+    }
+
+    void fromClient(Link &link, const char *bytes, ssize_t n)
+    {
+        if (!link.known) {
+            link.startup.append(bytes, n);
+            if (link.startup.size() >= 8) {
+                const quint32 length = qFromBigEndian<quint32>(link.startup.constData());
+                if (link.startup.size() >= qsizetype(length)) {
+                    link.known = true;
+                    link.watched =
+                        m_database.isEmpty() || databaseOf(link.startup.left(length)) == m_database;
+                }
+            }
+        }
+        if (!link.stalled)
+            sendAll(link.server, bytes, n);
+    }
+
+    void fromServer(Link &link, const char *bytes, ssize_t n)
+    {
+        if (link.stalled)
+            return;
+        if (!link.watched) {
+            sendAll(link.client, bytes, n);
+            return;
+        }
+        link.fromServer.append(bytes, n);
+        // Whole messages only: a type byte, then a length that counts itself.
+        qsizetype passed = 0;
+        while (link.fromServer.size() - passed >= 5) {
+            const quint32 length = qFromBigEndian<quint32>(link.fromServer.constData() + passed + 1);
+            if (link.fromServer.size() - passed < qsizetype(length) + 1)
+                break;
+            const char type = link.fromServer[passed];
+            passed += qsizetype(length) + 1;
+            if (type == 'Z') {
+                link.stalled = true;
+                ++m_stalled;
+                break;
+            }
+        }
+        sendAll(link.client, link.fromServer.constData(), passed);
+        link.fromServer.remove(0, passed);
+        if (link.stalled)
+            link.fromServer.clear();
+    }
+
+    static void sendAll(int fd, const char *bytes, qsizetype n)
+    {
+        while (n > 0) {
+            const ssize_t sent = ::send(fd, bytes, size_t(n), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            bytes += sent;
+            n -= sent;
+        }
+    }
+
+    void run()
+    {
+        std::list<Link> links;
+        for (;;) {
+            std::vector<pollfd> watched{{m_wake[0], POLLIN, 0}, {m_listener.fd(), POLLIN, 0}};
+            for (const Link &link : links) {
+                watched.push_back({link.client, POLLIN, 0});
+                watched.push_back({link.server, POLLIN, 0});
+            }
+            if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0)
+                continue;
+            if (watched[0].revents)
+                break;
+            if (watched[1].revents & POLLIN) {
+                const int client = ::accept4(m_listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = client == -1 ? -1 : connectToServer();
+                if (server == -1) {
+                    if (client != -1)
+                        ::close(client);
+                } else {
+                    Link link;
+                    link.client = client;
+                    link.server = server;
+                    links.push_back(link);
+                }
+            }
+            size_t i = 2;
+            for (auto link = links.begin(); link != links.end(); i += 2) {
+                bool open = true;
+                char buffer[16384];
+                if (i < watched.size() && watched[i].revents) {
+                    const ssize_t n = ::recv(link->client, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        open = false;
+                    else
+                        fromClient(*link, buffer, n);
+                }
+                if (open && i + 1 < watched.size() && watched[i + 1].revents) {
+                    const ssize_t n = ::recv(link->server, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        open = false;
+                    else
+                        fromServer(*link, buffer, n);
+                }
+                if (open) {
+                    ++link;
+                    continue;
+                }
+                ::close(link->client);
+                ::close(link->server);
+                link = links.erase(link);
+            }
+        }
+        for (const Link &link : links) {
+            ::close(link.client);
+            ::close(link.server);
+        }
+    }
+
+    Listener m_listener;
+    quint16 m_serverPort;
+    QByteArray m_database;
+    int m_wake[2] = {-1, -1};
+    std::atomic<int> m_stalled{0};
+    std::thread m_thread;
+};
+
+} // namespace SilentPeers
