@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("silent after the login to a new database")
             << Setting::ProxyNewDatabase << Closing::CloseButton << MakingTables;
         QTest::newRow("silent after the login to an existing database")
-            << Setting::ProxyExistingDatabase << Closing::Button << Connecting;
+            << Setting::ProxyExistingDatabase << Closing::Button << MakingTables;
         QTest::newRow("a lock held by another program")
             << Setting::HeldLock << Closing::Button << MakingTables;
     }

@@ -322,7 +322,9 @@ public:
     {
         m_db = std::move(db);
         m_tables = tables;
-        Result surveyed = Jet::exec(m_db.get(), m_attempt, PostgresDialect::survey(tables).toUtf8());
+        Result surveyed = Jet::exec(m_db.get(), m_attempt,
+                                    PostgresWaits::sessionBounds(m_attempt) + ";\n" +
+                                        PostgresDialect::survey(tables).toUtf8());
         if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
             throw Error(Failure::Engine, failureOf(surveyed.get()));
         const QString database = text(pq().db(m_db.get()));

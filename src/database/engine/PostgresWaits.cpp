@@ -143,8 +143,8 @@ PGconn *start(std::vector<const char *> keys, std::vector<const char *> values)
     return pq().connectStartParams(keys.data(), values.data(), 1);
 }
 
-// Bounds on the server for the session's own work, should this program stop
-// waiting or vanish: a statement, a lock wait, a transaction left open.
+} // namespace
+
 QByteArray sessionBounds(const ServerAttempt &attempt)
 {
     QByteArray sql = "SET lock_timeout = " + QByteArray::number(LockLimitMs) +
@@ -153,6 +153,8 @@ QByteArray sessionBounds(const ServerAttempt &attempt)
         sql += "; SET statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
     return sql;
 }
+
+namespace {
 
 // Waits for the results of what was sent: the first that failed, or else
 // the last; an error result of the connection's own when it fails. Late or
@@ -267,16 +269,6 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
         db = start(moreKeys, moreValues);
         if (!db || pq().status(db) == CONNECTION_BAD)
             return db;
-    }
-    if (pq().status(db) == CONNECTION_OK) {
-        // Not a refusal of the create's when the server takes none of it
-        // (a pool in front of it): the bounds of our own still hold.
-        try {
-            pq().clear(exec(db, sessionBounds(attempt), attempt));
-        } catch (...) {
-            pq().finish(db);
-            throw;
-        }
     }
     return db;
 }

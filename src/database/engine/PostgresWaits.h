@@ -21,14 +21,19 @@ inline constexpr int LockLimitMs = 5000;
 /// dbname is expanded as a connection string, later keywords override
 /// earlier ones), as libpq's own blocking connect makes it: a host that does
 /// not answer within connect_timeout is left for the next one of the list.
-/// Once logged in, the session's statements, locks and idle transactions
-/// are bounded on the server too. The connection is returned whether it was
-/// made or refused (PQstatus tells), or nullptr when libpq has no memory.
+/// The connection is returned whether it was made or refused (PQstatus
+/// tells), or nullptr when libpq has no memory.
 ///
 /// Throws Error: Cancelled; CannotConnect with SQLSTATE 08T02 when no host
 /// answered in time, or the attempt's time is up.
 PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
                 ServerAttempt &attempt);
+
+/// The statements that bound a session's work on the server, should this
+/// program stop waiting or vanish: each statement (the attempt's statement
+/// limit), a lock wait (LockLimitMs), a transaction left open. Sent with the
+/// session's first statement, so that they cost no round trip of their own.
+QByteArray sessionBounds(const ServerAttempt &attempt);
 
 /// Sends the SQL (several statements without parameters, or one with them)
 /// and waits for its results: the first that failed, or else the last.
