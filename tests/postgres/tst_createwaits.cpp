@@ -38,33 +38,9 @@ constexpr qint64 OneSecondMs = 1000;
 enum class Setting { Listener, ProxyNewDatabase, ProxyExistingDatabase, HeldLock };
 enum class Closing { Button, Escape, CloseButton };
 
-PgServer::Connection admin(const QByteArray &database = "postgres")
-{
-    return PgServer::connect(PgServer::facts().admin, database, Route::Socket);
-}
-
-bool databaseExists(const QByteArray &name)
-{
-    PgServer::Connection db = admin();
-    return !PgServer::column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
-}
-
-// The relations, types, collations and functions a database holds outside
-// the server's own schemas.
-QStringList objects(const QByteArray &database)
-{
-    PgServer::Connection db = admin(database);
-    return PgServer::column(db.get(), R"(
-        SELECT 'relation ' || relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-        UNION ALL SELECT 'type ' || typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-        UNION ALL SELECT 'collation ' || collname FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
-        UNION ALL SELECT 'function ' || proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
-        ORDER BY 1)");
-}
+using PgServer::admin;
+using PgServer::databaseExists;
+using PgServer::objects;
 
 // Sessions of the database that wait for a lock.
 int lockWaits(const QByteArray &database)
@@ -351,9 +327,7 @@ private slots:
         QVERIFY2(!shown[0].contains(u"pg_type"), qPrintable(shown[0]));
         // Only the other program's table, committed or rolled back.
         m_other.reset();
-        QCOMPARE(PgServer::column(admin(m_database->name()).get(),
-                                  "SELECT relname FROM pg_class WHERE relname IN "
-                                  "('memo_tbl', 'group_mst', 'group_tbl') ORDER BY 1"),
+        QCOMPARE(PgServer::scheduleTables(m_database->name()),
                  otherCommits ? QStringList{QStringLiteral("group_tbl")} : QStringList());
     }
 
@@ -404,10 +378,7 @@ private slots:
                      QString::fromUtf8(m_database->name()));
         const ScheduleDatabase::Result result = ScheduleDatabase::create(text);
         QVERIFY2(result.failure == Jet::Failure::None, qPrintable(result.description()));
-        QCOMPARE(PgServer::column(admin(m_database->name()).get(),
-                                  "SELECT relname FROM pg_class WHERE relname IN "
-                                  "('memo_tbl', 'group_mst', 'group_tbl') ORDER BY 1"),
-                 (QStringList{"group_mst", "group_tbl", "memo_tbl"}));
+        QCOMPARE(PgServer::scheduleTables(m_database->name()), PgServer::scheduleTableNames());
     }
 };
 

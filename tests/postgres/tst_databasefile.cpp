@@ -26,52 +26,12 @@ const QString PasswordInText =
                    "接続文字列からは削除してください。\nどこにもなければ、接続するときに入力を求めます。\n\n"
                    "データベースは作成していません。");
 
-const QStringList Tables{QStringLiteral("memo_tbl"), QStringLiteral("group_mst"),
-                         QStringLiteral("group_tbl")};
+using PgServer::admin;
+using PgServer::databaseExists;
+using PgServer::objects;
+using PgServer::scheduleTables;
 
-PgServer::Connection admin(const QByteArray &database = "postgres")
-{
-    return PgServer::connect(PgServer::facts().admin, database, Route::Socket);
-}
-
-bool databaseExists(const QByteArray &name)
-{
-    PgServer::Connection db = admin();
-    return !PgServer::column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
-}
-
-// Every object of its own a database holds, by kind and name: relations,
-// types, collations and functions outside the server's own schemas.
-QStringList objects(const QByteArray &database)
-{
-    PgServer::Connection db = admin(database);
-    if (PQstatus(db.get()) != CONNECTION_OK)
-        return {};
-    return PgServer::column(db.get(), R"(
-        SELECT 'relation ' || relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-        UNION ALL SELECT 'type ' || typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-        UNION ALL SELECT 'collation ' || collname FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
-        UNION ALL SELECT 'function ' || proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
-        ORDER BY 1)");
-}
-
-// The schema's tables in the database, in their order.
-QStringList scheduleTables(const QByteArray &database)
-{
-    PgServer::Connection db = admin(database);
-    if (PQstatus(db.get()) != CONNECTION_OK)
-        return {};
-    QStringList found;
-    for (const QString &table : Tables) {
-        if (!PgServer::column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
-            found << table;
-    }
-    return found;
-}
+const QStringList Tables = PgServer::scheduleTableNames();
 
 } // namespace
 

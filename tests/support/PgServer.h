@@ -198,6 +198,58 @@ inline QByteArray sqlState(const PGresult *result)
     return state ? QByteArray(state) : QByteArray();
 }
 
+/// The superuser's connection to the database over the socket.
+inline Connection admin(const QByteArray &database = "postgres")
+{
+    return connect(facts().admin, database, Route::Socket);
+}
+
+/// Whether the server has a database of that name.
+inline bool databaseExists(const QByteArray &name)
+{
+    Connection db = admin();
+    return !column(db.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
+}
+
+/// Every object of its own a database holds, by kind and name: relations,
+/// types, collations and functions outside the server's own schemas.
+inline QStringList objects(const QByteArray &database)
+{
+    Connection db = admin(database);
+    if (PQstatus(db.get()) != CONNECTION_OK)
+        return {};
+    return column(db.get(), R"(
+        SELECT 'relation ' || relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+        UNION ALL SELECT 'type ' || typname FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
+        UNION ALL SELECT 'collation ' || collname FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
+        UNION ALL SELECT 'function ' || proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
+        ORDER BY 1)");
+}
+
+/// The schedule's three tables, in their order.
+inline QStringList scheduleTableNames()
+{
+    return {QStringLiteral("memo_tbl"), QStringLiteral("group_mst"), QStringLiteral("group_tbl")};
+}
+
+/// The schedule's tables the database holds, in their order.
+inline QStringList scheduleTables(const QByteArray &database)
+{
+    Connection db = admin(database);
+    if (PQstatus(db.get()) != CONNECTION_OK)
+        return {};
+    QStringList found;
+    for (const QString &table : scheduleTableNames()) {
+        if (!column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
+            found << table;
+    }
+    return found;
+}
+
 /// A database of its own for one test, created from template0 in UTF-8 and
 /// dropped again, with whatever the test left in it, when it goes.
 class Database
