@@ -2,9 +2,11 @@
 
 #include "widgets/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QQueue>
+#include <QThread>
 
 namespace PasswordPrompt {
 
@@ -26,6 +28,10 @@ SeamState &seam()
 
 std::optional<QString> ask(QWidget *parent, const QString &text)
 {
+    // A box belongs to the window's thread; work that runs elsewhere asks
+    // through it, and a test that forgets to is stopped here too.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        qFatal("Password box asked off the window's thread: %s", qPrintable(text));
     SeamState &state = seam();
     if (state.enabled) {
         if (state.answers.isEmpty())
