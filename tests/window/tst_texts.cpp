@@ -174,6 +174,10 @@ private slots:
             << QStringLiteral(
                    "サーバーに接続できません。サーバーが動いていないか、ホスト名かポート番号が違います。 "
                    "(could not connect)");
+        // The engine's own code of that class: not read as a refused connection.
+        QTest::newRow("a server that did not answer in time")
+            << MaybeFailure(Failure::server("08T02", QStringLiteral("timeout expired")))
+            << QStringLiteral("サーバーが時間内に応答しませんでした。 (timeout expired)");
         QTest::newRow("the server's words for a code of no kind known here")
             << MaybeFailure(Failure::server("XX000", QStringLiteral("internal error")))
             << QStringLiteral("internal error");

@@ -143,19 +143,6 @@ PGconn *start(std::vector<const char *> keys, std::vector<const char *> values)
     return pq().connectStartParams(keys.data(), values.data(), 1);
 }
 
-} // namespace
-
-QByteArray sessionBounds(const ServerAttempt &attempt)
-{
-    QByteArray sql = "SET lock_timeout = " + QByteArray::number(LockLimitMs) +
-                     "; SET idle_in_transaction_session_timeout = 60000";
-    if (attempt.statementLimit() >= std::chrono::milliseconds::zero())
-        sql += "; SET statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
-    return sql;
-}
-
-namespace {
-
 // Waits for the results of what was sent: the first that failed, or else
 // the last; an error result of the connection's own when it fails. Late or
 // Cancelled, with no result, when the wait ended first.
@@ -206,6 +193,15 @@ bool send(PGconn *db, const QByteArray &sql, const std::vector<const char *> &pa
 
 } // namespace
 
+QByteArray sessionBounds(const ServerAttempt &attempt)
+{
+    QByteArray sql = "SET lock_timeout = " + QByteArray::number(LockLimitMs) +
+                     "; SET idle_in_transaction_session_timeout = 60000";
+    if (attempt.statementLimit() >= std::chrono::milliseconds::zero())
+        sql += "; SET statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
+    return sql;
+}
+
 PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
                 ServerAttempt &attempt)
 {
@@ -245,7 +241,7 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
         // list, as libpq's blocking connect goes once connect_timeout passes.
         const qsizetype stuck = hosts.current(db, first);
         timedOut << QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
-                        .arg(QString::fromUtf8(hosts.name(stuck)),
+                        .arg(QString::fromUtf8(pq().host(db) ? pq().host(db) : ""),
                              QString::fromUtf8(pq().port(db) ? pq().port(db) : ""));
         pq().finish(db);
         first = stuck + 1;
