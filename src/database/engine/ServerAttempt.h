@@ -1,7 +1,8 @@
 #pragma once
 
+#include "desktop/CancellableWait.h"
+
 #include <QDeadlineTimer>
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -29,16 +30,15 @@ public:
         Cancelled, ///< cancel() was called
     };
 
-    ServerAttempt();
-    ~ServerAttempt();
+    ServerAttempt() = default;
     ServerAttempt(const ServerAttempt &) = delete;
     ServerAttempt &operator=(const ServerAttempt &) = delete;
 
     /// Any thread: the create's current wait ends at once, and so does every
     /// later one but the clean-up's; the create then fails as Cancelled,
     /// having rolled back and dropped what it made.
-    void cancel();
-    bool cancelled() const { return m_cancelled.load(); }
+    void cancel() { m_wait.cancel(); }
+    bool cancelled() const { return m_wait.cancelled(); }
 
     /// Told each stage as the create enters it, on the create's thread.
     std::function<void(Stage)> stageChanged;
@@ -79,8 +79,7 @@ public:
     Waited wait(int socket, bool forWriting, QDeadlineTimer deadline, bool cleaningUp = false) const;
 
 private:
-    std::atomic<bool> m_cancelled{false};
-    int m_wake[2] = {-1, -1}; // a pipe: cancel() writes, wait() watches
+    CancellableWait m_wait;
     std::chrono::milliseconds m_totalLimit{60000};
     std::chrono::milliseconds m_statementLimit{30000};
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
