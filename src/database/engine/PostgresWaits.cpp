@@ -43,9 +43,10 @@ Error totalTimeUp(const ServerAttempt &attempt, Failure kind)
 
 // Asks the server to stop what the connection runs. libpq's request waits
 // for the server without a bound of its own, so it runs on a thread of its
-// own and is waited for a moment only: a server that does not take it in
-// time still ends the statement by the session's bounds, or when it finds
-// the connection gone.
+// own and is waited for half a second only (a server that answers takes it
+// in milliseconds, and the drop that follows needs the statement stopped): a
+// server that does not take it in time still ends the statement by the
+// session's bounds, or when it finds the connection gone.
 void requestCancel(PGconn *db)
 {
     PGcancel *cancel = pq().getCancel(db);
@@ -59,7 +60,7 @@ void requestCancel(PGconn *db)
         pq().freeCancel(cancel);
         done->set_value();
     }).detach();
-    finished.wait_for(1s);
+    finished.wait_for(500ms);
 }
 
 // A connection's setting as libpq settled on it, from the string, a service
