@@ -35,7 +35,7 @@ const QString Failed = QStringLiteral("データベースを作成できませ�
 // キャンセル to the end of the create.
 constexpr qint64 OneSecondMs = 1000;
 
-enum class Setting { Listener, ProxyNewDatabase, ProxyExistingDatabase, HeldLock };
+enum class Setting { Listener, ProxyNewDatabase, ProxyExistingDatabase, HeldLock, HeldTemplate };
 enum class Closing { Button, Escape, CloseButton };
 
 using PgServer::admin;
@@ -162,6 +162,9 @@ private slots:
             << Setting::ProxyExistingDatabase << Closing::Button << MakingTables;
         QTest::newRow("a lock held by another program")
             << Setting::HeldLock << Closing::Button << MakingTables;
+        // Stopped while the server makes the database: nothing of it stays.
+        QTest::newRow("the new database's template held by another program")
+            << Setting::HeldTemplate << Closing::Button << MakingTables;
     }
 
     void cancel()
@@ -175,6 +178,7 @@ private slots:
         std::unique_ptr<SilentPeers::StallingProxy> proxy;
         QString text;
         bool passwordAsked = true;
+        QByteArray lockedIn; // where the create waits for another program's lock
         switch (setting) {
         case Setting::Listener:
             QVERIFY(listener.ok());
@@ -193,6 +197,15 @@ private slots:
             holdLock();
             text = PgServer::uri(facts.admin, m_database->name(), Route::Socket);
             passwordAsked = false;
+            lockedIn = m_database->name();
+            break;
+        case Setting::HeldTemplate:
+            // What CREATE DATABASE copies from, locked against it.
+            m_other = admin();
+            QVERIFY(PgServer::runAll(m_other.get(), "BEGIN; COMMENT ON DATABASE template0 IS 'held'"));
+            text = PgServer::uri(facts.admin, newName(), Route::Socket);
+            passwordAsked = false;
+            lockedIn = "postgres";
             break;
         }
         const QStringList before = objects(m_database->name());
@@ -206,6 +219,7 @@ private slots:
         enum class Step { Box, HandOff, Cancel, Ending };
         Step step = Step::Box;
         QString shownStage;
+        bool reached = false; // the create waited where the row says
         std::future<qint64> handOff;
         qint64 answeredInMs = -1;
         bool enterPressedNothing = false;
@@ -217,10 +231,11 @@ private slots:
             if (step == Step::Box) {
                 // The box, and the create at the point the row is about.
                 const bool there = box && box->text() == stage &&
-                                   (setting != Setting::HeldLock || lockWaits(m_database->name()) > 0) &&
+                                   (lockedIn.isEmpty() || lockWaits(lockedIn) > 0) &&
                                    (!proxy || proxy->stalled() > 0);
                 if (!there && clock.elapsed() < 20000)
                     return false;
+                reached = there;
                 shownStage = box ? box->text() : QString();
                 handOff = laterStart(fixture.folder());
                 step = Step::HandOff;
@@ -259,6 +274,7 @@ private slots:
         QTest::mouseClick(window.Command1[3], Qt::LeftButton);
 
         QCOMPARE(shownStage, stage);
+        QVERIFY(reached);
         // A later start is answered while the create waits; the box takes
         // no Enter, and the create ends soon after the box is closed, with
         // nothing to tell (the box seam would have failed on a message).
@@ -310,9 +326,11 @@ private slots:
         whileCreating([&] {
             if (!otherCommits)
                 return true;
-            if (lockWaits(m_database->name()) == 0 && clock.elapsed() < 20000)
+            const bool waiting = lockWaits(m_database->name()) > 0;
+            if (!waiting && clock.elapsed() < 20000)
                 return false;
-            committed = PgServer::runAll(m_other.get(), "COMMIT");
+            // Committed while the create waits for it, not before.
+            committed = waiting && PgServer::runAll(m_other.get(), "COMMIT");
             return true;
         });
         MessageBox::Seam::expect();

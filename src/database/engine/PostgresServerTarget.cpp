@@ -307,7 +307,20 @@ public:
     {
         m_maintenance = std::move(maintenance);
         const QByteArray quoted = quote(m_maintenance.get(), name);
-        Result created = Jet::exec(m_maintenance.get(), m_attempt, PostgresDialect::createDatabase(quoted));
+        Result created;
+        try {
+            created = Jet::exec(m_maintenance.get(), m_attempt, PostgresDialect::createDatabase(quoted));
+        } catch (const Error &) {
+            // Stopped while the server made it: made all the same unless the
+            // server says it stopped in time, and then dropped like the rest.
+            const Result late(
+                PostgresWaits::outcomeOfStopped(m_maintenance.get(), QDeadlineTimer(DropLimitMs), m_attempt));
+            if (late && succeeded(late)) {
+                m_created = quoted;
+                m_createdAt = landing(m_maintenance.get());
+            }
+            throw;
+        }
         if (!succeeded(created))
             throw Error(Failure::Engine, failureOf(created.get()));
         m_created = quoted;

@@ -297,6 +297,14 @@ PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
                                               .arg(seconds(attempt.statementLimit() + AnswerMargin))));
 }
 
+PGresult *outcomeOfStopped(PGconn *db, QDeadlineTimer bound, ServerAttempt &attempt)
+{
+    PGresult *result = nullptr;
+    if (collect(db, attempt, bound, true, &result) == ServerAttempt::Waited::Ready)
+        return result;
+    return nullptr;
+}
+
 PGresult *cleanUp(PGconn *db, const QByteArray &sql, QDeadlineTimer bound, ServerAttempt &attempt)
 {
     if (!send(db, sql, {}))

@@ -46,6 +46,12 @@ QByteArray sessionBounds(const ServerAttempt &attempt);
 PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
                const std::vector<const char *> &parameters = {});
 
+/// After exec() threw for a statement that was cut short (its cancel
+/// request has gone to the server): waits, as a clean-up bounded by `bound`
+/// alone, for what the server made of it after all; nullptr when the bound
+/// passed first.
+PGresult *outcomeOfStopped(PGconn *db, QDeadlineTimer bound, ServerAttempt &attempt);
+
 /// The same for what must run after a failure or a cancel (a rollback, a
 /// drop): not cut short by a cancel, bounded by `bound` alone, never throws;
 /// nullptr when the bound passed first.
