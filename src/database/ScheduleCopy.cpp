@@ -388,7 +388,7 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
     } catch (const Jet::Error &error) {
         Result result;
         result.outcome = Outcome::Server;
-        result.server = {error.failure(), error.cause(), error.database(), error.tables(), error.objects()};
+        result.server = ScheduleDatabase::failed(error);
         return result;
     }
 }

@@ -147,9 +147,15 @@ Result create(const QString &where, const Jet::PasswordSource &askPassword, Jet:
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
-        return {error.failure(), error.cause(), error.database(), error.tables(), error.objects()};
+        return failed(error);
     }
     return {};
+}
+
+Result failed(const Jet::Error &error)
+{
+    return {error.failure(), error.cause(),  error.database(), error.tables(),
+            error.objects(), error.schema(), error.owner(),    error.remains()};
 }
 
 } // namespace ScheduleDatabase

@@ -52,18 +52,29 @@ QStringList tableNames();
 struct Result {
     /// None: the database is there, complete. AlreadyExists: an entry of that
     /// name exists, or on a server tables of the schema are there, and
-    /// nothing was touched. Any other: nothing was made.
+    /// nothing was touched. Any other: nothing was made, unless `remains`
+    /// names a database on a server left behind.
     Jet::Failure failure = Jet::Failure::None;
     /// Any but None: who refused and why (SQLite's result code, the server's
     /// SQLSTATE, the system's errno), or our own words.
     std::optional<Failure> cause;
-    QString database;    ///< AlreadyExists on a server: the database's name there
-    QStringList tables;  ///< AlreadyExists on a server: the schema's tables found there
+    QString database; ///< AlreadyExists on a server: the database's name there
+    /// AlreadyExists on a server: the schema's tables found there; with none
+    /// and no objects, the database itself appeared under another create.
+    QStringList tables;
     QStringList objects; ///< AlreadyExists on a server: the collation or fold function in the way
+    QString schema;      ///< ForeignSchema: the schema the tables would go in
+    QString owner;       ///< ForeignSchema: the role that owns it
+    /// A failure on a server after the database was made for this create,
+    /// which could not be dropped again: its name. It is there, empty.
+    QString remains;
 
     /// The cause in words only; empty for None.
     QString description() const { return cause ? cause->detail() : QString(); }
 };
+
+/// How a create went that the engine refused with the error.
+Result failed(const Jet::Error &error);
 
 /// Creates the empty schedule database where the text of the path box says.
 /// The text is taken as it stands (blanks included) and must not be empty.

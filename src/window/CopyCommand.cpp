@@ -48,11 +48,21 @@ QString serverFailure(const ScheduleDatabase::Result &server)
         if (!server.tables.isEmpty())
             return Texts::tablesExist(server.database, server.tables) +
                    Text::tr("\nコピーできるのは、予定表のテーブルがまだないデータベースだけです。");
-        return Texts::objectsInTheWay(server.database, server.objects);
+        if (!server.objects.isEmpty())
+            return Texts::objectsInTheWay(server.database, server.objects);
+        return Texts::databaseAppeared(server.database);
+    case Jet::Failure::ForeignSchema:
+        return Texts::schemaNotOurs(server.database, server.schema, server.owner);
+    case Jet::Failure::TooLongForServer:
+        return Texts::settingTooLong(server.description());
     default:
         return Text::tr("サーバーのデータベースにコピーできませんでした。\n%1\n")
                    .arg(Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
-               unchanged();
+               (server.remains.isEmpty()
+                    ? unchanged()
+                    : Texts::databaseRemains(
+                          server.remains,
+                          Text::tr("同じコマンドをもう一度実行すると、このデータベースにコピーします。")));
     }
 }
 

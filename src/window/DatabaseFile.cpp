@@ -104,10 +104,12 @@ void frmConfig::CreateScheduleDatabase()
     // Asked only when the server wants a password that libpq finds nowhere;
     // the answer serves this one create.
     const auto askPassword = [this](const Jet::Login &login) -> std::optional<QByteArray> {
-        std::optional<QString> typed = PasswordPrompt::ask(
-            this, tr("サーバー %1 のデータベース「%2」に、ユーザー %3 として接続します。\n"
-                     "パスワードを入力してください。入力したパスワードは保存しません。")
-                      .arg(login.host, login.database, login.user));
+        QString question = tr("サーバー %1 のデータベース「%2」に、ユーザー %3 として接続します。\n"
+                              "パスワードを入力してください。入力したパスワードは保存しません。")
+                               .arg(login.host, login.database, login.user);
+        if (!login.passwordFileIgnored.isEmpty())
+            question += QStringLiteral("\n\n") + Texts::passwordFileIgnored(login.passwordFileIgnored);
+        std::optional<QString> typed = PasswordPrompt::ask(this, question);
         if (!typed)
             return std::nullopt;
         QByteArray password = typed->toUtf8();
@@ -138,6 +140,8 @@ void frmConfig::CreateScheduleDatabase()
         else if (!result.objects.isEmpty())
             MessageBox::show(this, Texts::objectsInTheWay(result.database, result.objects),
                              MessageBox::Icon::Warning);
+        else if (!result.database.isEmpty())
+            MessageBox::show(this, Texts::databaseAppeared(result.database), MessageBox::Icon::Warning);
         else
             MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
         break;
@@ -166,6 +170,13 @@ void frmConfig::CreateScheduleDatabase()
                             "作成するデータベースの名前も指定してください。"),
                          MessageBox::Icon::Warning);
         break;
+    case Jet::Failure::ForeignSchema:
+        MessageBox::show(this, Texts::schemaNotOurs(result.database, result.schema, result.owner),
+                         MessageBox::Icon::Warning);
+        break;
+    case Jet::Failure::TooLongForServer:
+        MessageBox::show(this, Texts::settingTooLong(result.description()), MessageBox::Icon::Warning);
+        break;
     case Jet::Failure::Cancelled:
         break; // the user closed the password box or cancelled: nothing to tell
     // Each of these names the engine's or the system's reason on the lines after the first.
@@ -175,12 +186,19 @@ void frmConfig::CreateScheduleDatabase()
     case Jet::Failure::Engine:
     case Jet::Failure::InvalidDefinition:
     case Jet::Failure::Closed:
-        // What the user can look at next depends on where the database was to be.
-        MessageBox::show(this,
-                         tr("データベースを作成できませんでした。\n%1\n%2")
-                             .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                                  whatToCheck(path, result.cause)),
-                         MessageBox::Icon::Critical);
+        // What the user can look at next depends on where the database was
+        // to be; a database this create made and could not drop again comes
+        // first: it is there, and the next create takes it.
+        MessageBox::show(
+            this,
+            tr("データベースを作成できませんでした。\n%1\n%2")
+                .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
+                     result.remains.isEmpty()
+                         ? whatToCheck(path, result.cause)
+                         : Texts::databaseRemains(
+                               result.remains,
+                               tr("もう一度「作成」を押すと、このデータベースにテーブルを作成します。"))),
+            MessageBox::Icon::Critical);
         break;
     }
 }

@@ -1,5 +1,7 @@
 #include "window/Texts.h"
 
+#include "database/engine/ConnectionString.h"
+#include "database/engine/SqlText.h"
 #include "settings/EnvSettings.h"
 #include "window/Layout.h"
 
@@ -385,4 +387,49 @@ QString Texts::objectsInTheWay(const QString &database, const QStringList &objec
               "別のユーザーのものか、定義が異なるため使えません。\n"
               "データベースは変更していません。管理者に確かめてください。")
         .arg(database, objects.join(tr("、")));
+}
+
+QString Texts::schemaNotOurs(const QString &database, const QString &schema, const QString &owner)
+{
+    // The role may be anyone's name; the search path setting is the one way
+    // the user can choose the schema without an administrator.
+    return tr("指定したデータベース「%1」で、テーブルを作成するスキーマ「%2」はロール %3 のものです。"
+              "そこに作成すると、ロール %3 "
+              "がテーブルを削除したり置き換えたりできるため、作成しませんでした。\n"
+              "データベースは変更していません。\n"
+              "ロール %3 か管理者にスキーマ「%2」の所有者をこのユーザーに変えてもらうか、"
+              "接続文字列に %4（URI では %5）を加えて public に作成してください。")
+        .arg(database, schema, owner, QStringLiteral("options=-csearch_path=public"),
+             QStringLiteral("?options=-csearch_path%3Dpublic"));
+}
+
+QString Texts::databaseAppeared(const QString &database)
+{
+    return tr("指定したデータベース「%1」はすでに存在します。ほかのプログラムが同時に作成しました。\n"
+              "データベースは変更していません。")
+        .arg(database);
+}
+
+QString Texts::databaseRemains(const QString &database, const QString &again)
+{
+    return tr("この作成で作ったデータベース「%1」は削除できなかったため、空のまま残っています。\n"
+              "%2不要なら、DROP DATABASE %3; で削除してください。")
+        .arg(database, again, Jet::SqlText::quoted(database));
+}
+
+QString Texts::settingTooLong(const QString &keyword)
+{
+    return tr("接続文字列の %1 が長すぎるため、サーバーに接続しませんでした。"
+              "サーバーが接続の最初に受け取る設定は、合わせて %2 バイトまでです。\n"
+              "%1 を短くしてください。\n\n"
+              "データベースは作成していません。")
+        .arg(keyword)
+        .arg(ConnectionString::MaxStartupBytes);
+}
+
+QString Texts::passwordFileIgnored(const QString &file)
+{
+    return tr("パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。"
+              "使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。")
+        .arg(file);
 }

@@ -51,6 +51,23 @@ public:
     /// On a server: the collation or fold function of the schedule's names
     /// is another user's or defined otherwise; nothing was changed.
     static QString objectsInTheWay(const QString &database, const QStringList &objects);
+    /// On a server: the schema the tables would go in is another role's,
+    /// who could drop them; nothing was changed, and how to create elsewhere.
+    static QString schemaNotOurs(const QString &database, const QString &schema, const QString &owner);
+    /// On a server: another program created the database of that name in
+    /// the moment between the look for it and this create; nothing was changed.
+    static QString databaseAppeared(const QString &database);
+    /// On a server: the database this create made is still there, empty,
+    /// since it could not be dropped after the failure; `again` says how to
+    /// run the create again, which takes an empty database, and the
+    /// sentence after it how to drop it instead.
+    static QString databaseRemains(const QString &database, const QString &again);
+    /// The setting of that keyword in the connection string is too long for
+    /// the first message a server takes; nothing was sent.
+    static QString settingTooLong(const QString &keyword);
+    /// Why the password is asked for although a password file is there:
+    /// others may read the file, so libpq passed over it.
+    static QString passwordFileIgnored(const QString &file);
 
     /// A failure of the system or the database engine as the user reads it:
     /// what kind of failure its code says it is, in Japanese, with the words

@@ -1,11 +1,13 @@
 // "作成" with a connection string in the path box, against the suite's server:
 // what the user is told, what is asked, and what the server holds after.
 
+#include "support/Files.h"
 #include "support/PgServer.h"
 #include "support/WindowFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +140,27 @@ private slots:
             << QString() << "";
         // Something the check for tables does not see stops the third table:
         // the two before it go as well.
+        // The schema the tables would go in, the first of the search path
+        // ("$user", public): only the user's own, or public as every
+        // database has it, which is the database owner's.
+        const QString notOurs = QStringLiteral(
+            "指定したデータベース「%db」で、テーブルを作成するスキーマ「%1」はロール %nocreate のものです。"
+            "そこに作成すると、ロール %nocreate がテーブルを削除したり置き換えたりできるため、"
+            "作成しませんでした。\nデータベースは変更していません。\n"
+            "ロール %nocreate か管理者にスキーマ「%1」の所有者をこのユーザーに変えてもらうか、"
+            "接続文字列に options=-csearch_path=public（URI では ?options=-csearch_path%3Dpublic）"
+            "を加えて public に作成してください。");
+        QTest::newRow("a schema named after the user, another role's")
+            << socket.arg("%admin", "%db") << QByteArray("CREATE SCHEMA %admin AUTHORIZATION %nocreate")
+            << false << Prompt::None << QString(notOurs).replace(QLatin1String("%1"), QLatin1String("%admin"))
+            << QString() << "";
+        QTest::newRow("public given to another role")
+            << socket.arg("%admin", "%db") << QByteArray("ALTER SCHEMA public OWNER TO %nocreate") << false
+            << Prompt::None << QString(notOurs).replace(QLatin1String("%1"), QLatin1String("public"))
+            << QString() << "";
+        QTest::newRow("a schema named after the user, the user's own")
+            << socket.arg("%admin", "%db") << QByteArray("CREATE SCHEMA %admin") << false << Prompt::None
+            << Created << QString() << "%db";
         QTest::newRow("a failure part-way")
             << socket.arg("%admin", "%db") << QByteArray("CREATE TYPE group_tbl AS ENUM ('x')") << false
             << Prompt::None << Failed << "already exists"
@@ -193,6 +216,25 @@ private slots:
             << Prompt::None << Failed << unverified + "does not match host name"
             << "";
 
+        // The server takes a first message of 10,000 bytes at most and cuts
+        // a longer one off without a reason: the setting to shorten is named
+        // before anything is sent.
+        const QString tooLong =
+            QStringLiteral("接続文字列の %1 が長すぎるため、サーバーに接続しませんでした。"
+                           "サーバーが接続の最初に受け取る設定は、合わせて 10000 バイトまでです。\n"
+                           "%1 を短くしてください。\n\nデータベースは作成していません。");
+        QTest::newRow("a long application name")
+            << socket.arg("%admin", "%encodedNew") + "?application_name=" + QString(60000, u'x')
+            << QByteArray() << false << Prompt::None << tooLong.arg("application_name") << QString() << "";
+        // Each fits alone; together they do not, and the longer is named.
+        QTest::newRow("two settings too long together")
+            << socket.arg("%admin", "%encodedNew") + "?application_name=" + QString(4000, u'x') +
+                   "&options=-cdravolin.note%3D" + QString(6000, u'y')
+            << QByteArray() << false << Prompt::None << tooLong.arg("options") << QString() << "";
+        QTest::newRow("a long application name that fits")
+            << socket.arg("%admin", "%encodedNew") + "?application_name=" + QString(9000, u'x')
+            << QByteArray() << false << Prompt::None << Created << QString() << "%new";
+
         QTest::newRow("a password in the string")
             << "postgresql://%password:%secret@%host:%port/%encodedNew" << QByteArray() << false
             << Prompt::None << PasswordInText << QString() << "";
@@ -213,7 +255,7 @@ private slots:
         QFETCH(QString, tablesIn);
 
         if (!setup.isEmpty())
-            QVERIFY(PgServer::runAll(m_database->connect().get(), setup));
+            QVERIFY(PgServer::runAll(m_database->connect().get(), expand(QString::fromUtf8(setup)).toUtf8()));
         if (ownRole) {
             m_role = "dravolin_test_role_" + QByteArray::number(QCoreApplication::applicationPid());
             QVERIFY(PgServer::runAll(admin().get(), "CREATE ROLE " + m_role + " LOGIN CREATEDB; ALTER ROLE " +
@@ -277,6 +319,52 @@ private slots:
             QCOMPARE(scheduleTables(newName()), Tables);
         QCOMPARE(pathBox->text(), expand(text));
         QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+
+    // A password file that others may read is passed over by libpq, which
+    // says so on stderr only: the password box says it, and how to mend it.
+    void passwordFileOthersMayRead_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("asked");
+
+        QTest::newRow("the owner's alone: used") << 0600 << false;
+        QTest::newRow("readable by the group") << 0640 << true;
+        QTest::newRow("readable by all") << 0644 << true;
+    }
+
+    void passwordFileOthersMayRead()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, asked);
+        const PgServer::Facts &facts = PgServer::facts();
+        const QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("pgpass"));
+        Files::write(file, "*:*:*:" + facts.password.name + ':' + facts.password.password + '\n');
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner |
+                                                (mode & 040 ? QFile::ReadGroup : QFile::Permissions()) |
+                                                (mode & 004 ? QFile::ReadOther : QFile::Permissions())));
+        const QByteArray before = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", QFile::encodeName(file));
+        const auto restore = qScopeGuard([&] { qputenv("PGPASSFILE", before); });
+
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        if (asked)
+            PasswordPrompt::Seam::queue(QString::fromUtf8(facts.password.password));
+        MessageBox::Seam::expect();
+        window.Text1[EnvSettings::DBPath]->setText(
+            expand(QStringLiteral("postgresql://%password@%host:%port/%encodedNew")));
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        const QString question = expand(QStringLiteral(
+            "サーバー %host のデータベース「%new」に、ユーザー %password として接続します。\n"
+            "パスワードを入力してください。入力したパスワードは保存しません。\n\n"
+            "パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。"
+            "使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。"));
+        QCOMPARE(PasswordPrompt::Seam::takeShown(), asked ? QStringList{question.arg(file)} : QStringList());
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
+        QCOMPARE(scheduleTables(newName()), Tables);
     }
 };
 

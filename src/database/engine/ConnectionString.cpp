@@ -97,6 +97,46 @@ std::optional<bool> serviceNamesDatabase(const QString &service, Reading &readin
     return std::nullopt;
 }
 
+// The settings libpq puts into the start-up packet, by the keyword the
+// connection string gives each and the name it goes under in the packet.
+struct StartupSetting {
+    const char *keyword;
+    const char *name;
+};
+constexpr StartupSetting startupSettings[] = {
+    {"user", "user"},
+    {"dbname", "database"},
+    {"replication", "replication"},
+    {"options", "options"},
+    {"application_name", "application_name"},
+};
+
+// The packet is its length and the protocol's version (four bytes each),
+// each setting's name and value with a NUL after each, and a NUL at the end.
+// Counted are the settings the text gives, which the user can shorten;
+// left aside are the few dozen bytes of what it leaves unsaid (the user's
+// name from the system) and of the program's own (the client encoding,
+// which the connection always sets, and a fallback application name).
+QString startupTooLong(const PQconninfoOption *options)
+{
+    qsizetype bytes = 4 + 4 + 1;
+    qsizetype longest = -1;
+    QString longestKeyword;
+    for (const PQconninfoOption *option = options; option->keyword; ++option) {
+        for (const StartupSetting &setting : startupSettings) {
+            if (qstrcmp(option->keyword, setting.keyword) != 0 || !option->val || !option->val[0])
+                continue;
+            const qsizetype length = qstrlen(option->val);
+            bytes += qstrlen(setting.name) + 1 + length + 1;
+            if (length > longest) {
+                longest = length;
+                longestKeyword = QString::fromLatin1(setting.keyword);
+            }
+        }
+    }
+    return bytes > MaxStartupBytes ? longestKeyword : QString();
+}
+
 } // namespace
 
 bool namesServer(const QString &text)
@@ -126,6 +166,7 @@ Reading read(const QString &text)
         return reading;
     }
     QString service;
+    reading.tooLong = startupTooLong(options);
     for (const PQconninfoOption *option = options; option->keyword; ++option) {
         const QLatin1String keyword(option->keyword);
         const bool given = option->val && option->val[0] != '\0';

@@ -20,6 +20,11 @@ bool namesServer(const QString &text);
 /// The largest services file read; a real one is a few lines.
 constexpr qint64 MaxServiceFileBytes = 1024 * 1024;
 
+/// The longest first message a server takes (its start-up packet, with the
+/// user, the database, the options and the application's name in it); a
+/// longer one it cuts off without a reason the client could read.
+constexpr int MaxStartupBytes = 10000;
+
 /// What a connection string holds, as far as the program must know before
 /// it goes to the server.
 struct Reading {
@@ -31,6 +36,10 @@ struct Reading {
     QString serviceFile;   ///< the services file that failure is about, if any
     bool password = false; ///< a password is written in the text
     bool database = false; ///< a database is named, in the text or in its service's entry
+    /// The keyword of the longest of the settings the text gives that go
+    /// into the server's first message, when together they make it longer
+    /// than MaxStartupBytes; empty when they fit.
+    QString tooLong;
 };
 
 /// Reads a connection string.

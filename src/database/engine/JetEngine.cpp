@@ -97,6 +97,22 @@ Error::Error(const QString &database, const QStringList &tables, const QStringLi
     m_objects = objects;
 }
 
+Error Error::foreignSchema(const QString &database, const QString &schema, const QString &owner)
+{
+    Error error(Failure::ForeignSchema, schema);
+    error.m_database = database;
+    error.m_schema = schema;
+    error.m_owner = owner;
+    return error;
+}
+
+Error Error::remaining(const QString &database) const
+{
+    Error error = *this;
+    error.m_remains = database;
+    return error;
+}
+
 // ---- fields, indexes, table definitions
 
 void FieldList::Append(const Field &field)

@@ -71,6 +71,10 @@ enum class Failure {
     Engine,            ///< the database engine refused or failed (its own description)
     InvalidDefinition, ///< a table definition or a collating order the format does not allow
     Closed,            ///< the database was closed already
+    ForeignSchema,     ///< on a server, the schema the tables would go in is another role's
+                       ///< (Error::schema(), Error::owner()); nothing was touched
+    TooLongForServer,  ///< a setting of the connection string (its keyword the description) makes
+                       ///< the server's first message longer than it takes; not contacted
 };
 
 /// A failed engine operation.
@@ -86,6 +90,11 @@ public:
     /// the other objects of the schema's names that cannot be reused (another
     /// role's, or defined otherwise), by their SQL names.
     Error(const QString &database, const QStringList &tables, const QStringList &objects = {});
+    /// ForeignSchema: the database, the schema the tables would go in and its owner.
+    static Error foreignSchema(const QString &database, const QString &schema, const QString &owner);
+    /// The same failure, after which the database made for it could not be
+    /// dropped again: it is still there, empty.
+    Error remaining(const QString &database) const;
     Failure failure() const { return m_failure; }
     /// Who refused and why, by their code and in their own words.
     const ::Failure &cause() const { return m_cause; }
@@ -98,6 +107,12 @@ public:
     /// The other objects in the way, as "COLLATION schema.name" or
     /// "FUNCTION schema.name(text)".
     QStringList objects() const { return m_objects; }
+    /// ForeignSchema: the schema and the role that owns it.
+    QString schema() const { return m_schema; }
+    QString owner() const { return m_owner; }
+    /// The database this create made and left behind, empty, since it could
+    /// not be dropped after the failure; empty when nothing was left.
+    QString remains() const { return m_remains; }
 
 private:
     Failure m_failure;
@@ -105,6 +120,9 @@ private:
     QString m_database;
     QStringList m_tables;
     QStringList m_objects;
+    QString m_schema;
+    QString m_owner;
+    QString m_remains;
 };
 
 /// A field of a table definition, or the key field of an index (then only
@@ -257,6 +275,9 @@ struct Login {
     QString user;
     QString host; ///< a host name or address, or the folder of a Unix socket
     QString database;
+    /// The password file libpq passed over because others may read or
+    /// write it (its mode must be 0600 or less); empty when none was.
+    QString passwordFileIgnored;
 };
 
 /// Asks the user for the password of the login, for one connection; no

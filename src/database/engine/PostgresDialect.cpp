@@ -208,17 +208,26 @@ QString survey(const QStringList &tables)
             "AND p.proparallel = 's' AND p.prokind = 'f' AND p.proconfig IS NULL "
             "AND pg_get_function_sqlbody(p.oid) = %1")
             .arg(literal(foldBodyAsStored()));
+    // The schema is ours when the connecting role itself owns it, not a
+    // role it is a member of, whose other members could drop the tables.
+    // public is also ours when it has the owner every database gives it
+    // (pg_database_owner, that is whoever owns the database and could drop
+    // it whole) or a superuser's, as on a server upgraded from before 15:
+    // neither gains a power over the tables it does not have anyway.
+    const QString ours = QStringLiteral(
+        "s.nspowner = u.oid OR (s.nspname = 'public' AND (o.rolname = 'pg_database_owner' OR o.rolsuper))");
     return QStringLiteral(
                "BEGIN;\n"
                "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
                "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
                "SELECT s.nspname, ARRAY(SELECT c.relname::text FROM pg_class c WHERE c.relnamespace = s.oid "
-               "AND c.relname = ANY (%1)), %2, %3 "
+               "AND c.relname = ANY (%1)), %2, %3, o.rolname, %4 "
                "FROM (SELECT 1) AS one "
                "LEFT JOIN pg_namespace s ON s.nspname = (pg_catalog.current_schemas(false))[2] "
-               "LEFT JOIN pg_roles u ON u.rolname = CURRENT_USER")
+               "LEFT JOIN pg_roles u ON u.rolname = CURRENT_USER "
+               "LEFT JOIN pg_roles o ON o.oid = s.nspowner")
         .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
-             state.arg(functions, sameFunction));
+             state.arg(functions, sameFunction), ours);
 }
 
 Found found(const QString &state)

@@ -50,8 +50,10 @@ enum class Found {
 /// (so that nothing another role planted under a built-in's name is bound
 /// into the schema, and nothing of theirs runs here), then one row: the
 /// target schema (NULL when the path names none that exists), the text array
-/// of the tables among `tables` that are there, and the collation's and the
-/// function's Found as 'absent', 'ours' or 'foreign'.
+/// of the tables among `tables` that are there, the collation's and the
+/// function's Found as 'absent', 'ours' or 'foreign', the schema's owner, and
+/// whether the schema is ours to create in ('t' or 'f'): owned by the
+/// connecting role itself, or public with the owner a database gives it.
 QString survey(const QStringList &tables);
 
 /// Reads survey()'s state column.

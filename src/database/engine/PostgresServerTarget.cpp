@@ -7,6 +7,7 @@
 #include "database/engine/PostgresWaits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 #include <utility>
@@ -204,6 +205,26 @@ bool verifiesCertificate(PGconn *db)
     return verifies;
 }
 
+// The password file libpq looked in (the passfile setting, PGPASSFILE or
+// ~/.pgpass), when it passed over it because others may read or write it:
+// libpq says so on stderr only, and the user sees a password box. The file
+// is looked at, never read.
+QString ignoredPasswordFile(PGconn *db)
+{
+    PQconninfoOption *options = pq().conninfo(db);
+    QString file;
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "passfile") == 0 && option->val)
+            file = QFile::decodeName(option->val);
+    }
+    if (options)
+        pq().conninfoFree(options);
+    const QFileInfo info(file);
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return !file.isEmpty() && info.isFile() && (info.permissions() & others) ? file : QString();
+}
+
 // Whether only the certificate check kept us out: libpq gives no SQLSTATE
 // for it, and its words are not to be searched. Asked again to encrypt
 // without checking who answers, the server does answer. sslrootcert must
@@ -310,20 +331,30 @@ public:
         Result created;
         try {
             created = Jet::exec(m_maintenance.get(), m_attempt, PostgresDialect::createDatabase(quoted));
-        } catch (const Error &) {
+        } catch (const Error &error) {
             // Stopped while the server made it: made all the same unless the
             // server says it stopped in time, and then dropped like the rest.
             const Result late(
                 PostgresWaits::outcomeOfStopped(m_maintenance.get(), QDeadlineTimer(DropLimitMs), m_attempt));
             if (late && succeeded(late)) {
                 m_created = quoted;
+                m_createdName = QString::fromUtf8(name);
                 m_createdAt = landing(m_maintenance.get());
             }
-            throw;
+            throw abandoned(error);
         }
-        if (!succeeded(created))
+        if (!succeeded(created)) {
+            // Another create of the same name got there between the look
+            // for the database and this one: the server refuses by the name
+            // it found (duplicate_database), or by the unique index on the
+            // names when both were under way at once.
+            const QByteArray state(pq().resultErrorField(created.get(), PG_DIAG_SQLSTATE));
+            if (state == "42P04" || state == "23505")
+                throw Error(QString::fromUtf8(name), {});
             throw Error(Failure::Engine, failureOf(created.get()));
+        }
         m_created = quoted;
+        m_createdName = QString::fromUtf8(name);
         m_createdAt = landing(m_maintenance.get());
     }
 
@@ -332,6 +363,23 @@ public:
     // the COMMIT in another. The server reports a failed statement there and
     // runs none after it, and the transaction goes with the connection.
     void open(Connection db, const QStringList &tables)
+    {
+        try {
+            survey(std::move(db), tables);
+        } catch (const Error &error) {
+            throw abandoned(error);
+        }
+    }
+
+    // The error, once the database made for the create is gone again; or,
+    // when it could not be dropped, the error saying that it is still there.
+    Error abandoned(const Error &error)
+    {
+        const QString left = discard();
+        return left.isEmpty() ? error : error.remaining(left);
+    }
+
+    void survey(Connection db, const QStringList &tables)
     {
         m_db = std::move(db);
         m_tables = tables;
@@ -347,6 +395,10 @@ public:
                                        "database %1 names no schema that exists and that the user may use")
                             .arg(database));
         m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        // A schema another role owns is refused whatever is in it: that role
+        // could drop the tables, or put its own in their place.
+        if (text(pq().getvalue(surveyed.get(), 0, 5)) != u"t")
+            throw Error::foreignSchema(database, m_schema, text(pq().getvalue(surveyed.get(), 0, 4)));
         const QStringList there = textArray(text(pq().getvalue(surveyed.get(), 0, 1)));
         const PostgresDialect::Found collation =
             PostgresDialect::found(text(pq().getvalue(surveyed.get(), 0, 2)));
@@ -377,6 +429,16 @@ public:
 
     void close() override
     {
+        try {
+            commit();
+        } catch (const Error &error) {
+            throw abandoned(error);
+        }
+    }
+
+    // The schema's statements and the work before the COMMIT, then the COMMIT.
+    void commit()
+    {
         if (m_beforeCommit) {
             // The schema first: the work after it needs the tables.
             const ServerRefusal schema = exec(m_statements.join(QStringLiteral(";\n")).toUtf8());
@@ -394,6 +456,7 @@ public:
         }
         m_db.reset();
         m_created.clear();
+        m_createdName.clear();
         m_maintenance.reset();
     }
 
@@ -477,25 +540,33 @@ private:
 
     // Leaving the connection rolls the transaction back; a database made for
     // the schema goes once nobody is connected to it (the server waits a
-    // moment for a connection that is still closing).
-    void discard()
+    // moment for a connection that is still closing). Returns the name of
+    // the database made here that could not be dropped (the maintenance
+    // connection lost, say), which is then there, empty; or nothing.
+    QString discard()
     {
         m_db.reset();
-        if (!m_created.isEmpty() && m_maintenance) {
+        QString left;
+        if (!m_created.isEmpty()) {
             // After a cancel too, and once the create's time is up: the drop
             // has a bound of its own.
             Result dropped(PostgresWaits::cleanUp(m_maintenance.get(),
                                                   PostgresDialect::dropDatabase(m_created),
                                                   QDeadlineTimer(DropLimitMs), m_attempt));
-            if (!dropped)
+            if (!dropped) {
                 qWarning("Could not drop the database %s made for the schema: no answer within %d ms",
                          m_created.constData(), DropLimitMs);
-            else if (!succeeded(dropped))
+                left = m_createdName;
+            } else if (!succeeded(dropped)) {
                 qWarning("Could not drop the database %s made for the schema: %s", m_created.constData(),
-                         pq().resultErrorMessage(dropped.get()));
+                         m_maintenance ? pq().errorMessage(m_maintenance.get()) : "");
+                left = m_createdName;
+            }
         }
         m_created.clear();
+        m_createdName.clear();
         m_maintenance.reset();
+        return left;
     }
 
     // The server waits up to five seconds for the schema's connection to
@@ -506,7 +577,8 @@ private:
     ServerAttempt &m_attempt;
     Connection m_db = none();
     Connection m_maintenance = none();
-    QByteArray m_created; // the quoted name of the database made here, until the schema is committed
+    QByteArray m_created;  // the quoted name of the database made here, until the schema is committed
+    QString m_createdName; // and the name as it is
     Landing m_createdAt;
     QString m_schema;         // where the tables go, as the survey found it
     QStringList m_statements; // the schema's, sent at close()
@@ -533,6 +605,8 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         throw Error(Failure::PasswordInText, QString());
     if (!reading.database)
         throw Error(Failure::NoDatabaseName, QString());
+    if (!reading.tooLong.isEmpty())
+        throw Error(Failure::TooLongForServer, reading.tooLong);
 
     const QByteArray text = connection.toUtf8();
     auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
@@ -543,7 +617,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
     Connection db = connect(text, password, attempt);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
-                          QString::fromUtf8(pq().db(db.get()))};
+                          QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
         std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
         if (!typed)
             throw Error(Failure::Cancelled, failureOf(db.get()));
@@ -575,7 +649,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         target->createDatabase(std::move(maintenance), name);
         db = connect(text, password, attempt, nullptr, &target->createdAt());
         if (!connected(db))
-            throw Error(Failure::CannotConnect, failureOf(db.get()));
+            throw target->abandoned(Error(Failure::CannotConnect, failureOf(db.get())));
     }
     attempt.enter(ServerAttempt::Stage::MakingTables);
     target->open(std::move(db), tables);

@@ -57,10 +57,18 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// a target destroyed before that leaves the database as it found it. When
 /// any of `tables` is there already, nothing is done.
 ///
-/// Throws Error: PasswordInText, NoDatabaseName, Cancelled (no password
+/// The tables go only into a schema the connecting role owns (or public,
+/// owned as every database has it): the first schema of the search path
+/// that exists, and when that is another role's, nothing is done.
+///
+/// Throws Error: PasswordInText, NoDatabaseName, TooLongForServer (a
+/// setting too long for the server's first message), Cancelled (no password
 /// given), CannotConnect (libpq's or the server's reason), AlreadyExists
-/// (the database and the tables found), Engine (the server refused a
-/// statement, creating the database among them).
+/// (the database and the tables found; or the database alone, made by
+/// another create at the same moment), ForeignSchema (the schema and its
+/// owner), Engine (the server refused a statement, creating the database
+/// among them). A database made here that cannot be dropped after a
+/// failure is named in Error::remains().
 ///
 /// With beforeCommit, the schema is sent first and beforeCommit runs in its
 /// transaction before the COMMIT.
