@@ -429,7 +429,7 @@ QString Texts::settingTooLong(const QString &keyword)
 
 QString Texts::passwordFileIgnored(const QString &file)
 {
-    return tr("パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。"
+    return tr("パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。\n"
               "使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。")
         .arg(file);
 }

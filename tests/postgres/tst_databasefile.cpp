@@ -360,7 +360,7 @@ private slots:
         const QString question = expand(QStringLiteral(
             "サーバー %host のデータベース「%new」に、ユーザー %password として接続します。\n"
             "パスワードを入力してください。入力したパスワードは保存しません。\n\n"
-            "パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。"
+            "パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。\n"
             "使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。"));
         QCOMPARE(PasswordPrompt::Seam::takeShown(), asked ? QStringList{question.arg(file)} : QStringList());
         QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
