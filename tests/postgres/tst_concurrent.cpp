@@ -30,22 +30,19 @@
 #include <thread>
 #include <unistd.h>
 
-using PgServer::Route;
+using PgServer::admin;
+using PgServer::databaseExists;
+using PgServer::objects;
+using PgServer::scheduleTables;
 
 namespace {
 
 const QString Created = QStringLiteral("データベースを作成しました。");
 const QString Failed = QStringLiteral("データベースを作成できませんでした。");
-const QStringList Tables{QStringLiteral("memo_tbl"), QStringLiteral("group_mst"),
-                         QStringLiteral("group_tbl")};
+const QStringList Tables = PgServer::scheduleTableNames();
 
 // Long enough for a loaded machine; a wait that ends here is the fault.
 constexpr int PatienceMs = 60000;
-
-PgServer::Connection admin(const QByteArray &database = "postgres")
-{
-    return PgServer::connect(PgServer::facts().admin, database, Route::Socket);
-}
 
 QByteArray quotedName(const QByteArray &name)
 {
@@ -73,36 +70,6 @@ QStringList creatorsWaiting(PGconn *db, const QByteArray &name)
                             "SELECT pid FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
                             "AND query LIKE 'CREATE DATABASE %' AND strpos(query, $1) > 0",
                             {quotedName(name)});
-}
-
-bool databaseExists(PGconn *db, const QByteArray &name)
-{
-    return !PgServer::column(db, "SELECT 1 FROM pg_database WHERE datname = $1", {name}).isEmpty();
-}
-
-// The schema's tables in the database, in their order.
-QStringList scheduleTables(const QByteArray &database)
-{
-    PgServer::Connection db = admin(database);
-    QStringList found;
-    for (const QString &table : Tables) {
-        if (!PgServer::column(db.get(), "SELECT to_regclass($1)::text", {table.toUtf8()}).value(0).isEmpty())
-            found << table;
-    }
-    return found;
-}
-
-// Relations, collations and functions of the database's own.
-QStringList objects(const QByteArray &database)
-{
-    PgServer::Connection db = admin(database);
-    return PgServer::column(db.get(), R"(
-        SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')
-        UNION ALL SELECT collname FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema')
-        UNION ALL SELECT proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-            WHERE nspname NOT IN ('pg_catalog', 'information_schema'))");
 }
 
 // The list of databases locked against new entries: every CREATE DATABASE
@@ -284,8 +251,7 @@ private slots:
                 "不要なら、DROP DATABASE \"%2\"; で削除してください。")
                 .arg(name, QString(name).replace(u'"', QStringLiteral("\"\"")));
         QVERIFY2(shown[0].endsWith(u'\n' + remains), qPrintable(shown[0]));
-        PgServer::Connection db = admin();
-        QVERIFY(databaseExists(db.get(), m_name));
+        QVERIFY(databaseExists(m_name));
         QCOMPARE(objects(m_name), QStringList());
 
         // The same text, with the server back in its place.
@@ -319,7 +285,7 @@ private slots:
                                     {waiting.value(0).toLatin1()})
                 .isEmpty();
         }));
-        QVERIFY(databaseExists(db.get(), m_name));
+        QVERIFY(databaseExists(m_name));
         QCOMPARE(objects(m_name), QStringList());
 
         WindowFixture fixture;
