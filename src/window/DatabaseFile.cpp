@@ -64,6 +64,14 @@ QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
                          "データベースを作成する権限があることを確かめてください。");
 }
 
+// A database this create made and could not drop again: it is there,
+// empty, and the next create takes it.
+QString leftForTheNextCreate(const QString &database)
+{
+    return Texts::databaseRemains(
+        database, frmConfig::tr("もう一度「作成」を押すと、このデータベースにテーブルを作成します。"));
+}
+
 } // namespace
 
 void frmConfig::BrowseDatabaseFile()
@@ -178,7 +186,12 @@ void frmConfig::CreateScheduleDatabase()
         MessageBox::show(this, Texts::settingTooLong(result.description()), MessageBox::Icon::Warning);
         break;
     case Jet::Failure::Cancelled:
-        break; // the user closed the password box or cancelled: nothing to tell
+        // The user closed the password box or cancelled: nothing to tell,
+        // unless the database this create made could not be dropped again.
+        if (!result.remains.isEmpty())
+            MessageBox::show(this, tr("作成を取り消しました。\n%1").arg(leftForTheNextCreate(result.remains)),
+                             MessageBox::Icon::Warning);
+        break;
     // Each of these names the engine's or the system's reason on the lines after the first.
     case Jet::Failure::CannotCreate:
     case Jet::Failure::CannotPublish:
@@ -189,16 +202,12 @@ void frmConfig::CreateScheduleDatabase()
         // What the user can look at next depends on where the database was
         // to be; a database this create made and could not drop again comes
         // first: it is there, and the next create takes it.
-        MessageBox::show(
-            this,
-            tr("データベースを作成できませんでした。\n%1\n%2")
-                .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                     result.remains.isEmpty()
-                         ? whatToCheck(path, result.cause)
-                         : Texts::databaseRemains(
-                               result.remains,
-                               tr("もう一度「作成」を押すと、このデータベースにテーブルを作成します。"))),
-            MessageBox::Icon::Critical);
+        MessageBox::show(this,
+                         tr("データベースを作成できませんでした。\n%1\n%2")
+                             .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
+                                  result.remains.isEmpty() ? whatToCheck(path, result.cause)
+                                                           : leftForTheNextCreate(result.remains)),
+                         MessageBox::Icon::Critical);
         break;
     }
 }

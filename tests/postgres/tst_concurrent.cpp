@@ -12,6 +12,7 @@
 #include "database/engine/ConnectionString.h"
 #include "support/PgServer.h"
 #include "support/WindowFixture.h"
+#include "widgets/ProgressBox.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -87,6 +88,26 @@ public:
 private:
     PgServer::Connection m_db = admin();
 };
+
+// Presses キャンセル in the progress box of the create that runs, from off
+// the window's thread; false when no box came.
+bool pressCancel()
+{
+    return waitUntil([] {
+        bool pressed = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&pressed] {
+                auto *box = qobject_cast<ProgressBox *>(QApplication::activeModalWidget());
+                if (box && box->isVisible()) {
+                    box->cancelButton()->click();
+                    pressed = true;
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        return pressed;
+    });
+}
 
 } // namespace
 
@@ -183,13 +204,29 @@ private slots:
     // and the connection to the new database fails: nothing can drop it.
     // The user reads that it is there and what to do; the next "作成"
     // takes it.
+    void cutOffAfterMaking_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("firstLine");
+        // The connection to the new database ends and the create fails on
+        // its own, or the user cancels it while that connection hangs: the
+        // database is left either way, and the user reads so.
+        QTest::newRow("the create fails") << false << Failed;
+        QTest::newRow("the user cancels") << true << QStringLiteral("作成を取り消しました。");
+    }
+
     void cutOffAfterMaking()
     {
+        QFETCH(bool, cancelled);
+        QFETCH(QString, firstLine);
+
         // The server's socket under a folder of the test's own, so that the
         // connection after the database is made can be led elsewhere.
         const QByteArray socketName = ".s.PGSQL." + PgServer::facts().port;
         const QByteArray serverSocket = PgServer::facts().socketFolder + '/' + socketName;
         const QByteArray ownSocket = QFile::encodeName(m_folder.path()) + '/' + socketName;
+        // The folder is the test's: a row before may have left its link.
+        QFile::remove(QFile::decodeName(ownSocket));
         QVERIFY(QFile::link(QFile::decodeName(serverSocket), QFile::decodeName(ownSocket)));
         const QString text = uri(QString::fromLatin1(QUrl::toPercentEncoding(m_folder.path())));
 
@@ -229,6 +266,9 @@ private slots:
                         .isEmpty();
                 }))
                 failedStep = QStringLiteral("the connection that made the database was not ended");
+            // キャンセル while the new database's connection still hangs.
+            if (cancelled && failedStep.isEmpty() && !pressCancel())
+                failedStep = QStringLiteral("no progress box to cancel");
             ::close(connection);
             ::close(listener);
             ::unlink(ownSocket.constData());
@@ -243,7 +283,7 @@ private slots:
 
         const QString name = QString::fromUtf8(m_name);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].section(u'\n', 0, 0), Failed);
+        QCOMPARE(shown[0].section(u'\n', 0, 0), firstLine);
         const QString remains =
             QStringLiteral(
                 "この作成で作ったデータベース「%1」は削除できなかったため、空のまま残っています。\n"

@@ -647,7 +647,13 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
             throw Error(Failure::CannotConnect, reason);
         attempt.enter(ServerAttempt::Stage::MakingTables);
         target->createDatabase(std::move(maintenance), name);
-        db = connect(text, password, attempt, nullptr, &target->createdAt());
+        // Cancelled or out of time on the way in, as well as turned away:
+        // the database made just now goes again, or the error says it stays.
+        try {
+            db = connect(text, password, attempt, nullptr, &target->createdAt());
+        } catch (const Error &error) {
+            throw target->abandoned(error);
+        }
         if (!connected(db))
             throw target->abandoned(Error(Failure::CannotConnect, failureOf(db.get())));
     }
