@@ -299,7 +299,7 @@ QString path(const QString &programFolder)
     return programFolder + QDir::separator() + QStringLiteral("env.ini");
 }
 
-ReadResult read(const QString &programFolder, EnvSlots &settings)
+ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
 {
     ReadResult result;
     const auto report = [&](BadLine line) {
@@ -347,23 +347,34 @@ ReadResult read(const QString &programFolder, EnvSlots &settings)
         }
     };
 
-    QByteArray bytes;
-    result.failure = GuardedFile::read(path(programFolder), MaxFileBytes, bytes, &result.stamp);
-    if (!result.failure) {
-        result.notText = notTextIn(bytes);
-        CodePageText::Converter converter;
-        result.failure = converter.openFailure();
-        if (!result.failure && result.notText == NotText::None)
-            CodePageText::decodeLines(bytes, converter, take);
+    result.notText = notTextIn(bytes);
+    CodePageText::Converter converter;
+    result.failure = converter.openFailure();
+    if (result.failure) {
+        result.status = ReadResult::Status::NotOpened;
+        return result;
     }
+    if (result.notText == NotText::None)
+        CodePageText::decodeLines(bytes, converter, take);
+    result.status = ReadResult::Status::Read;
+    return result;
+}
+
+ReadResult read(const QString &programFolder, EnvSlots &settings)
+{
+    QByteArray bytes;
+    GuardedFile::Stamp stamp;
+    std::optional<Failure> failure = GuardedFile::read(path(programFolder), MaxFileBytes, bytes, &stamp);
+    ReadResult result;
     // No file, or a path through a file where a folder should be: nothing
     // to read, as for a program folder without env.ini.
-    if (result.failure && (result.failure->is(ENOENT) || result.failure->is(ENOTDIR)))
-        result.failure.reset();
-    else if (result.failure)
+    if (!failure)
+        result = decode(bytes, settings);
+    else if (!failure->is(ENOENT) && !failure->is(ENOTDIR)) {
         result.status = ReadResult::Status::NotOpened;
-    else
-        result.status = ReadResult::Status::Read;
+        result.failure = std::move(failure);
+    }
+    result.stamp = std::move(stamp);
     return result;
 }
 
@@ -408,7 +419,7 @@ WriteResult checkLine(const QString &key, const QString &value)
     return result;
 }
 
-WriteResult write(const QString &programFolder, const EnvSlots &settings)
+WriteResult encode(const EnvSlots &settings, QByteArray &bytes)
 {
     QStringList keys;
     QStringList lines;
@@ -435,7 +446,7 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
 
     WriteResult result;
     CodePageText::Unencodable unencodable;
-    result.failure = CodePageText::writeLines(path(programFolder), lines, &unencodable);
+    result.failure = CodePageText::encodeLines(lines, bytes, &unencodable);
     if (!result.failure)
         return result;
     if (unencodable.line >= 0) {
@@ -446,6 +457,18 @@ WriteResult write(const QString &programFolder, const EnvSlots &settings)
         return result;
     }
     result.status = WriteResult::Status::NotWritten;
+    return result;
+}
+
+WriteResult write(const QString &programFolder, const EnvSlots &settings)
+{
+    QByteArray bytes;
+    WriteResult result = encode(settings, bytes);
+    if (result.status != WriteResult::Status::Written)
+        return result;
+    result.failure = GuardedFile::replace(path(programFolder), bytes);
+    if (result.failure)
+        result.status = WriteResult::Status::NotWritten;
     return result;
 }
 

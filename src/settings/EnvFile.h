@@ -4,6 +4,8 @@
 #include "files/GuardedFile.h"
 #include "settings/EnvSlots.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -91,6 +93,11 @@ struct ReadResult {
 /// that changes runs its effect before the next line is read.
 ReadResult read(const QString &programFolder, EnvSlots &settings);
 
+/// What read() does with the file's bytes once it has them, without a file:
+/// Read, or NotOpened with ICU's code when it has no converter for code
+/// page 932. The stamp is left empty.
+ReadResult decode(QByteArrayView bytes, EnvSlots &settings);
+
 /// What env.ini in the folder holds now, to compare with ReadResult::stamp.
 GuardedFile::Stamp stamp(const QString &programFolder);
 
@@ -119,5 +126,10 @@ WriteResult checkLine(const QString &key, const QString &value);
 /// and flags with their keys, Xpos and Ypos trimmed, then the carried columns
 /// that are not blank.
 WriteResult write(const QString &programFolder, const EnvSlots &settings);
+
+/// The bytes write() saves for the settings, appended to bytes, without a
+/// file: Written, or the refusal write() would give before it opens
+/// anything (then bytes are left as they were).
+WriteResult encode(const EnvSlots &settings, QByteArray &bytes);
 
 } // namespace EnvFile
