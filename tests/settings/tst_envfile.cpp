@@ -4,6 +4,7 @@
 #include "settings/EnvFile.h"
 #include "settings/EnvSettings.h"
 #include "settings/EnvSlots.h"
+#include "support/EnvRoundTrip.h"
 #include "support/Files.h"
 #include "support/MemorySlots.h"
 
@@ -416,6 +417,41 @@ private slots:
         const EnvFile::ReadResult read = EnvFile::read(dir.path(), again);
         QCOMPARE(read.badLineCount, 0);
         QCOMPARE(again.text(EnvSettings::DBPath), path);
+    }
+
+    // Hostile files read and saved through real files, as the window reads
+    // and saves them: the guarded read and the durable save keep everything
+    // the fuzzer checks on bytes alone.
+    void hostileFilesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QDir seeds(QStringLiteral(DRAVOLIN_ENVFILE_SEEDS));
+        const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+        QVERIFY2(!names.isEmpty(), qPrintable(seeds.path()));
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << Files::bytes(seeds.filePath(name));
+        QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFEM\0y\0B\0o\0l\0d\0=\0\x31\0", 18);
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void hostileFilesRoundTrip()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        writeEnv(dir.path(), file);
+        // The file holds the bytes to read already: first the input, then
+        // what the save left there.
+        const auto read = [&](const QByteArray &, MemorySlots &settings) {
+            return EnvFile::read(dir.path(), settings);
+        };
+        const auto write = [&](const MemorySlots &settings, QByteArray &saved) {
+            const EnvFile::WriteResult result = EnvFile::write(dir.path(), settings);
+            saved = Files::bytes(EnvFile::path(dir.path()));
+            return result;
+        };
+        const QString fault = EnvRoundTrip::fault(file, read, write);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault.left(2000)));
+        QCOMPARE(Files::entries(dir.path()), QStringList{"env.ini"});
     }
 
 #ifdef Q_OS_UNIX
