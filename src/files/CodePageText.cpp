@@ -270,15 +270,17 @@ std::optional<Failure> readLines(const QString &path, qint64 maxBytes, const Lin
     return std::nullopt;
 }
 
-// ------------------------------------------------------------------ writing
+// ----------------------------------------------------------------- writeLines
 
-std::optional<Failure> encodeLines(const QStringList &lines, QByteArray &bytes, Unencodable *unencodable)
+std::optional<Failure> writeLines(const QString &path, const QStringList &lines, Unencodable *unencodable)
 {
+    // Everything is encoded first, so that a character the code page cannot
+    // hold stops the save before the file is touched.
     Converter converter;
     if (std::optional<Failure> failure = converter.openFailure())
         return failure;
-    const qsizetype before = bytes.size();
-    qsizetype total = before;
+    QByteArray bytes;
+    qsizetype total = 0;
     for (const QString &line : lines)
         total += 2 * line.size() + 2;
     bytes.reserve(total);
@@ -287,21 +289,10 @@ std::optional<Failure> encodeLines(const QStringList &lines, QByteArray &bytes, 
         if (!converter.encode(lines.at(i), bytes, &encodeFailure)) {
             if (unencodable)
                 *unencodable = {i, encodeFailure};
-            bytes.truncate(before);
             return Failure::icu(U_INVALID_CHAR_FOUND, encodeFailure.description);
         }
         bytes.append("\r\n", 2);
     }
-    return std::nullopt;
-}
-
-std::optional<Failure> writeLines(const QString &path, const QStringList &lines, Unencodable *unencodable)
-{
-    // Everything is encoded first, so that a character the code page cannot
-    // hold stops the save before the file is touched.
-    QByteArray bytes;
-    if (std::optional<Failure> failure = encodeLines(lines, bytes, unencodable))
-        return failure;
     return GuardedFile::replace(path, bytes);
 }
 

@@ -112,20 +112,13 @@ struct Unencodable {
     EncodeFailure encode; ///< the character and its place in that line
 };
 
-/// Appends the lines to bytes, each ending in CR LF, all or nothing: a line
-/// that does not encode fails with ICU's code (and so does a missing
-/// converter), leaves bytes as they were, and unencodable, when given, tells
-/// which line and character.
-[[nodiscard]] std::optional<Failure> encodeLines(const QStringList &lines, QByteArray &bytes,
-                                                 Unencodable *unencodable = nullptr);
-
 /// Replaces the file's content with the lines, each ending in CR LF, all or
-/// nothing: every line is encoded (encodeLines) before anything is opened,
-/// and the bytes replace the file as GuardedFile::replace does (a new file
-/// that takes the name only once complete, its link, owner and mode kept).
-/// On any failure the file keeps its old content. A file marked read-only
-/// is refused. A line that does not encode fails with ICU's code, and
-/// unencodable, when given, tells which line and character.
+/// nothing: every line is encoded before anything is opened, and the bytes
+/// replace the file as GuardedFile::replace does (a new file that takes the
+/// name only once complete, its link, owner and mode kept). On any failure
+/// the file keeps its old content. A file marked read-only is refused. A
+/// line that does not encode fails with ICU's code, and unencodable, when
+/// given, tells which line and character.
 [[nodiscard]] std::optional<Failure> writeLines(const QString &path, const QStringList &lines,
                                                 Unencodable *unencodable = nullptr);
 

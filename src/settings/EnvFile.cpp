@@ -281,7 +281,9 @@ NotText notTextIn(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return NotText::Utf16ByteOrderMark;
-    const qsizetype nuls = std::count(bytes.begin(), bytes.end(), '\0');
+    // The library's count looks at many bytes at a time: every byte of the
+    // file passes here.
+    const qsizetype nuls = bytes.count('\0');
     if (nuls > 0 && 3 * nuls > bytes.size())
         return NotText::NulBytes;
     return NotText::None;
@@ -383,34 +385,41 @@ GuardedFile::Stamp stamp(const QString &programFolder)
     return GuardedFile::stampOf(path(programFolder), MaxFileBytes);
 }
 
-WriteResult checkLine(const QString &key, const QString &value)
+namespace {
+
+// Appends the line "key=value" when it can stand in env.ini as it is
+// written; else says why not, with the key and the character, and leaves
+// bytes as they were. The keys are the settings' own: plain ASCII.
+WriteResult encodeLine(const QString &key, const QString &value, CodePageText::Converter &converter,
+                       QByteArray &bytes)
 {
     WriteResult result;
     result.key = key;
-    const QString line = key + QLatin1Char('=') + value;
     // A line end inside a value would end its line early and turn the rest
-    // into a line of its own, perhaps one that sets another key. A line the
-    // reader would refuse as too long is not written either.
-    const auto lineEnd =
-        std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
-    if (lineEnd != line.cend()) {
+    // into a line of its own, perhaps one that sets another key; the first
+    // one is named. A line the reader would refuse as too long is not
+    // written either.
+    const qsizetype cr = value.indexOf(u'\r');
+    const qsizetype lf = value.indexOf(u'\n');
+    if (cr >= 0 || lf >= 0) {
         result.status = WriteResult::Status::Unencodable;
-        result.character = lineEnd->unicode();
+        result.character = lf < 0 || (cr >= 0 && cr < lf) ? U'\r' : U'\n';
         return result;
     }
-    if (line.size() > MaxLineLength) {
+    if (key.size() + 1 + value.size() > MaxLineLength) {
         result.status = WriteResult::Status::TooLong;
         return result;
     }
-    CodePageText::Converter converter;
     if (const std::optional<Failure> unopened = converter.openFailure()) {
         result.status = WriteResult::Status::NotWritten;
         result.failure = unopened;
         return result;
     }
-    QByteArray bytes;
+    const qsizetype before = bytes.size();
     CodePageText::EncodeFailure failure;
-    if (!converter.encode(line, bytes, &failure)) {
+    if (!converter.encode(key, bytes, &failure) || !converter.encode(u"=", bytes, &failure) ||
+        !converter.encode(value, bytes, &failure)) {
+        bytes.truncate(before);
         result.status = WriteResult::Status::Unencodable;
         result.character = failure.character;
         return result;
@@ -419,15 +428,29 @@ WriteResult checkLine(const QString &key, const QString &value)
     return result;
 }
 
+} // namespace
+
+WriteResult checkLine(const QString &key, const QString &value)
+{
+    CodePageText::Converter converter;
+    QByteArray bytes;
+    return encodeLine(key, value, converter, bytes);
+}
+
 WriteResult encode(const EnvSlots &settings, QByteArray &bytes)
 {
-    QStringList keys;
-    QStringList lines;
-    keys.reserve(slotKeys().size() + EnvSettings::CarriedColumnCount);
-    lines.reserve(keys.capacity());
+    // Each line ends in CR LF, the last one too; no byte-order mark. All of
+    // them go through one converter: opening one costs more than encoding a
+    // line.
+    const qsizetype before = bytes.size();
+    CodePageText::Converter converter;
+    WriteResult result;
     const auto add = [&](const QString &key, const QString &value) {
-        keys.append(key);
-        lines.append(key + QLatin1Char('=') + value);
+        if (result.status != WriteResult::Status::Written)
+            return;
+        result = encodeLine(key, value, converter, bytes);
+        if (result.status == WriteResult::Status::Written)
+            bytes.append("\r\n", 2);
     };
     // In the order the slots are keyed: colours, texts, flags, Xpos, Ypos.
     for (const KeyedTarget &keyed : slotKeys())
@@ -437,26 +460,8 @@ WriteResult encode(const EnvSlots &settings, QByteArray &bytes)
         if (!isBlank(value))
             add(carriedKeys().at(column), value);
     }
-
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const WriteResult refused = checkLine(keys.at(i), lines.at(i).sliced(keys.at(i).size() + 1));
-        if (refused.status != WriteResult::Status::Written)
-            return refused;
-    }
-
-    WriteResult result;
-    CodePageText::Unencodable unencodable;
-    result.failure = CodePageText::encodeLines(lines, bytes, &unencodable);
-    if (!result.failure)
-        return result;
-    if (unencodable.line >= 0) {
-        result.status = WriteResult::Status::Unencodable;
-        result.key = keys.at(unencodable.line);
-        result.character = unencodable.encode.character;
-        result.failure.reset();
-        return result;
-    }
-    result.status = WriteResult::Status::NotWritten;
+    if (result.status != WriteResult::Status::Written)
+        bytes.truncate(before);
     return result;
 }
 
