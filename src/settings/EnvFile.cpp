@@ -281,8 +281,9 @@ NotText notTextIn(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return NotText::Utf16ByteOrderMark;
-    // The library's count looks at many bytes at a time: every byte of the
-    // file passes here.
+    // Counted by the library: every byte of the file passes here, and a loop
+    // of our own costs a compare call per byte in a build instrumented for
+    // fuzzing.
     const qsizetype nuls = bytes.count('\0');
     if (nuls > 0 && 3 * nuls > bytes.size())
         return NotText::NulBytes;
