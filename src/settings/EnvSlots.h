@@ -29,7 +29,7 @@ public:
     virtual qint16 flag(int slot) const = 0;
     virtual void setFlag(int slot, qint16 value) = 0;
 
-    /// The carried values Xpos and Ypos (the tags of the save and cancel buttons).
+    /// The carried values Xpos and Ypos, empty until a file gives them.
     virtual QString xpos() const = 0;
     virtual void setXpos(const QString &value) = 0;
     virtual QString ypos() const = 0;

@@ -309,7 +309,6 @@ QWidget *makeButton(frmConfig &window, const Control &row, QWidget *container)
     // No default or cancel button: Enter and Escape press nothing.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setProperty("tag", QString());
     window.Command1.at(row.index) = button;
     return button;
 }

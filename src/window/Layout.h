@@ -12,8 +12,7 @@
 /// "Layout" context, translated where a control is built.
 namespace Layout {
 
-/// The buttons, Command1(i). The save and cancel buttons also carry the
-/// window position the settings file stores (Xpos and Ypos in their tags).
+/// The buttons, Command1(i).
 enum ButtonIndex : int { SaveButton = 0, CancelButton = 1, BrowseButton = 2, CreateButton = 3 };
 
 /// The preview's caption labels, Label2(i).

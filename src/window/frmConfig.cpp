@@ -128,22 +128,22 @@ void frmConfig::setFlag(int slot, qint16 value)
 
 QString frmConfig::xpos() const
 {
-    return Command1[Layout::SaveButton]->property("tag").toString();
+    return m_xpos;
 }
 
 void frmConfig::setXpos(const QString &value)
 {
-    Command1[Layout::SaveButton]->setProperty("tag", value);
+    m_xpos = value;
 }
 
 QString frmConfig::ypos() const
 {
-    return Command1[Layout::CancelButton]->property("tag").toString();
+    return m_ypos;
 }
 
 void frmConfig::setYpos(const QString &value)
 {
-    Command1[Layout::CancelButton]->setProperty("tag", value);
+    m_ypos = value;
 }
 
 int frmConfig::carriedRow() const

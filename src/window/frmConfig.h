@@ -225,6 +225,10 @@ private:
     QString m_saveFolder;
     bool m_saveFolderShared = false;
     OleColor::Value m_backColour = 0;
+    /// The carried values Xpos and Ypos, kept for the next save: they are the
+    /// main program's window position, and no control here shows them.
+    QString m_xpos;
+    QString m_ypos;
     /// What the user may type in each text box, as the layout made it.
     std::array<int, EnvSettings::TextSlotCount> m_typedLimits{};
     /// env.ini in the save folder as start-up left it, and whether start-up
