@@ -1,9 +1,12 @@
 #include "files/CodePageText.h"
 
-#include <algorithm>
+#include <QtAlgorithms>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CodePageText {
 
@@ -23,80 +26,121 @@ struct LineEnd {
     bool found; // false for a last line without a line end
 };
 
-// Cuts one text or one run of bytes into lines, front to back. The line ends
-// are found with the library's search, which looks at many characters at a
-// time, instead of one character after another: a file of long lines spends
-// most of its reading there. Each kind of line end is searched for again
-// only once the lines have passed the one found before, so that a file
-// without CR (or without LF) is still looked through once, not once a line.
-template <typename View> class LineCutter
+// The first CR or LF at or after `from`, or `size`. Where the processor has
+// SSE2 (every x86-64 one does), sixteen bytes are looked at in one step:
+// the library's search finds one character, so it took two calls a line,
+// and those calls were a tenth of reading a typical file. The search stops
+// at the next line end of either kind, so a file is looked through once
+// whatever ends its lines.
+template <typename Unit> qsizetype firstLineBreak(const Unit *data, qsizetype size, qsizetype from)
 {
-public:
-    explicit LineCutter(View data) : m_data(data) {}
-
-    LineEnd from(qsizetype from)
-    {
-        const qsizetype lf = next(m_lf, u'\n', from);
-        const qsizetype cr = next(m_cr, u'\r', from);
-        const qsizetype cut = std::min(lf, cr);
-        if (cut == m_data.size())
-            return {cut, cut, false};
-        const bool crLf = cut == cr && cr + 1 == lf;
-        return {cut, cut + (crLf ? 2 : 1), true};
+    qsizetype i = from;
+#if defined(__SSE2__)
+    constexpr qsizetype step = 16 / sizeof(Unit);
+    const auto same = [](__m128i units, char c) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_cmpeq_epi8(units, _mm_set1_epi8(c));
+        else
+            return _mm_cmpeq_epi16(units, _mm_set1_epi16(c));
+    };
+    for (; size - i >= step; i += step) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // One bit for each byte that is part of a CR or an LF.
+        const uint found = uint(_mm_movemask_epi8(_mm_or_si128(same(units, '\n'), same(units, '\r'))));
+        if (found)
+            return i + qCountTrailingZeroBits(found) / qsizetype(sizeof(Unit));
     }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == Unit('\n') || data[i] == Unit('\r'))
+            return i;
+    return size;
+}
 
-private:
-    // The first `c` at or after `from`, or the end.
-    qsizetype next(qsizetype &found, char16_t c, qsizetype from)
-    {
-        if (found < from) {
-            const qsizetype at = m_data.indexOf(decltype(m_data[0])(c), from);
-            found = at < 0 ? m_data.size() : at;
-        }
-        return found;
-    }
+template <typename Unit> LineEnd lineEnd(const Unit *data, qsizetype size, qsizetype from)
+{
+    const qsizetype cut = firstLineBreak(data, size, from);
+    if (cut == size)
+        return {cut, cut, false};
+    const bool crLf = data[cut] == Unit('\r') && cut + 1 < size && data[cut + 1] == Unit('\n');
+    return {cut, cut + (crLf ? 2 : 1), true};
+}
 
-    View m_data;
-    qsizetype m_lf = -1;
-    qsizetype m_cr = -1;
-};
+LineEnd lineEnd(QStringView text, qsizetype from)
+{
+    return lineEnd(text.utf16(), text.size(), from);
+}
+
+LineEnd lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    return lineEnd(bytes.data(), bytes.size(), from);
+}
 
 } // namespace
 
 // ------------------------------------------------------------------ Converter
 
-Converter::Converter()
+namespace {
+
+// Opening a converter looks its name up in ICU's alias table under a lock,
+// which cost a twentieth of reading a typical env.ini each time.
+// Each thread opens one converter the first time it needs it and keeps it
+// (an ICU converter must not be used by two threads at once). Converters
+// on one thread share it: every conversion below runs to its end in one
+// ICU call and flushes or resets the converter before it returns, so the
+// next one always finds it as opened.
+struct OpenedConverter {
+    OpenedConverter()
+    {
+        UErrorCode code = U_ZERO_ERROR;
+        converter = ucnv_open(ConverterName, &code);
+        if (U_SUCCESS(code)) {
+            // Stop rather than substitute, both ways: a '?' or U+FFFD written
+            // on the quiet would change a setting without anybody noticing.
+            ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
+            ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
+            // Fallback mappings would turn characters the code page does not
+            // have into look-alikes; keep them off.
+            ucnv_setFallback(converter, false);
+        }
+        if (U_FAILURE(code)) {
+            openCode = code;
+            openError = icuError(code);
+            if (converter)
+                ucnv_close(converter);
+            converter = nullptr;
+        }
+    }
+    ~OpenedConverter()
+    {
+        if (converter)
+            ucnv_close(converter);
+    }
+    OpenedConverter(const OpenedConverter &) = delete;
+    OpenedConverter &operator=(const OpenedConverter &) = delete;
+
+    UConverter *converter = nullptr;
+    int openCode = 0;
+    QString openError;
+};
+
+const OpenedConverter &threadConverter()
 {
-    UErrorCode code = U_ZERO_ERROR;
-    m_converter = ucnv_open(ConverterName, &code);
-    if (U_FAILURE(code)) {
-        m_openCode = code;
-        m_openError = icuError(code);
-        if (m_converter)
-            ucnv_close(m_converter);
-        m_converter = nullptr;
-        return;
-    }
-    // Stop rather than substitute, both ways: a '?' or U+FFFD written on the
-    // quiet would change a setting without anybody noticing.
-    ucnv_setToUCallBack(m_converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
-    ucnv_setFromUCallBack(m_converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
-    // Fallback mappings would turn characters the code page does not have
-    // into look-alikes; keep them off.
-    ucnv_setFallback(m_converter, false);
-    if (U_FAILURE(code)) {
-        m_openCode = code;
-        m_openError = icuError(code);
-        ucnv_close(m_converter);
-        m_converter = nullptr;
-    }
+    thread_local const OpenedConverter opened;
+    return opened;
 }
 
-Converter::~Converter()
+} // namespace
+
+Converter::Converter()
 {
-    if (m_converter)
-        ucnv_close(m_converter);
+    const OpenedConverter &opened = threadConverter();
+    m_converter = opened.converter;
+    m_openCode = opened.openCode;
+    m_openError = opened.openError;
 }
+
+Converter::~Converter() = default;
 
 std::optional<Failure> Converter::openFailure() const
 {
@@ -217,8 +261,6 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     // never more than the first pass had.
     QString text;
     qsizetype pos = 0; // the first byte not yet handed over
-    // Over every pass: the bytes stay the same.
-    LineCutter<QByteArrayView> byteLines{bytes};
     while (pos < bytes.size()) {
         DecodeFailure failure;
         const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
@@ -226,9 +268,8 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
         // too.
         qsizetype from = 0;
         qsizetype decoded = 0;
-        LineCutter<QStringView> textLines{QStringView(text)};
         while (from < text.size()) {
-            const LineEnd cut = textLines.from(from);
+            const LineEnd cut = lineEnd(QStringView(text), from);
             if (!cut.found && !whole)
                 break;
             take({QStringView(text).sliced(from, cut.end - from), true, {}});
@@ -241,8 +282,8 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
         // on its own so that the failure names its place in the line and
         // what the line's own end makes of a lead byte.
         for (; decoded > 0; --decoded)
-            pos = byteLines.from(pos).next;
-        const LineEnd cut = byteLines.from(pos);
+            pos = lineEnd(bytes, pos).next;
+        const LineEnd cut = lineEnd(bytes, pos);
         const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
         QString lineText;
         Line line;

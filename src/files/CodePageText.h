@@ -47,8 +47,9 @@ struct EncodeFailure {
     QString description;    ///< ICU's name for the failure
 };
 
-/// One ICU converter for code page 932, set to stop at the first thing it
-/// cannot convert.
+/// An ICU converter for code page 932, set to stop at the first thing it
+/// cannot convert. Opened once for each thread and shared by the thread's
+/// Converters; a Converter belongs to the thread that made it.
 class Converter
 {
 public:
