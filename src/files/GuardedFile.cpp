@@ -3,7 +3,6 @@
 #include "files/NamelessFile.h"
 
 #include <QFile>
-#include <QHashFunctions>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,15 +12,6 @@
 namespace GuardedFile {
 
 namespace {
-
-// The stamp tells whether another program changed the file since it was
-// read; with the size and the time beside it, a fast 64-bit hash of the
-// bytes is ample, and a cryptographic one would cost more than the reading.
-QByteArray hashOf(QByteArrayView bytes)
-{
-    const size_t h = qHashBits(bytes.data(), size_t(bytes.size()), 0);
-    return QByteArray(reinterpret_cast<const char *>(&h), sizeof h);
-}
 
 // The kernel allows 40 links on one path; a chain that long is a loop.
 constexpr int MaxLinks = 40;
@@ -117,8 +107,13 @@ std::optional<Failure> readOpened(int fd, qint64 maxBytes, QByteArray &bytes, St
         bytes.clear();
         return Failure::refused(Failure::Refusal::TooLarge);
     }
-    if (stamp)
-        stamp->hash = hashOf(bytes);
+    // The stamp keeps the bytes themselves, shared with the caller's copy:
+    // comparing them later is exact, and costs nothing until then, where
+    // hashing them cost a fortieth of reading a typical env.ini.
+    if (stamp) {
+        stamp->read = true;
+        stamp->content = bytes;
+    }
     return std::nullopt;
 }
 
@@ -206,9 +201,10 @@ std::optional<Failure> replace(const QString &path, QByteArrayView bytes)
 
 bool Stamp::sameContent(const Stamp &other) const
 {
-    if (hash.isEmpty() || other.hash.isEmpty())
+    if (!read || !other.read)
         return *this == other;
-    return exists == other.exists && regular == other.regular && size == other.size && hash == other.hash;
+    return exists == other.exists && regular == other.regular && size == other.size &&
+           content == other.content;
 }
 
 Stamp stampOf(const QString &path, qint64 maxBytes)

@@ -25,14 +25,15 @@ namespace GuardedFile {
 /// whether somebody changed it since.
 struct Stamp {
     bool exists = false;  ///< there was an entry of that name (after its links)
-    bool regular = false; ///< a regular file, whose size, time and hash follow
+    bool regular = false; ///< a regular file, whose size and time follow
     qint64 size = -1;     ///< in bytes
     qint64 modified = 0;  ///< modification time, nanoseconds since the epoch
-    QByteArray hash;      ///< a 64-bit hash of the bytes; empty for a file too large to read
+    bool read = false;    ///< its bytes were read (not for a file too large to read)
+    QByteArray content;   ///< the bytes read, when read
     bool operator==(const Stamp &) const = default;
     /// True when both describe the same bytes: a new time alone (a touch,
     /// a copy that kept the content) is no change. Where the bytes were not
-    /// hashed, the time has to agree as well.
+    /// read, the time has to agree as well.
     bool sameContent(const Stamp &other) const;
 };
 
