@@ -8,8 +8,10 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -161,11 +163,18 @@ struct KeyTargets {
     Targets targets;
 };
 
-// Shorter keys first, then by their characters: most comparisons are
-// settled by the length alone, without looking at a character.
+// Two keys of one length by their bytes: any fixed order serves the table,
+// and this one costs a third of comparing them as text.
+int compareBytes(QStringView a, QStringView b)
+{
+    return std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar));
+}
+
+// Shorter keys first, then by their bytes: most comparisons are settled by
+// the length alone, without looking at a character.
 bool keyBefore(QStringView a, QStringView b)
 {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return a.size() != b.size() ? a.size() < b.size() : compareBytes(a, b) < 0;
 }
 
 // Every key of a slot once, with what it names, in keyBefore's order: a line
@@ -184,20 +193,21 @@ std::vector<KeyTargets> keyTable()
     return table;
 }
 
-// What a line's key names. A key of no slot may still be a carried value:
-// "W" and two characters that sort before "11".
-Targets targetsOf(QStringView key)
+// What a line's key names, in the table itself rather than a copy. A key of
+// no slot may still be a carried value: "W" and two characters that sort
+// before "11".
+std::span<const Target> targetsOf(QStringView key)
 {
     static const std::vector<KeyTargets> table = keyTable();
+    static constexpr Target carried{Target::Carried, 0};
     const auto found =
         std::lower_bound(table.cbegin(), table.cend(), key,
                          [](const KeyTargets &entry, QStringView k) { return keyBefore(entry.key, k); });
-    if (found != table.cend() && found->key == key)
-        return found->targets;
-    Targets targets;
+    if (found != table.cend() && found->key.size() == key.size() && compareBytes(found->key, key) == 0)
+        return {found->targets.data(), size_t(found->targets.size())};
     if (key.size() == 3 && key.front() == QLatin1Char('W') && key.sliced(1).compare(QLatin1String("11")) < 0)
-        targets.append({Target::Carried, 0});
-    return targets;
+        return {&carried, 1};
+    return {};
 }
 
 // The number a target takes from its line: the colour, the flag value, or
@@ -268,8 +278,10 @@ QString nearKey(QStringView key, const QList<KeyedTarget> &keys)
     const QStringView bare = key.trimmed();
     if (bare.isEmpty())
         return QString();
+    // Case folding keeps the length (one UTF-16 unit for another), so only
+    // keys of the same length need comparing.
     for (const KeyedTarget &keyed : keys)
-        if (keyed.key.compare(bare, Qt::CaseInsensitive) == 0)
+        if (keyed.key.size() == bare.size() && keyed.key.compare(bare, Qt::CaseInsensitive) == 0)
             return keyed.key;
     return QString();
 }
@@ -326,15 +338,18 @@ ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
         const QStringView text = line.text;
         if (text.startsWith(QLatin1Char('\'')))
             return;
-        const qsizetype equals = text.indexOf(QLatin1Char('='));
-        if (equals < 0)
+        // The "=" ends a key, which is short: looking at one character after
+        // another finds it sooner than a call of the library's search.
+        const auto equalsAt = std::find(text.begin(), text.end(), QLatin1Char('='));
+        if (equalsAt == text.end())
             return;
+        const qsizetype equals = equalsAt - text.begin();
         // Split at the first "=", nothing trimmed: a blank before the "="
         // makes a key of no slot, a blank after it is part of the value.
         const QStringView key = text.first(equals);
         const QStringView value = text.sliced(equals + 1);
-        const Targets targets = targetsOf(key);
-        if (targets.isEmpty())
+        const std::span<const Target> targets = targetsOf(key);
+        if (targets.empty())
             if (const QString setting = nearKey(key, slotKeys()); !setting.isEmpty())
                 report(
                     {number, kept(key), kept(value), Problem::KeyNotExact, QByteArray(), QString(), setting});
