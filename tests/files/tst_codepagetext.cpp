@@ -162,6 +162,9 @@ private slots:
         QTest::newRow("double-byte character ending a long line")
             << a + "\x95\x5c\r\n"
             << QStringList{QString::fromLatin1(a) + QStringLiteral("表")};
+        // The bad line's bytes are found again past the long line before it.
+        QTest::newRow("bad line after a long line")
+            << a + "\r\n\x93\nb" << QStringList{QString::fromLatin1(a), "<bad: \uFFFD>", "b"};
         const QByteArray longLine = QByteArray("\x97\x5c").repeated(150000);
         QTest::newRow("very long line")
             << "x\r\n" + longLine + "\r\ny" << QStringList{"x", QStringLiteral("予").repeated(150000), "y"};
