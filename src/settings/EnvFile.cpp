@@ -164,7 +164,7 @@ struct KeyTargets {
 };
 
 // Two keys of one length by their bytes: any fixed order serves the table,
-// and this one costs a third of comparing them as text.
+// and this one costs less than half of comparing them as text.
 int compareBytes(QStringView a, QStringView b)
 {
     return std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar));

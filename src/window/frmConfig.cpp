@@ -8,13 +8,11 @@
 #include "widgets/MonthCalendar.h"
 #include "window/AppIcon.h"
 #include "window/Controls.h"
-#include "window/Layout.h"
 #include "window/Texts.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 
 frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
