@@ -115,6 +115,10 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
         <source>「%1」の %2 行をサーバーのデータベースにコピーしました。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>同じコマンドをもう一度実行すると、このデータベースにコピーします。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Layout</name>
@@ -752,6 +756,46 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
         <source>ソケット「%1」を作成できませんでした。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ほかのプログラムがこのデータベースを変更中のため、その処理が終わるのを待ちきれませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーの処理が時間内に終わりませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーが時間内に応答しませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベース「%1」で、テーブルを作成するスキーマ「%2」はロール %3 のものです。そこに作成すると、ロール %3 がテーブルを削除したり置き換えたりできるため、作成しませんでした。
+データベースは変更していません。
+ロール %3 か管理者にスキーマ「%2」の所有者をこのユーザーに変えてもらうか、接続文字列に %4（URI では %5）を加えて public に作成してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定したデータベース「%1」はすでに存在します。ほかのプログラムが同時に作成しました。
+データベースは変更していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>この作成で作ったデータベース「%1」は削除できなかったため、空のまま残っています。
+%2不要なら、DROP DATABASE %3; で削除してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列の %1 が長すぎるため、サーバーに接続しませんでした。サーバーが接続の最初に受け取る設定は、合わせて %2 バイトまでです。
+%1 を短くしてください。
+
+データベースは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>パスワードファイル「%1」は、ほかのユーザーも読み書きできる設定のため使われませんでした。
+使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -1035,6 +1079,39 @@ env.ini という名前のものを削除するか、通常のファイルに置
 %1
 
 このファイルからは何も読み込まず、画面は既定の設定で開きます。シフト JIS で保存し直せば読み込めます。保存するときは、このファイルを置き換えてよいか確かめます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースは変更していません。ほかのプログラムの処理が終わってから、もう一度「作成」をクリックしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースは変更していません。サーバーとネットワークの状態を確かめてから、もう一度「作成」をクリックしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>もう一度「作成」を押すと、このデータベースにテーブルを作成します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>作成を取り消しました。
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーに接続しています…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>テーブルを作成しています…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセルしています…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
