@@ -455,9 +455,7 @@ WriteResult checkLine(const QString &key, const QString &value)
 
 WriteResult encode(const EnvSlots &settings, QByteArray &bytes)
 {
-    // Each line ends in CR LF, the last one too; no byte-order mark. All of
-    // them go through one converter: opening one costs more than encoding a
-    // line.
+    // Each line ends in CR LF, the last one too; no byte-order mark.
     const qsizetype before = bytes.size();
     CodePageText::Converter converter;
     WriteResult result;

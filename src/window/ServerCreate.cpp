@@ -19,6 +19,12 @@ namespace {
 // gone again says nothing the result's message does not.
 constexpr int ShowBoxAfterMs = 300;
 
+QString saying(Jet::ServerAttempt::Stage stage)
+{
+    return stage == Jet::ServerAttempt::Stage::Connecting ? frmConfig::tr("サーバーに接続しています…")
+                                                          : frmConfig::tr("テーブルを作成しています…");
+}
+
 } // namespace
 
 ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
@@ -26,7 +32,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
 {
     Jet::ServerAttempt attempt;
     ProgressBox box(this, tr("キャンセル"));
-    box.setText(tr("サーバーに接続しています…"));
+    box.setText(saying(Jet::ServerAttempt::Stage::Connecting));
     bool cancelling = false;
     // The stages are told on the create's thread; the box hears of them on
     // this one, as long as it is there.
@@ -34,10 +40,8 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
         QMetaObject::invokeMethod(
             &box,
             [&box, &cancelling, stage] {
-                if (cancelling)
-                    return;
-                box.setText(stage == Jet::ServerAttempt::Stage::Connecting ? tr("サーバーに接続しています…")
-                                                                           : tr("テーブルを作成しています…"));
+                if (!cancelling)
+                    box.setText(saying(stage));
             },
             Qt::QueuedConnection);
     };

@@ -50,4 +50,17 @@ const Api *api()
     return SharedLibrary::functions<Api>(Soname, resolveAll);
 }
 
+QByteArray setting(PGconn *db, const char *keyword)
+{
+    QByteArray value;
+    PQconninfoOption *options = api()->conninfo(db);
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (qstrcmp(option->keyword, keyword) == 0 && option->val)
+            value = option->val;
+    }
+    if (options)
+        api()->conninfoFree(options);
+    return value;
+}
+
 } // namespace Libpq

@@ -2,6 +2,7 @@
 
 #include "files/Failure.h"
 
+#include <QByteArray>
 #include <QString>
 #include <libpq-fe.h>
 #include <optional>
@@ -71,5 +72,10 @@ struct Api {
 /// libpq's functions, the library opened on the first call as load()
 /// opens it; nullptr when load() fails.
 const Api *api();
+
+/// A connection's setting as libpq settled on it, from the string, a
+/// service or the environment; empty when it has none. libpq must be
+/// loaded.
+QByteArray setting(PGconn *db, const char *keyword);
 
 } // namespace Libpq

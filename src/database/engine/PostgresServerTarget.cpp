@@ -194,15 +194,8 @@ PGPing ping(const QByteArray &connection, const Secret &password,
 // sslmode libpq settled on, from the string, a service or PGSSLMODE.
 bool verifiesCertificate(PGconn *db)
 {
-    PQconninfoOption *options = pq().conninfo(db);
-    bool verifies = false;
-    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "sslmode") == 0 && option->val)
-            verifies = qstrcmp(option->val, "verify-ca") == 0 || qstrcmp(option->val, "verify-full") == 0;
-    }
-    if (options)
-        pq().conninfoFree(options);
-    return verifies;
+    const QByteArray mode = Libpq::setting(db, "sslmode");
+    return mode == "verify-ca" || mode == "verify-full";
 }
 
 // The password file libpq looked in (the passfile setting, PGPASSFILE or
@@ -211,14 +204,7 @@ bool verifiesCertificate(PGconn *db)
 // is looked at, never read.
 QString ignoredPasswordFile(PGconn *db)
 {
-    PQconninfoOption *options = pq().conninfo(db);
-    QString file;
-    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "passfile") == 0 && option->val)
-            file = QFile::decodeName(option->val);
-    }
-    if (options)
-        pq().conninfoFree(options);
+    const QString file = QFile::decodeName(Libpq::setting(db, "passfile"));
     const QFileInfo info(file);
     constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -336,11 +322,8 @@ public:
             // server says it stopped in time, and then dropped like the rest.
             const Result late(
                 PostgresWaits::outcomeOfStopped(m_maintenance.get(), QDeadlineTimer(DropLimitMs), m_attempt));
-            if (late && succeeded(late)) {
-                m_created = quoted;
-                m_createdName = QString::fromUtf8(name);
-                m_createdAt = landing(m_maintenance.get());
-            }
+            if (late && succeeded(late))
+                made(quoted, name);
             throw abandoned(error);
         }
         if (!succeeded(created)) {
@@ -353,6 +336,13 @@ public:
                 throw Error(QString::fromUtf8(name), {});
             throw Error(Failure::Engine, failureOf(created.get()));
         }
+        made(quoted, name);
+    }
+
+    // The database is there, made by this create: dropped again unless the
+    // schema is committed, and where the tables go.
+    void made(const QByteArray &quoted, const QByteArray &name)
+    {
         m_created = quoted;
         m_createdName = QString::fromUtf8(name);
         m_createdAt = landing(m_maintenance.get());

@@ -63,21 +63,6 @@ void requestCancel(PGconn *db)
     finished.wait_for(500ms);
 }
 
-// A connection's setting as libpq settled on it, from the string, a service
-// or the environment.
-QByteArray option(PGconn *db, const char *keyword)
-{
-    QByteArray value;
-    PQconninfoOption *options = pq().conninfo(db);
-    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
-            value = o->val;
-    }
-    if (options)
-        pq().conninfoFree(options);
-    return value;
-}
-
 // The time libpq gives each host, as its blocking connect reads
 // connect_timeout: none for 0 or less (the attempt's bound still holds),
 // at least two seconds.
@@ -103,8 +88,8 @@ struct Hosts {
         return value.isEmpty() ? QList<QByteArray>() : value.split(',');
     }
     explicit Hosts(PGconn *db)
-        : host(list(option(db, "host"))), hostaddr(list(option(db, "hostaddr"))),
-          port(list(option(db, "port"))), connectTimeout(option(db, "connect_timeout"))
+        : host(list(Libpq::setting(db, "host"))), hostaddr(list(Libpq::setting(db, "hostaddr"))),
+          port(list(Libpq::setting(db, "port"))), connectTimeout(Libpq::setting(db, "connect_timeout"))
     {
     }
     qsizetype count() const { return qMax(host.size(), hostaddr.size()); }
