@@ -5,7 +5,8 @@
 //   the baseline;
 // - files of mixed lines, 100 KB and 1 MB: the reader stays linear, the
 //   larger file costing at most ten times the smaller one.
-// Beside them, start-up's whole settings step on a new window, and a save.
+// Beside them, start-up's whole settings step on a new window, a save, and a
+// damaged file of random bytes.
 
 #include "settings/EnvFile.h"
 
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <unicode/ucnv.h>
 #include <vector>
 
@@ -214,6 +216,32 @@ void BM_DecodeOnlyMixed(benchmark::State &state)
     decodeOnly(state, mixedFolder(state.range(0)));
 }
 BENCHMARK(BM_DecodeOnlyMixed)->Arg(SmallMixed)->Arg(LargeMixed)->Unit(benchmark::kMillisecond);
+
+// A damaged file as large as a read takes: random bytes, most of whose
+// lines are not code page 932. Only the first bad lines are kept, and the
+// window must still come up at once.
+void BM_ReadRandom(benchmark::State &state)
+{
+    static const Folder folder([] {
+        std::mt19937 random(20261220);
+        QByteArray bytes(EnvFile::MaxFileBytes, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(random());
+        return bytes;
+    }());
+    // Start-up tells of the bad lines once.
+    MessageBox::Seam::expect(1);
+    auto window = startedWindow(folder.path());
+    MessageBox::Seam::takeShown();
+    for (auto _ : state) {
+        const EnvFile::ReadResult result = EnvFile::read(folder.path(), *window);
+        if (result.status != EnvFile::ReadResult::Status::Read)
+            state.SkipWithError("env.ini did not read");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * folder.size);
+}
+BENCHMARK(BM_ReadRandom)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

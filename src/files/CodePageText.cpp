@@ -169,39 +169,51 @@ bool Converter::decode(QByteArrayView bytes, QString &text, DecodeFailure *failu
     text.truncate(target - targetStart);
     if (U_SUCCESS(code))
         return true;
-    if (failure) {
-        char invalid[32];
-        int8_t length = sizeof invalid;
-        UErrorCode ignored = U_ZERO_ERROR;
-        ucnv_getInvalidChars(m_converter, invalid, &length, &ignored);
-        if (U_FAILURE(ignored))
-            length = 0;
-        failure->offset = (source - sourceStart) - length;
-        failure->bytes = QByteArray(invalid, length);
-        failure->description = icuError(code);
-    }
+    if (failure)
+        describe(code, source - sourceStart, *failure);
     ucnv_resetToUnicode(m_converter);
     return false;
 }
 
-QString Converter::decodeForDisplay(QByteArrayView bytes)
+void Converter::describe(int code, qsizetype consumed, DecodeFailure &failure) const
+{
+    char invalid[32];
+    int8_t length = sizeof invalid;
+    UErrorCode ignored = U_ZERO_ERROR;
+    ucnv_getInvalidChars(m_converter, invalid, &length, &ignored);
+    if (U_FAILURE(ignored))
+        length = 0;
+    failure.offset = consumed - length;
+    failure.bytes = QByteArray(invalid, length);
+    failure.description = icuError(UErrorCode(code));
+}
+
+QString Converter::decodeForDisplay(QByteArrayView bytes, DecodeFailure *first)
 {
     QString text;
-    if (!m_converter)
+    if (!m_converter) {
+        if (first)
+            *first = {0, bytes.toByteArray(), m_openError};
         return QString(bytes.size(), QChar::ReplacementCharacter);
+    }
     text.resize(bytes.size());
     UChar *const targetStart = reinterpret_cast<UChar *>(text.data());
     UChar *target = targetStart;
-    const char *source = bytes.data();
+    const char *const sourceStart = bytes.data();
+    const char *source = sourceStart;
     const char *const sourceEnd = bytes.data() + bytes.size();
     // Decode up to each bad sequence, mark it and go on after it; the bad
     // sequence is at least one byte, so the text never outgrows the bytes.
+    bool bad = false;
     while (true) {
         UErrorCode code = U_ZERO_ERROR;
         ucnv_toUnicode(m_converter, &target, targetStart + bytes.size(), &source, sourceEnd, nullptr, true,
                        &code);
         if (U_SUCCESS(code))
             break;
+        if (first && !bad)
+            describe(code, source - sourceStart, *first);
+        bad = true;
         ucnv_resetToUnicode(m_converter);
         *target++ = QChar::ReplacementCharacter;
         if (source >= sourceEnd)
@@ -262,8 +274,9 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     QString text;
     qsizetype pos = 0; // the first byte not yet handed over
     while (pos < bytes.size()) {
-        DecodeFailure failure;
-        const bool whole = converter.decode(bytes.sliced(pos), text, &failure);
+        // Where this pass stops is all it needs: the line that stops it is
+        // decoded again on its own.
+        const bool whole = converter.decode(bytes.sliced(pos), text);
         // The lines decoded to their end; without a bad byte, the last line
         // too.
         qsizetype from = 0;
@@ -279,17 +292,16 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
         if (whole)
             break;
         // The line that holds the bad bytes comes after those, and is decoded
-        // on its own so that the failure names its place in the line and
+        // on its own, in one go for the text shown and its first bad
+        // sequence, so that the failure names its place in the line and
         // what the line's own end makes of a lead byte.
         for (; decoded > 0; --decoded)
             pos = lineEnd(bytes, pos).next;
         const LineEnd cut = lineEnd(bytes, pos);
-        const QByteArrayView lineBytes = bytes.sliced(pos, cut.end - pos);
-        QString lineText;
         Line line;
-        line.valid = converter.decode(lineBytes, lineText, &line.failure);
-        if (!line.valid)
-            lineText = converter.decodeForDisplay(lineBytes);
+        line.failure.offset = -1;
+        const QString lineText = converter.decodeForDisplay(bytes.sliced(pos, cut.end - pos), &line.failure);
+        line.valid = line.failure.offset < 0;
         line.text = lineText;
         take(line);
         pos = cut.next;

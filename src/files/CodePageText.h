@@ -67,8 +67,10 @@ public:
     /// before that byte.
     bool decode(QByteArrayView bytes, QString &text, DecodeFailure *failure = nullptr);
     /// The bytes for showing to the user, whatever they hold: a sequence that
-    /// is not code page 932 becomes U+FFFD.
-    QString decodeForDisplay(QByteArrayView bytes);
+    /// is not code page 932 becomes U+FFFD. first, when given, gets the
+    /// first such sequence as decode would give it, and is left as it was
+    /// when there is none.
+    QString decodeForDisplay(QByteArrayView bytes, DecodeFailure *first = nullptr);
 
     /// Appends the text in code page 932 to bytes. False, with the first
     /// character that code page 932 cannot hold in failure, when there is one;
@@ -76,6 +78,10 @@ public:
     bool encode(QStringView text, QByteArray &bytes, EncodeFailure *failure = nullptr);
 
 private:
+    // What ICU says of the bad sequence it stopped at, after `consumed`
+    // bytes.
+    void describe(int code, qsizetype consumed, DecodeFailure &failure) const;
+
     UConverter *m_converter = nullptr;
     int m_openCode = 0; // ICU's UErrorCode, when it has no converter
     QString m_openError;

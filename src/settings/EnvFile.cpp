@@ -55,8 +55,8 @@ std::optional<Problem> toWholeNumber(QStringView text, qint64 minimum, qint64 ma
     // Far beyond any range asked for, but far from overflowing.
     constexpr qint64 cap = qint64(1) << 40;
     qint64 magnitude = 0;
-    for (; i < digits.size(); ++i) {
-        const char16_t c = digits[i].unicode();
+    for (const QChar digit : digits.sliced(i)) {
+        const char16_t c = digit.unicode();
         if (c < u'0' || c > u'9')
             return Problem::NotANumber;
         if (magnitude < cap)
@@ -317,20 +317,35 @@ QString path(const QString &programFolder)
 ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
 {
     ReadResult result;
-    const auto report = [&](BadLine line) {
-        if (++result.badLineCount <= ReadResult::KeptBadLines)
-            result.badLines.append(std::move(line));
-    };
     int number = 0;
+    // A bad line past the ones kept is only counted: building its copies
+    // would cost more than reading it, and a file of random bytes has
+    // thousands.
+    const auto report = [&](Problem problem, QStringView key, QStringView value,
+                            const CodePageText::DecodeFailure *failure = nullptr,
+                            const QString &setting = QString()) {
+        if (++result.badLineCount > ReadResult::KeptBadLines)
+            return;
+        BadLine line;
+        line.number = number;
+        line.key = kept(key);
+        line.value = kept(value);
+        line.problem = problem;
+        if (failure) {
+            line.bytes = failure->bytes;
+            line.detail = failure->description;
+        }
+        line.setting = setting;
+        result.badLines.append(std::move(line));
+    };
     const auto take = [&](const CodePageText::Line &line) {
         ++number;
         if (!line.valid) {
-            report({number, QString(), kept(line.text), Problem::NotCodePage932, line.failure.bytes,
-                    line.failure.description});
+            report(Problem::NotCodePage932, QStringView(), line.text, &line.failure);
             return;
         }
         if (line.text.size() > MaxLineLength) {
-            report({number, QString(), kept(line.text), Problem::LineTooLong, QByteArray(), QString()});
+            report(Problem::LineTooLong, QStringView(), line.text);
             return;
         }
         // Blank lines, comments (only when the very first character is the
@@ -351,16 +366,15 @@ ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
         const std::span<const Target> targets = targetsOf(key);
         if (targets.empty())
             if (const QString setting = nearKey(key, slotKeys()); !setting.isEmpty())
-                report(
-                    {number, kept(key), kept(value), Problem::KeyNotExact, QByteArray(), QString(), setting});
+                report(Problem::KeyNotExact, key, value, nullptr, setting);
         for (const Target &target : targets) {
             qint64 converted = 0;
             if (const std::optional<Problem> problem = convert(target, key, value, converted)) {
-                report({number, kept(key), kept(value), *problem, QByteArray(), QString()});
+                report(*problem, key, value);
                 continue;
             }
             if (target.kind == Target::Text && value.size() > settings.textLimit(target.slot))
-                report({number, kept(key), kept(value), Problem::LongerThanBox, QByteArray(), QString()});
+                report(Problem::LongerThanBox, key, value);
             apply(settings, target, value, converted);
         }
     };

@@ -19,7 +19,11 @@ QStringList readAll(const QString &path)
 {
     QStringList lines;
     const auto take = [&](const Line &line) {
-        lines << (line.valid ? line.text.toString() : QStringLiteral("<bad: %1>").arg(line.text));
+        // A bad line with where its first bad sequence is and its bytes.
+        lines << (line.valid ? line.text.toString()
+                             : QStringLiteral("<bad at %1 (%2): %3>")
+                                   .arg(line.failure.offset)
+                                   .arg(QString::fromLatin1(line.failure.bytes.toHex()), line.text));
     };
     // Far more than any file here.
     if (const std::optional<Failure> failure = readLines(path, 16 * 1024 * 1024, take))
@@ -153,7 +157,7 @@ private slots:
         QTest::newRow("CR alone after a double-byte character")
             << QByteArray("\x95\x5c\r\x97\x5c") << QStringList{QStringLiteral("表"), QStringLiteral("予")};
         QTest::newRow("CR alone around a bad line")
-            << QByteArray("a\r\x93\rb") << QStringList{"a", "<bad: \uFFFD>", "b"};
+            << QByteArray("a\r\x93\rb") << QStringList{"a", "<bad at 0 (93): \uFFFD>", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("CR LF after a long line") << a + "\r\nb\r\n"
                                                  << QStringList{QString::fromLatin1(a), "b"};
@@ -164,20 +168,25 @@ private slots:
             << QStringList{QString::fromLatin1(a) + QStringLiteral("表")};
         // The bad line's bytes are found again past the long line before it.
         QTest::newRow("bad line after a long line")
-            << a + "\r\n\x93\nb" << QStringList{QString::fromLatin1(a), "<bad: \uFFFD>", "b"};
+            << a + "\r\n\x93\nb" << QStringList{QString::fromLatin1(a), "<bad at 0 (93): \uFFFD>", "b"};
         const QByteArray longLine = QByteArray("\x97\x5c").repeated(150000);
         QTest::newRow("very long line")
             << "x\r\n" + longLine + "\r\ny" << QStringList{"x", QStringLiteral("予").repeated(150000), "y"};
         QTest::newRow("bad line among good ones")
-            << QByteArray("one\r\n\x93\r\nthree") << QStringList{"one", "<bad: \uFFFD>", "three"};
+            << QByteArray("one\r\n\x93\r\nthree") << QStringList{"one", "<bad at 0 (93): \uFFFD>", "three"};
         // After a bad line, reading goes on from the next one: the lines
         // keep their order and count wherever the bad ones are.
         QTest::newRow("bad lines first, in a row and last")
             << QByteArray("\x80"
                           "a\r\n\x95\x5c\r\nb\x93\nc\xff\r\n\r\n\x95\x5c\x97")
-            << QStringList{"<bad: \uFFFDa>", "表", "<bad: b\uFFFD>", "<bad: c\uFFFD>", "", "<bad: 表\uFFFD>"};
+            << QStringList{"<bad at 0 (80): \uFFFDa>", "表", "<bad at 1 (93): b\uFFFD>", "<bad at 1 (ff): c\uFFFD>",
+                           "", "<bad at 2 (97): 表\uFFFD>"};
+        // The first bad sequence is the one named; every one is shown.
+        QTest::newRow("two bad sequences in one line")
+            << QByteArray("a\x80\x95\x5c\x85\x40\r\nb")
+            << QStringList{"<bad at 1 (80): a\uFFFD表\uFFFD>", "b"};
         QTest::newRow("a bad line of one byte between empty ones")
-            << QByteArray("\r\n\x80\r\n\r\n") << QStringList{"", "<bad: \uFFFD>", ""};
+            << QByteArray("\r\n\x80\r\n\r\n") << QStringList{"", "<bad at 0 (80): \uFFFD>", ""};
     }
 
     void lines()

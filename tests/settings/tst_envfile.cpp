@@ -425,11 +425,13 @@ private slots:
     void hostileFilesRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("file");
-        const QDir seeds(QStringLiteral(DRAVOLIN_ENVFILE_SEEDS));
-        const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-        QVERIFY2(!names.isEmpty(), qPrintable(seeds.path()));
-        for (const QString &name : names)
-            QTest::newRow(qPrintable(name)) << Files::bytes(seeds.filePath(name));
+        for (const char *folder : {"envfile", "envfile-long"}) {
+            const QDir seeds(QStringLiteral(DRAVOLIN_FUZZ_SEEDS "/") + QLatin1String(folder));
+            const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+            QVERIFY2(!names.isEmpty(), qPrintable(seeds.path()));
+            for (const QString &name : names)
+                QTest::newRow(qPrintable(name)) << Files::bytes(seeds.filePath(name));
+        }
         QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFEM\0y\0B\0o\0l\0d\0=\0\x31\0", 18);
         QTest::newRow("empty") << QByteArray();
     }
