@@ -49,17 +49,24 @@ int main(int argc, char *argv[])
     // this start passes on the one it was given, or gets one.
     auto instance = std::make_unique<SingleInstance>(folders.save);
     if (instance->anotherCopyRuns()) {
-        const std::optional<SingleInstance::HandOffError> error =
-            instance->handOff(WindowActivation::takeToken());
+        const QByteArray token = WindowActivation::takeToken();
+        const std::optional<SingleInstance::HandOffError> error = instance->handOff(token);
         if (!error)
             return 0;
-        // Only its failure has something to show.
-        CommandLine::watchForNoDisplay();
-        QApplication app(argc, argv);
-        CommandLine::displayReached();
-        setUpApplication();
-        frmConfig::ShowHandOffFailure(*error);
-        return 1;
+        if (instance->anotherCopyRuns()) {
+            // Only its failure has something to show.
+            CommandLine::watchForNoDisplay();
+            QApplication app(argc, argv);
+            CommandLine::displayReached();
+            setUpApplication();
+            frmConfig::ShowHandOffFailure(*error);
+            return 1;
+        }
+        // The running copy ended while this start reached for it, and this
+        // start has taken its place: it goes on as a first start, its own
+        // window to come forward with the token.
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token);
     }
 
     // While the application connects to the display.

@@ -156,7 +156,8 @@ HandOffSocket::Address HandOffSocket::address(const QString &folder, const QStri
 }
 
 std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address &to, int waitLimitMs,
-                                                                   const QByteArray &activationToken)
+                                                                   const QByteArray &activationToken,
+                                                                   const std::function<bool()> &copyEnded)
 {
     using Failure = SingleInstance::Failure;
     using Error = SingleInstance::HandOffError;
@@ -194,8 +195,12 @@ std::optional<SingleInstance::HandOffError> HandOffSocket::handOff(const Address
         if (reason == ECONNREFUSED && !to.abstract &&
             ::lstat(QFile::encodeName(to.name).constData(), &there) == 0 && !S_ISSOCK(there.st_mode))
             return Error{Failure::InTheWay, ::Failure::system(ENOTSOCK), to.name};
-        const bool mayAppear =
-            reason == ENOENT || reason == ECONNREFUSED || wouldBlock(reason) || reason == EINTR;
+        // Nobody listens: a copy that has ended since the lock was found
+        // held never will.
+        const bool nobodyListens = reason == ENOENT || reason == ECONNREFUSED;
+        if (nobodyListens && copyEnded && copyEnded())
+            return Error{Failure::NoRunningCopy, std::nullopt};
+        const bool mayAppear = nobodyListens || wouldBlock(reason) || reason == EINTR;
         if (!mayAppear || deadline.remainingTime() <= kConnectRetryMs)
             return fail(Failure::NotConnected, reason);
         QThread::msleep(kConnectRetryMs);

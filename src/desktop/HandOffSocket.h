@@ -41,9 +41,12 @@ Address address(const QString &folder, const QString &base);
 /// Sends the hand-off to whoever listens at the address and waits until it
 /// has been processed, waitLimitMs in all, with the compositor's activation
 /// token when one is given. Fails with the kind of failure and the system's
-/// code.
+/// code. While nobody listens there, copyEnded, when given, is asked
+/// whether the running copy has ended; once it says so the hand-off fails
+/// at once with NoRunningCopy.
 [[nodiscard]] std::optional<SingleInstance::HandOffError>
-handOff(const Address &address, int waitLimitMs, const QByteArray &activationToken = QByteArray());
+handOff(const Address &address, int waitLimitMs, const QByteArray &activationToken = QByteArray(),
+        const std::function<bool()> &copyEnded = {});
 
 } // namespace HandOffSocket
 

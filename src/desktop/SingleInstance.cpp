@@ -30,6 +30,10 @@ struct SingleInstance::Private {
     bool otherRuns = false;
     std::unique_ptr<InstanceLock> lock;
     std::unique_ptr<HandOffListener> listener;
+
+    // Takes the lock when it is free, and then listens for later starts:
+    // this copy is the running one from here on.
+    InstanceLock::Outcome takeLock(SingleInstance &instance, std::optional<::Failure> *cause);
 };
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), d(new Private)
@@ -113,9 +117,8 @@ bool SingleInstance::anotherCopyRuns()
     if (d->lockPath.isEmpty())
         return false; // nowhere private to meet: guardError() says why
 
-    auto lock = std::make_unique<InstanceLock>(d->lockPath);
     std::optional<::Failure> cause;
-    switch (lock->take(&cause)) {
+    switch (d->takeLock(*this, &cause)) {
     case InstanceLock::Outcome::Busy:
         d->otherRuns = true;
         return true;
@@ -124,23 +127,42 @@ bool SingleInstance::anotherCopyRuns()
         d->guardError = {GuardFailure::LockNotMade, QFileInfo(d->lockPath).absolutePath(), cause};
         return false;
     case InstanceLock::Outcome::Taken:
-        break;
+        return false;
     }
-    d->lock = std::move(lock);
-    d->listener = std::make_unique<HandOffListener>(
-        d->socket, [this](const QByteArray &token) { emit activationRequested(token); });
-    d->listener->setWaitLimit(d->waitLimitMs);
+    return false;
+}
+
+InstanceLock::Outcome SingleInstance::Private::takeLock(SingleInstance &instance, std::optional<::Failure> *cause)
+{
+    auto taken = std::make_unique<InstanceLock>(lockPath);
+    const InstanceLock::Outcome outcome = taken->take(cause);
+    if (outcome != InstanceLock::Outcome::Taken)
+        return outcome;
+    otherRuns = false;
+    lock = std::move(taken);
+    listener = std::make_unique<HandOffListener>(
+        socket, [&instance](const QByteArray &token) { emit instance.activationRequested(token); });
+    listener->setWaitLimit(waitLimitMs);
     // Failing that, still the running copy, but a later start will find
     // the lock and not reach this one: the user is told now why.
-    if (const std::optional<::Failure> failure = d->listener->listen())
-        d->guardError = {GuardFailure::NotListening,
-                         d->socket.abstract ? QLatin1Char('@') + d->socket.name : d->socket.name, failure};
-    return false;
+    if (const std::optional<::Failure> failure = listener->listen())
+        guardError = {GuardFailure::NotListening, socket.abstract ? QLatin1Char('@') + socket.name : socket.name,
+                      failure};
+    return outcome;
 }
 
 std::optional<SingleInstance::HandOffError> SingleInstance::handOff(const QByteArray &activationToken)
 {
     if (!d->otherRuns)
         return HandOffError{Failure::NoRunningCopy, std::nullopt};
-    return HandOffSocket::handOff(d->socket, d->waitLimitMs, activationToken);
+    // The copy that held the lock may end between the question and the
+    // hand-off (its window just closed): its socket is gone and nobody will
+    // answer. Once its lock is free this start takes it and is the running
+    // copy itself, rather than wait out the limit and report a copy that no
+    // longer runs.
+    const auto ended = [this] {
+        std::optional<::Failure> ignored; // a lock that cannot be made is no copy's end
+        return d->takeLock(*this, &ignored) == InstanceLock::Outcome::Taken;
+    };
+    return HandOffSocket::handOff(d->socket, d->waitLimitMs, activationToken, ended);
 }

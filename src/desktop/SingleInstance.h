@@ -81,7 +81,9 @@ public:
     /// Sends the hand-off ("% R") to the running copy, with the compositor's
     /// activation token when one is given, and waits until it has been
     /// processed. Fails with the kind of failure and the system's code when
-    /// the running copy cannot be reached.
+    /// the running copy cannot be reached. Fails with NoRunningCopy when the
+    /// running copy has ended since anotherCopyRuns() asked: this copy has
+    /// then taken the lock and listens, and anotherCopyRuns() says false.
     [[nodiscard]] std::optional<HandOffError> handOff(const QByteArray &activationToken = QByteArray());
 
     /// How long handOff() waits for the running copy in all (connecting,

@@ -18,7 +18,8 @@ frmConfig::LoadOutcome frmConfig::Load()
     if (!m_instance)
         setSingleInstance(std::make_unique<SingleInstance>(saveFolder()));
     if (m_instance->anotherCopyRuns())
-        return HandOffToRunningCopy();
+        if (const std::optional<LoadOutcome> handedOff = HandOffToRunningCopy())
+            return *handedOff;
     // Nothing keeps a second window from opening: the user is to know.
     const SingleInstance::GuardError unguarded = m_instance->guardError();
     if (unguarded.failure != SingleInstance::GuardFailure::None)
@@ -69,7 +70,7 @@ void frmConfig::setSingleInstance(std::unique_ptr<SingleInstance> instance)
     connect(m_instance.get(), &SingleInstance::activationRequested, this, &frmConfig::BringForward);
 }
 
-frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
+std::optional<frmConfig::LoadOutcome> frmConfig::HandOffToRunningCopy()
 {
     // From here on nothing of this copy bears the program's caption: what
     // looks for the window by its caption (a window switcher, a script)
@@ -80,6 +81,12 @@ frmConfig::LoadOutcome frmConfig::HandOffToRunningCopy()
     // the compositor; this start passes on the one it was given or gets one.
     const std::optional<SingleInstance::HandOffError> error =
         m_instance->handOff(WindowActivation::takeToken());
+    if (error && !m_instance->anotherCopyRuns()) {
+        // The running copy ended meanwhile and this copy took its place: it
+        // starts up as the first copy does, under its own caption.
+        setWindowTitle(designCaption());
+        return std::nullopt;
+    }
     if (error)
         ShowHandOffFailure(*error, this);
     End();

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class FlexGrid;
 class Frame;
@@ -192,7 +193,9 @@ private:
     void End(); // frmConfig.cpp
 
     // start-up steps (StartUp.cpp)
-    LoadOutcome HandOffToRunningCopy();
+    /// Nothing when the running copy ended meanwhile and this copy took its
+    /// place: start-up goes on.
+    std::optional<LoadOutcome> HandOffToRunningCopy();
     void CentreWindow();
     /// A later start handed off to this copy: restore and activate the
     /// window, once start-up is done, with the compositor's token the later

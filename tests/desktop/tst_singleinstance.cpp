@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,16 @@ int serveAsRunningCopy(SingleInstance &instance, bool busy)
         say(instance.isListening() ? "ready" : "deaf");
     }
     QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
+    // Once the test closes its input, it ends as the program does: its
+    // guard goes, socket first, then the lock.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char byte;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
     return QCoreApplication::exec();
 }
 
@@ -322,6 +333,8 @@ private slots:
     void onlyThisUserMayHandOff();
     void unreachableCopyIsReported_data();
     void unreachableCopyIsReported();
+    void copyThatEndsMeanwhileIsReplaced_data();
+    void copyThatEndsMeanwhileIsReplaced();
     void stoppedCopyOutlivesTheSuitesShell();
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
@@ -711,6 +724,73 @@ void TestSingleInstance::unreachableCopyIsReported()
     QCOMPARE(error->failure, failure);
     // The system's code comes with every failure it has one for.
     QCOMPARE(!error->cause, copy == QLatin1String("wrong"));
+}
+
+// The running copy ends after a later start found its lock held and before
+// that start reached its socket (the user closed the window and started
+// the program again at once). The later start takes its place at once,
+// rather than wait out its limit and report a copy that no longer runs,
+// and the next start hands off to it.
+void TestSingleInstance::copyThatEndsMeanwhileIsReplaced_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("end");
+    // "lock only": the lock is held here and let go; "running": a real
+    // copy that ends as the program does, or is killed, leaving its socket
+    // behind.
+    QTest::newRow("lock let go, never listened") << QStringLiteral("lock only") << QString();
+    QTest::newRow("copy ended") << QStringLiteral("running") << QStringLiteral("end");
+    QTest::newRow("copy killed") << QStringLiteral("running") << QStringLiteral("kill");
+}
+
+void TestSingleInstance::copyThatEndsMeanwhileIsReplaced()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, end);
+
+    const SingleInstance names(programFolder());
+    QLockFile lockOnly(names.lockFilePath());
+    std::unique_ptr<Child> child;
+    if (copy == QLatin1String("lock only")) {
+        QVERIFY(lockOnly.tryLock(0));
+    } else {
+        child = std::make_unique<Child>(QStringList{QStringLiteral("--running-copy"), programFolder()});
+        QCOMPARE(child->nextLine(), QByteArray("ready"));
+    }
+
+    SingleInstance later(programFolder());
+    constexpr int limit = 5000;
+    later.setWaitLimit(limit);
+    QVERIFY(later.anotherCopyRuns());
+
+    if (!child) {
+        lockOnly.unlock();
+    } else {
+        if (end == QLatin1String("kill"))
+            child->process().kill(); // SIGKILL: its socket stays behind
+        else
+            child->process().closeWriteChannel();
+        QVERIFY(child->process().waitForFinished(5000));
+        QCOMPARE(child->process().exitStatus(),
+                 end == QLatin1String("kill") ? QProcess::CrashExit : QProcess::NormalExit);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<SingleInstance::HandOffError> error = later.handOff();
+    QVERIFY(error);
+    QCOMPARE(error->failure, SingleInstance::Failure::NoRunningCopy);
+    QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!later.anotherCopyRuns());
+    QVERIFY(later.isListening());
+    QCOMPARE(later.guardError().failure, SingleInstance::GuardFailure::None);
+
+    QSignalSpy activations(&later, &SingleInstance::activationRequested);
+    Child next({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
+    QVERIFY(next.process().waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(next.process().state(), QProcess::NotRunning, 10000);
+    QCOMPARE(next.process().exitCode(), 0);
+    QCOMPARE(activations.count(), 1);
 }
 
 // When the shell that started the suite in the background returns while a

@@ -15,9 +15,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,6 +49,7 @@ private slots:
     void secondStartHandsOff();
     void killedCopyDoesNotBlockNextStart();
     void unreachableCopyIsReported();
+    void copyEndedMeanwhileIsReplaced();
     void simultaneousStartsGiveOneWindow();
     void handOffGetsThroughWhilePeersIdle();
     void brokenLockIsTakenOverAtOnce_data();
@@ -252,6 +257,50 @@ void TestStartUp::unreachableCopyIsReported()
     QCOMPARE(::kill(pid_t(first->pid()), SIGCONT), 0);
     QVERIFY(first->running());
     QVERIFY(m_x->exists(window));
+}
+
+// The running copy ends after a start found its lock held and before the
+// start reached its socket. The start then runs as the first copy would,
+// with its own window, instead of saying after its wait that the running
+// copy cannot be reached.
+void TestStartUp::copyEndedMeanwhileIsReplaced()
+{
+    // A copy killed leaves its lock file and socket; the test holds that
+    // lock as the copy did, so the next start finds a copy that runs.
+    QString lockPath;
+    {
+        auto ended = start();
+        QVERIFY(ended->started());
+        QVERIFY(ended->windowTitled(*m_x, kCaption, kStartTimeoutMs) != XSession::NoWindow);
+        lockPath = runtimeFile(QStringLiteral("*.lock"));
+        QVERIFY(!lockPath.isEmpty());
+        ended->process().kill();
+        QVERIFY(ended->process().waitForFinished(5000));
+    }
+    const int held = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    auto closeHeld = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    auto next = start();
+    QVERIFY(next->started());
+    // Well within the start's five seconds of trying to reach it, the copy
+    // that held the lock is gone.
+    QTest::qWait(1500);
+    closeHeld.dismiss();
+    ::close(held);
+
+    const XSession::WindowId window = next->windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "the start did not open its own window");
+    QVERIFY(next->running());
+    QCOMPARE(m_x->processOf(window), next->pid());
+
+    // It is the running copy now: a later start hands off to it.
+    auto later = start();
+    QVERIFY(later->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!later->running(), 15000);
+    QCOMPARE(later->process().exitCode(), 0);
+    QVERIFY(next->running());
 }
 
 QString TestStartUp::runtimeFile(const QString &pattern) const
