@@ -207,6 +207,21 @@ private:
     QProcess m_process;
 };
 
+// A later start, a process of its own, hands off to the running copy here:
+// it ends with success and the copy hears of it once.
+bool laterStartHandsOffOnce(SingleInstance &running, const QString &key)
+{
+    QSignalSpy activations(&running, &SingleInstance::activationRequested);
+    Child later({QStringLiteral("--later-start"), key, QStringLiteral("5000")});
+    if (!later.process().waitForStarted())
+        return false;
+    // The running copy answers from this process's event loop.
+    if (!QTest::qWaitFor([&] { return later.process().state() == QProcess::NotRunning; }, 10000))
+        return false;
+    return later.process().exitStatus() == QProcess::NormalExit && later.process().exitCode() == 0 &&
+           activations.count() == 1;
+}
+
 // The running copy's activations as printed by it, one line each.
 int countActivations(const QByteArray &output)
 {
@@ -505,13 +520,7 @@ void TestSingleInstance::lockOfKilledCopyDoesNotBlock()
     SingleInstance next(programFolder());
     QVERIFY(!next.anotherCopyRuns());
     QVERIFY(next.isListening());
-    QSignalSpy activations(&next, &SingleInstance::activationRequested);
-
-    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
-    QVERIFY(later.process().waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
-    QCOMPARE(later.process().exitCode(), 0);
-    QCOMPARE(activations.count(), 1);
+    QVERIFY(laterStartHandsOffOnce(next, programFolder()));
 }
 
 void TestSingleInstance::badPeerIsDroppedAndServerGoesOn_data()
@@ -784,13 +793,7 @@ void TestSingleInstance::copyThatEndsMeanwhileIsReplaced()
     QVERIFY(!later.anotherCopyRuns());
     QVERIFY(later.isListening());
     QCOMPARE(later.guardError().failure, SingleInstance::GuardFailure::None);
-
-    QSignalSpy activations(&later, &SingleInstance::activationRequested);
-    Child next({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
-    QVERIFY(next.process().waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(next.process().state(), QProcess::NotRunning, 10000);
-    QCOMPARE(next.process().exitCode(), 0);
-    QCOMPARE(activations.count(), 1);
+    QVERIFY(laterStartHandsOffOnce(later, programFolder()));
 }
 
 // When the shell that started the suite in the background returns while a
@@ -864,14 +867,8 @@ void TestSingleInstance::brokenLockIsTakenOverAtOnce()
     QVERIFY(!next.anotherCopyRuns());
     QVERIFY(next.isListening());
     QCOMPARE(int(next.guardError().failure), int(SingleInstance::GuardFailure::None));
-    QSignalSpy activations(&next, &SingleInstance::activationRequested);
-
     // ...and a later start hands off to it.
-    Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
-    QVERIFY(later.process().waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
-    QCOMPARE(later.process().exitCode(), 0);
-    QCOMPARE(activations.count(), 1);
+    QVERIFY(laterStartHandsOffOnce(next, programFolder()));
 }
 
 void TestSingleInstance::idlePeersDoNotKeepAStartOut_data()
