@@ -308,45 +308,4 @@ void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &ta
     }
 }
 
-std::optional<Failure> readLines(const QString &path, qint64 maxBytes, const LineTaker &take,
-                                 GuardedFile::Stamp *stamp)
-{
-    // Bytes as they are: text mode would take CR LF apart before the lines
-    // are decoded.
-    QByteArray bytes;
-    if (std::optional<Failure> failure = GuardedFile::read(path, maxBytes, bytes, stamp))
-        return failure;
-    Converter converter;
-    if (std::optional<Failure> failure = converter.openFailure())
-        return failure;
-    decodeLines(bytes, converter, take);
-    return std::nullopt;
-}
-
-// ----------------------------------------------------------------- writeLines
-
-std::optional<Failure> writeLines(const QString &path, const QStringList &lines, Unencodable *unencodable)
-{
-    // Everything is encoded first, so that a character the code page cannot
-    // hold stops the save before the file is touched.
-    Converter converter;
-    if (std::optional<Failure> failure = converter.openFailure())
-        return failure;
-    QByteArray bytes;
-    qsizetype total = 0;
-    for (const QString &line : lines)
-        total += 2 * line.size() + 2;
-    bytes.reserve(total);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        EncodeFailure encodeFailure;
-        if (!converter.encode(lines.at(i), bytes, &encodeFailure)) {
-            if (unencodable)
-                *unencodable = {i, encodeFailure};
-            return Failure::icu(U_INVALID_CHAR_FOUND, encodeFailure.description);
-        }
-        bytes.append("\r\n", 2);
-    }
-    return GuardedFile::replace(path, bytes);
-}
-
 } // namespace CodePageText

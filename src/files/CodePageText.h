@@ -1,12 +1,10 @@
 #pragma once
 
 #include "files/Failure.h"
-#include "files/GuardedFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 #include <functional>
@@ -14,19 +12,19 @@
 
 struct UConverter;
 
-/// Text files in code page 932 (Shift-JIS as Windows extends it) with CR LF
-/// line ends, converted by ICU. Nothing is ever substituted: a byte sequence
+/// Text in code page 932 (Shift-JIS as Windows extends it) with CR LF line
+/// ends, converted by ICU. Nothing is ever substituted: a byte sequence
 /// that is not code page 932, or a character that code page 932 cannot hold,
 /// is reported with its place instead of being replaced on the quiet.
 ///
-/// Files are handled as bytes (never in text mode). A whole file is decoded
-/// in one go: the code page has no shift states, and neither CR nor LF is
-/// ever the trail byte of a double-byte character, so the line ends of the
-/// text are those of the bytes. There is no byte-order mark.
+/// A file's bytes as read (never in text mode) are decoded in one go: the
+/// code page has no shift states, and neither CR nor LF is ever the trail
+/// byte of a double-byte character, so the line ends of the text are those
+/// of the bytes. There is no byte-order mark. Reading and replacing the file
+/// itself is GuardedFile's.
 ///
-/// Nothing here is worded for a user: a file that cannot be read or written
-/// is a Failure (the system's, GuardedFile's, or ICU's when it has no
-/// converter); bytes or characters that do not convert are told by place.
+/// Nothing here is worded for a user: ICU's failure to open its converter
+/// is a Failure; bytes or characters that do not convert are told by place.
 namespace CodePageText {
 
 /// The ICU converter for code page 932. Not "ibm-943", whose table differs
@@ -104,29 +102,5 @@ using LineTaker = std::function<void(const Line &)>;
 /// others. A line that is not code page 932 comes with its failure, and the
 /// lines around it are read as usual.
 void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take);
-
-/// Reads the whole file as GuardedFile::read does, at most maxBytes, and
-/// hands over its lines (decodeLines). False, with failure and no line
-/// handed over, when there is none or it cannot be read (a directory, no
-/// permission, a FIFO, too large), or when ICU has no converter. stamp, when
-/// given, describes what was read.
-[[nodiscard]] std::optional<Failure> readLines(const QString &path, qint64 maxBytes, const LineTaker &take,
-                                               GuardedFile::Stamp *stamp = nullptr);
-
-/// The first line that holds a character code page 932 cannot hold.
-struct Unencodable {
-    qsizetype line = -1;  ///< index of the line; -1 while there is none
-    EncodeFailure encode; ///< the character and its place in that line
-};
-
-/// Replaces the file's content with the lines, each ending in CR LF, all or
-/// nothing: every line is encoded before anything is opened, and the bytes
-/// replace the file as GuardedFile::replace does (a new file that takes the
-/// name only once complete, its link, owner and mode kept). On any failure
-/// the file keeps its old content. A file marked read-only is refused. A
-/// line that does not encode fails with ICU's code, and unencodable, when
-/// given, tells which line and character.
-[[nodiscard]] std::optional<Failure> writeLines(const QString &path, const QStringList &lines,
-                                                Unencodable *unencodable = nullptr);
 
 } // namespace CodePageText

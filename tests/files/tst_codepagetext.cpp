@@ -1,21 +1,15 @@
-// Code page 932 text files: the Windows table and nothing else, lines cut
-// at the right places however the file is read in, and nothing substituted
-// on the way to disk.
+// Code page 932 text: the Windows table and nothing else, lines cut at the
+// right places whatever ends them, and nothing substituted either way.
 
 #include "files/CodePageText.h"
-#include "support/Files.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
 
 using namespace CodePageText;
 
 namespace {
 
-QStringList readAll(const QString &path)
+QStringList linesOf(const QByteArray &bytes)
 {
     QStringList lines;
     const auto take = [&](const Line &line) {
@@ -25,9 +19,8 @@ QStringList readAll(const QString &path)
                                    .arg(line.failure.offset)
                                    .arg(QString::fromLatin1(line.failure.bytes.toHex()), line.text));
     };
-    // Far more than any file here.
-    if (const std::optional<Failure> failure = readLines(path, 16 * 1024 * 1024, take))
-        return {QStringLiteral("<not opened: %1>").arg(failure->detail())};
+    Converter converter;
+    decodeLines(bytes, converter, take);
     return lines;
 }
 
@@ -193,52 +186,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("text"));
-        Files::write(path, bytes);
-        QCOMPARE(readAll(path), lines);
-    }
-
-    void notOpened()
-    {
-        QTemporaryDir dir;
-        QCOMPARE(readAll(dir.path()), QStringList{"<not opened: " + qt_error_string(EISDIR) + ">"});
-        const std::optional<Failure> failure =
-            readLines(dir.filePath(QStringLiteral("missing")), 100, [](const Line &) {});
-        QVERIFY(failure && failure->is(ENOENT));
-        QVERIFY(!failure->detail().isEmpty());
-    }
-
-    // Each line ends in CR LF, the last one too; no byte-order mark.
-    void writeLinesBytes()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("env.ini"));
-        QVERIFY(!writeLines(path, {"a=1", QStringLiteral("b=表～"), "", "c"}));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("a=1\r\nb=\x95\x5c\x81\x60\r\n\r\nc\r\n"));
-    }
-
-    // A character the code page cannot hold: nothing is written, not even
-    // the lines before it, and the failure says which line, where and what.
-    void unencodableWritesNothing()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("env.ini"));
-        Files::write(path, "old\r\n");
-        Unencodable unencodable;
-        const std::optional<Failure> failure =
-            writeLines(path, {"a=1", QStringLiteral("b=x\u301Cy"), "c=2"}, &unencodable);
-        QVERIFY(failure);
-        QCOMPARE(failure->source(), Failure::Source::Icu);
-        QCOMPARE(unencodable.line, qsizetype(1));
-        QCOMPARE(unencodable.encode.index, qsizetype(3));
-        QCOMPARE(unencodable.encode.character, char32_t(0x301C));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"env.ini"});
+        QCOMPARE(linesOf(bytes), lines);
     }
 
     void unencodableCharacters_data()
