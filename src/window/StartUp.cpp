@@ -17,9 +17,11 @@ frmConfig::LoadOutcome frmConfig::Load()
     // own asks here.
     if (!m_instance)
         setSingleInstance(std::make_unique<SingleInstance>(saveFolder()));
-    if (m_instance->anotherCopyRuns())
+    if (m_instance->anotherCopyRuns()) {
+        // Unless that copy ended meanwhile and this one took its place.
         if (const std::optional<LoadOutcome> handedOff = HandOffToRunningCopy())
             return *handedOff;
+    }
     // Nothing keeps a second window from opening: the user is to know.
     const SingleInstance::GuardError unguarded = m_instance->guardError();
     if (unguarded.failure != SingleInstance::GuardFailure::None)
