@@ -5,6 +5,7 @@
 
 #include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
+#include "support/RuntimeFolder.h"
 #include "support/Stopping.h"
 
 #include <QCoreApplication>
@@ -370,12 +371,7 @@ private:
 
 void TestSingleInstance::initTestCase()
 {
-    // A runtime directory of the test run's own, inherited by the helper
-    // processes, keeps the run apart from real copies and from other runs.
-    QVERIFY(m_runtimeDir.isValid());
-    QVERIFY(
-        QFile::setPermissions(m_runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeDir.path()));
+    QVERIFY(RuntimeFolder::use(m_runtimeDir));
 }
 
 void TestSingleInstance::init()

@@ -7,6 +7,7 @@
 #include "database/ScheduleDatabase.h"
 #include "desktop/SingleInstance.h"
 #include "support/PgServer.h"
+#include "support/RuntimeFolder.h"
 #include "support/SilentPeers.h"
 #include "support/WindowFixture.h"
 #include "widgets/ProgressBox.h"
@@ -124,10 +125,7 @@ class CreateWaitsTest : public QObject
 private slots:
     void initTestCase()
     {
-        // A private runtime folder of this run's own, where the copies meet.
-        QVERIFY(m_runtime.isValid());
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(RuntimeFolder::use(m_runtime));
     }
 
     void init()

@@ -4,6 +4,7 @@
 
 #include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
+#include "support/RuntimeFolder.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
 
@@ -17,10 +18,7 @@ class HandOffDuringStartUpTest : public QObject
 private slots:
     void initTestCase()
     {
-        // A private runtime folder of this run's own, where the copies meet.
-        QVERIFY(m_runtime.isValid());
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(RuntimeFolder::use(m_runtime));
     }
 
     void heldUntilStartUpIsDone()

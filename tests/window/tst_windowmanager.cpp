@@ -5,6 +5,7 @@
 
 #include "desktop/SingleInstance.h"
 #include "support/LocalPeer.h"
+#include "support/RuntimeFolder.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -126,9 +127,7 @@ void TestUnderWindowManager::frameIsCentred()
 // and in front, when the program is started once more.
 void TestUnderWindowManager::minimisedWindowComesBackOnALaterStart()
 {
-    QVERIFY(m_runtime.isValid());
-    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    QVERIFY(RuntimeFolder::use(m_runtime));
     WindowFixture fixture;
     frmConfig &window = fixture.load();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
