@@ -108,33 +108,49 @@ private slots:
         QTest::addColumn<QColor>("shown");
         // What the swatch colours: its frames, outermost first, and its label.
         QTest::addColumn<QString>("name");
-        QTest::newRow("frmConfig.BackColor") << 0 << "0" << QColor(0, 0, 0) << QStringLiteral("全体＞背景");
+        // What a screen reader says next: what the colour colours on the main screen.
+        QTest::addColumn<QString>("purpose");
+        QTest::newRow("frmConfig.BackColor") << 0 << "0" << QColor(0, 0, 0) << QStringLiteral("全体＞背景")
+                                             << QStringLiteral("メイン画面全体の背景の色です。");
         QTest::newRow("Spd.ShadowColor")
-            << 1 << "8388736" << QColor(0x80, 0, 0x80) << QStringLiteral("スケジュール部＞見出し＞背景");
+            << 1 << "8388736" << QColor(0x80, 0, 0x80) << QStringLiteral("スケジュール部＞見出し＞背景")
+            << QStringLiteral("スケジュール一覧の見出しの背景の色です。");
         QTest::newRow("Spd.ShadowText")
-            << 2 << "16777215" << QColor(255, 255, 255) << QStringLiteral("スケジュール部＞見出し＞文字");
+            << 2 << "16777215" << QColor(255, 255, 255) << QStringLiteral("スケジュール部＞見出し＞文字")
+            << QStringLiteral("スケジュール一覧の見出しの文字の色です。");
         QTest::newRow("Spd.ShadowDark")
-            << 3 << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部＞見出し＞影");
+            << 3 << "0" << QColor(0, 0, 0) << QStringLiteral("スケジュール部＞見出し＞影")
+            << QStringLiteral("スケジュール一覧の見出しの影の色です。");
         QTest::newRow("Spd.ForeColor")
-            << 4 << "16384" << QColor(0, 0x40, 0) << QStringLiteral("スケジュール部＞他ユーザデータ＞文字");
+            << 4 << "16384" << QColor(0, 0x40, 0) << QStringLiteral("スケジュール部＞他ユーザデータ＞文字")
+            << QStringLiteral("ほかのユーザーの予定の文字の色です。");
         QTest::newRow("Spd.GridColor")
-            << 5 << "8421504" << QColor(0x80, 0x80, 0x80) << QStringLiteral("スケジュール部＞グリッド");
+            << 5 << "8421504" << QColor(0x80, 0x80, 0x80) << QStringLiteral("スケジュール部＞グリッド")
+            << QStringLiteral("スケジュール一覧の罫線の色です。");
         QTest::newRow("Calender.GridLinesColor")
-            << 6 << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部＞グリッド");
+            << 6 << "16711680" << QColor(0, 0, 255) << QStringLiteral("カレンダー部＞グリッド")
+            << QStringLiteral("カレンダーの罫線の色です。");
         QTest::newRow("Calender.DayFontColor")
-            << 7 << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部＞曜日文字");
+            << 7 << "65535" << QColor(255, 255, 0) << QStringLiteral("カレンダー部＞曜日文字")
+            << QStringLiteral("カレンダーの曜日の文字の色です。");
         QTest::newRow("Calender.GridFontColor")
-            << 8 << "16777215" << QColor(255, 255, 255) << QStringLiteral("カレンダー部＞日付文字");
+            << 8 << "16777215" << QColor(255, 255, 255) << QStringLiteral("カレンダー部＞日付文字")
+            << QStringLiteral("カレンダーの日付の文字の色です。");
         QTest::newRow("Label3.BackColor")
-            << 9 << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部＞データ背景");
+            << 9 << "12648447" << QColor(255, 255, 0xC0) << QStringLiteral("詳細部＞データ背景")
+            << QStringLiteral("詳細欄の背景の色です。");
         QTest::newRow("TitleForeColor")
-            << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体＞タイトル文字");
+            << 10 << "16776960" << QColor(0, 255, 255) << QStringLiteral("全体＞タイトル文字")
+            << QStringLiteral("タイトル行の文字の色です。");
         QTest::newRow("MyData") << 11 << "16776960" << QColor(0, 255, 255)
-                                << QStringLiteral("スケジュール部＞自分のデータ＞文字");
+                                << QStringLiteral("スケジュール部＞自分のデータ＞文字")
+                                << QStringLiteral("自分の予定の文字の色です。");
         QTest::newRow("CurBackColor")
-            << 12 << "16711680" << QColor(0, 0, 255) << QStringLiteral("スケジュール部＞当日のデータ＞背景");
-        QTest::newRow("CurTextColor") << 13 << "16776960" << QColor(0, 255, 255)
-                                      << QStringLiteral("スケジュール部＞当日のデータ＞文字");
+            << 12 << "16711680" << QColor(0, 0, 255) << QStringLiteral("スケジュール部＞当日のデータ＞背景")
+            << QStringLiteral("今日の予定の行の背景の色です。");
+        QTest::newRow("CurTextColor")
+            << 13 << "16776960" << QColor(0, 255, 255) << QStringLiteral("スケジュール部＞当日のデータ＞文字")
+            << QStringLiteral("今日の予定の行の文字の色です。");
     }
 
     void swatchDefaults()
@@ -143,6 +159,7 @@ private slots:
         QFETCH(QString, writtenAs);
         QFETCH(QColor, shown);
         QFETCH(QString, name);
+        QFETCH(QString, purpose);
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
@@ -152,11 +169,8 @@ private slots:
         QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
         QCOMPARE(window.Label5[slot]->toolTip(), described);
         QCOMPARE(window.Label5[slot]->accessibleName(), described);
-        const QString purpose =
-            QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description);
-        QCOMPARE(purpose, Texts::swatchPurpose(slot));
-        QVERIFY(!purpose.isEmpty());
-        QVERIFY2(!purpose.contains(name) && !purpose.contains(described), qPrintable(purpose));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description),
+                 purpose);
         // What the user sees in the middle of the swatch.
         const QImage image = window.Label5[slot]->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), shown);
