@@ -179,7 +179,8 @@ private slots:
             << "%db" << QByteArray() << QStringList{"予定表のデータベースではありません"};
         QTest::newRow("another program's database")
             << "%other"
-            << "%db" << QByteArray() << QStringList{"予定表のデータベースではありません", "application id 0"};
+            << "%db" << QByteArray()
+            << QStringList{"予定表のデータベースではありません", "application id 4f746872"};
         QTest::newRow("a broken row")
             << "%broken"
             << "%db" << QByteArray()
@@ -225,14 +226,14 @@ private slots:
         }
         const QString other = fileCalled("other.db");
         QFile::remove(other);
+        QCOMPARE(int(ScheduleDatabase::create(other).failure), int(Jet::Failure::None));
         {
-            sqlite3 *db = nullptr;
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(other).constData(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            // Every table and row a schedule file has, under another
+            // program's id: the id alone tells that it is no schedule file.
+            SqliteFile writer(other);
+            QCOMPARE(writer.exec(QStringLiteral("INSERT INTO memo_tbl(f_title) VALUES ('fine');"
+                                                "PRAGMA application_id = 0x4f746872")),
                      SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "CREATE TABLE memo_tbl (f_no integer)", nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_close(db);
         }
         const QString textFile = fileCalled("notes.txt");
         {
