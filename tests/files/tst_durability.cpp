@@ -8,7 +8,9 @@
 // The trace: this executable defines the C library's calls that matter here,
 // and each records what it did before it returns what the C library's own
 // gives. The program's code is linked in statically, so its calls reach
-// these definitions without a line of it changed.
+// these definitions without a line of it changed. The open can also refuse
+// a nameless file, as a network share's file system does, so that the other
+// way to a name (a hidden name of its own, then a rename) is traced as well.
 
 #include "database/ScheduleDatabase.h"
 #include "files/NamelessFile.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -40,6 +44,10 @@ struct Call {
 };
 
 std::atomic<bool> tracing = false;
+// Whether the system is to refuse nameless files, as a network share does,
+// and how many it refused.
+std::atomic<bool> withoutNamelessFiles = false;
+std::atomic<int> namelessRefused = 0;
 std::mutex traceLock;
 std::vector<Call> trace;
 
@@ -71,6 +79,24 @@ void recordName(int result, int folder, const char *name)
 } // namespace
 
 extern "C" {
+
+int open(const char *path, int flags, ...)
+{
+    static const auto real = next<int (*)(const char *, int, ...)>("open");
+    int mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, int);
+        va_end(arguments);
+    }
+    if (withoutNamelessFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        ++namelessRefused;
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
 
 ssize_t write(int descriptor, const void *bytes, size_t count)
 {
@@ -175,17 +201,24 @@ QStringList stepsFor(const QString &path)
     return steps;
 }
 
-// Traces the calls made while it lives.
+// Traces the calls made while it lives, on a system with nameless files or
+// on one without them.
 class Tracing
 {
 public:
-    Tracing()
+    explicit Tracing(bool nameless = true)
     {
         const std::lock_guard lock(traceLock);
         trace.clear();
+        namelessRefused = 0;
+        withoutNamelessFiles = !nameless;
         tracing = true;
     }
-    ~Tracing() { tracing = false; }
+    ~Tracing()
+    {
+        tracing = false;
+        withoutNamelessFiles = false;
+    }
     Tracing(const Tracing &) = delete;
     Tracing &operator=(const Tracing &) = delete;
 };
@@ -224,24 +257,33 @@ private slots:
         QCOMPARE(stepsFor(path).join(u", "), published.join(u", "));
     }
 
+    // Where the system has no nameless files, the file is written and
+    // synced under a hidden name of its own, then renamed to its name.
     void orderOfEachWayToAName_data()
     {
         QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("nameless"); // whether the system makes nameless files
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("a nameless file published") << "publish" << published;
-        QTest::newRow("a nameless file over an old one") << "replace" << replaced;
-        QTest::newRow("env.ini saved anew") << "save" << replaced;
-        QTest::newRow("env.ini saved for the first time") << "first save" << replaced;
-        QTest::newRow("a schedule file created") << "create" << published;
-        // Where the system has no nameless files, the file is written under
-        // a hidden name of its own and synced, then renamed to its name:
-        // the folder's sync is the publish's part.
-        QTest::newRow("a named file published") << "named publish" << QStringList{"name", "sync folder"};
+        const struct {
+            const char *row, *way;
+            const QStringList &steps; // with nameless files
+        } ways[] = {
+            {"a new file published", "publish", published},
+            {"a new file over an old one", "replace", replaced},
+            {"env.ini saved anew", "save", replaced},
+            {"env.ini saved for the first time", "first save", replaced},
+            {"a schedule file created", "create", published},
+        };
+        for (const auto &way : ways) {
+            QTest::addRow("%s", way.row) << way.way << true << way.steps;
+            QTest::addRow("%s, without nameless files", way.row) << way.way << false << published;
+        }
     }
 
     void orderOfEachWayToAName()
     {
         QFETCH(QString, way);
+        QFETCH(bool, nameless);
         QFETCH(QStringList, steps);
         QTemporaryDir dir;
         const QString path = way == u"create" ? dir.filePath(QStringLiteral("予定.mdb"))
@@ -250,11 +292,8 @@ private slots:
                                  : dir.filePath(QStringLiteral("new.txt"));
         if (way == u"replace" || way == u"save")
             Files::write(path, "old");
-        const QString hidden = dir.filePath(QStringLiteral(".new.txt.building"));
-        if (way == u"named publish")
-            Files::write(hidden, "new");
         {
-            const Tracing tracing;
+            const Tracing tracing(nameless);
             if (way == u"publish" || way == u"replace") {
                 NamelessFile file;
                 QVERIFY(!file.open(dir.path()));
@@ -264,13 +303,13 @@ private slots:
                 MemorySlots settings;
                 QCOMPARE(int(EnvFile::write(dir.path(), settings).status),
                          int(EnvFile::WriteResult::Status::Written));
-            } else if (way == u"create") {
-                QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
             } else {
-                QVERIFY(!NewFile::publish(hidden, path));
+                QCOMPARE(int(ScheduleDatabase::create(path).failure), int(Jet::Failure::None));
             }
         }
+        QCOMPARE(namelessRefused > 0, !nameless);
         QCOMPARE(stepsFor(path).join(u", "), steps.join(u", "));
+        QCOMPARE(Files::entries(dir.path()), QStringList{QFileInfo(path).fileName()});
     }
 };
 
