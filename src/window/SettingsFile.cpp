@@ -95,6 +95,9 @@ QString describe(const EnvFile::BadLine &line)
         return QCoreApplication::translate(
                    "frmConfig", "シフト JIS（コードページ 932）として読めないバイトがあります（%1, %2）。")
             .arg(hexBytes(line.bytes), line.detail);
+    case Problem::NulByte:
+        return QCoreApplication::translate(
+            "frmConfig", "NUL バイト（0x00、␀ と表示）があります。設定の値には使えません。");
     case Problem::LineTooLong:
         return QCoreApplication::translate("frmConfig", "行が長すぎます（1 行 %1 文字まで）。")
             .arg(EnvFile::MaxLineLength);
@@ -113,13 +116,23 @@ QString describe(const EnvFile::BadLine &line)
 // for each of its lines: what it looks like, and that a save asks first.
 QString notTextMessage(EnvFile::NotText notText)
 {
-    const QString looks =
-        notText == EnvFile::NotText::Utf16ByteOrderMark
-            ? QCoreApplication::translate("frmConfig", "先頭に UTF-16 のバイト順マークがあり、"
-                                                       "UTF-16 で保存されたファイルのようです。")
-            : QCoreApplication::translate("frmConfig",
-                                          "ほとんどの文字の間に NUL バイトがあり、UTF-16 "
-                                          "で保存されたファイルか、テキストではないファイルのようです。");
+    QString looks;
+    switch (notText) {
+    case EnvFile::NotText::Utf16ByteOrderMark:
+        looks = QCoreApplication::translate("frmConfig", "先頭に UTF-16 のバイト順マークがあり、"
+                                                         "UTF-16 で保存されたファイルのようです。");
+        break;
+    case EnvFile::NotText::Utf8ByteOrderMark:
+        looks = QCoreApplication::translate("frmConfig", "先頭に UTF-8 のバイト順マークがあり、"
+                                                         "UTF-8 で保存されたファイルのようです。");
+        break;
+    case EnvFile::NotText::NulBytes:
+    case EnvFile::NotText::None:
+        looks = QCoreApplication::translate("frmConfig",
+                                            "ほとんどの文字の間に NUL バイトがあり、UTF-16 "
+                                            "で保存されたファイルか、テキストではないファイルのようです。");
+        break;
+    }
     return QCoreApplication::translate("frmConfig",
                                        "設定ファイル env.ini は、シフト JIS（コードページ 932）の"
                                        "テキストではありません。\n%1\n\n"
