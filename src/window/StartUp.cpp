@@ -1,3 +1,4 @@
+#include "desktop/JapaneseFont.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
 #include "widgets/MessageBox.h"
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
+#include <cstdio>
 #include <utility>
 
 frmConfig::LoadOutcome frmConfig::Load()
@@ -26,6 +28,16 @@ frmConfig::LoadOutcome frmConfig::Load()
     const SingleInstance::GuardError unguarded = m_instance->guardError();
     if (unguarded.failure != SingleInstance::GuardFailure::None)
         MessageBox::show(this, Texts::guardFailure(unguarded), MessageBox::Icon::Warning);
+
+    // Without a face that holds Japanese every caption is drawn as boxes,
+    // and so is this message's Japanese: its English and the package's name
+    // can be read in any font. The same goes to the error output, for a
+    // start from a terminal and the session's log.
+    if (JapaneseFont::installedFamilies().isEmpty()) {
+        const QString message = Texts::noJapaneseFont();
+        std::fputs(qPrintable(QStringLiteral("dravolin-config: ") + message + QLatin1Char('\n')), stderr);
+        MessageBox::show(this, message, MessageBox::Icon::Warning);
+    }
 
     // 2. Centre the window.
     CentreWindow();

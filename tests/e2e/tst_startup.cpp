@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <memory>
@@ -54,8 +54,12 @@ private slots:
     void handOffGetsThroughWhilePeersIdle();
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
+    void noJapaneseFontIsSaid();
 
 private:
+    /// What a start of the program runs in; without a display to connect to
+    /// when onDisplay is false.
+    QProcessEnvironment environment(bool onDisplay = true) const;
     /// A start of the program; without a display to connect to when onDisplay is false.
     std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No);
     /// The one file of the runtime folder that matches pattern, or empty.
@@ -102,7 +106,7 @@ void TestStartUp::cleanup()
     m_runtimeDir.reset();
 }
 
-std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+QProcessEnvironment TestStartUp::environment(bool onDisplay) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (onDisplay)
@@ -120,7 +124,12 @@ std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
                            QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
-    return std::make_unique<Program>(m_binary, QStringList{}, environment, QString(), stopping);
+    return environment;
+}
+
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+{
+    return std::make_unique<Program>(m_binary, QStringList{}, environment(onDisplay), QString(), stopping);
 }
 
 void TestStartUp::showsItsWindow()
@@ -409,6 +418,57 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
     QVERIFY(next->running());
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+}
+
+// A desktop without any Japanese font: every caption would be boxes, and
+// nothing said why. One message before the window, readable in any font
+// for its English and the package's name, and the same once on the error
+// output; then the window opens as usual.
+void TestStartUp::noJapaneseFontIsSaid()
+{
+    QProcessEnvironment latinOnly = environment();
+    latinOnly.insert(
+        QStringLiteral("FONTCONFIG_FILE"),
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../support/fonts/latin.conf")));
+    QProcess program;
+    program.setProcessEnvironment(latinOnly);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    program.start(m_binary, {});
+    QVERIFY(program.waitForStarted(10000));
+    XSession::WindowId box = XSession::NoWindow;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (XSession::WindowId window : m_x->windowsTitled(kProgramTitle))
+                if (m_x->processOf(window) == program.processId())
+                    box = window;
+            return box != XSession::NoWindow;
+        },
+        kStartTimeoutMs));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("fonts-ipafont-gothic")), 2); // in Japanese and in English
+    QVERIFY2(said.contains(QStringLiteral("No font that can show Japanese is installed")), qPrintable(said));
+    QVERIFY2(said.startsWith(QStringLiteral("dravolin-config: 日本語を表示できるフォントがない")),
+             qPrintable(said));
+
+    QVERIFY(m_x->clickCloseBox(box));
+    XSession::WindowId window = XSession::NoWindow;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (XSession::WindowId each : m_x->windowsTitled(kCaption))
+                if (m_x->processOf(each) == program.processId())
+                    window = each;
+            return window != XSession::NoWindow;
+        },
+        kStartTimeoutMs));
+    QTest::qWait(300);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QVERIFY(m_x->clickCloseBox(window));
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)
