@@ -94,22 +94,34 @@ void TestCommandLine::answersWithoutDisplay()
 void TestCommandLine::noDisplaySaysWhich_data()
 {
     QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("platform"); ///< QT_QPA_PLATFORM; empty: not set
     QTest::addColumn<QString>("line");
-    QTest::newRow("no DISPLAY") << QString()
+    QTest::newRow("no DISPLAY") << QString() << QString()
                                 << QStringLiteral(
                                        "dravolin-config: 画面（ディスプレイ）がありません。DISPLAY "
                                        "が設定されていないため、ウィンドウを開けません。"
                                        "デスクトップの端末から起動してください。\n");
-    QTest::newRow("an unreachable one")
-        << QStringLiteral(":4242")
-        << QStringLiteral("dravolin-config: ディスプレイ「:4242」に接続できないため、"
-                          "ウィンドウを開けません。デスクトップが動いていて、"
-                          "DISPLAY が正しいか確かめてください。\n");
+    const QString unreachable = QStringLiteral("dravolin-config: ディスプレイ「:4242」に接続できないため、"
+                                               "ウィンドウを開けません。デスクトップが動いていて、"
+                                               "DISPLAY が正しいか確かめてください。\n");
+    QTest::newRow("an unreachable one") << QStringLiteral(":4242") << QString() << unreachable;
+    QTest::newRow("an unreachable one, its platform named")
+        << QStringLiteral(":4242") << QStringLiteral("xcb") << unreachable;
+    // A platform Qt does not have is no display that cannot be reached: the
+    // setting that names it is what to mend, whatever the display.
+    const QString noSuch = QStringLiteral("dravolin-config: Qt のプラットフォーム「nosuch」はありません"
+                                          "（環境変数 QT_QPA_PLATFORM の値）。環境変数 QT_QPA_PLATFORM "
+                                          "をやめて起動し直すか、使えるもの（");
+    QTest::newRow("a platform Qt does not have")
+        << QStringLiteral(":4242") << QStringLiteral("nosuch") << noSuch;
+    QTest::newRow("nor any it offers")
+        << QStringLiteral(":4242") << QStringLiteral("nosuch;nosuch2:option=1") << noSuch;
 }
 
 void TestCommandLine::noDisplaySaysWhich()
 {
     QFETCH(QString, display);
+    QFETCH(QString, platform);
     QFETCH(QString, line);
     QTemporaryDir folder;
     QTemporaryDir runtime;
@@ -122,6 +134,8 @@ void TestCommandLine::noDisplaySaysWhich()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -129,7 +143,16 @@ void TestCommandLine::noDisplaySaysWhich()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), line);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    if (line.endsWith(u'\n'))
+        QCOMPARE(said, line);
+    else {
+        // The platforms there are follow, then what to do with them.
+        QVERIFY2(said.startsWith(line), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xcb")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("）のどれかにしてください。\n")), qPrintable(said));
+        QCOMPARE(said.count(u'\n'), 1);
+    }
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
 }
 
