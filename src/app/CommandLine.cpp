@@ -129,7 +129,9 @@ Request parse(int argc, char *argv[])
         const QString value = parser.value(folder);
         if (value.trimmed().isEmpty())
             return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
-        request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
+        // Made absolute, not cleaned: ".." is the system's to resolve, after
+        // a link as well, as it does for every file opened in the folder.
+        request.folder = QDir::current().absoluteFilePath(value);
     }
     return request;
 }

@@ -96,7 +96,9 @@ std::optional<Failure> make(const QString &folder, bool shared)
     // The administrator's folder is read by every user; the user's own by
     // the user alone.
     const mode_t mode = shared ? S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXU;
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    // As it stands, for the system to resolve as the save after it will:
+    // cleaned as text, "link/../f" would be made beside the link.
+    const QString path = QDir::current().absoluteFilePath(folder);
     if (QFileInfo(path).isDir())
         return std::nullopt;
     const QByteArray name = QFile::encodeName(path);

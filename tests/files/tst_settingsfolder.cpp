@@ -208,6 +208,13 @@ void TestSettingsFolder::makesMissingFoldersPrivateOrShared()
     QCOMPARE(QFile::permissions(shared) &
                  ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              everyone);
+    // ".." after a link is the folder above the link's target, as it is for
+    // the save that follows: the folder is made where the save will write.
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b")));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("a/b")), root.filePath(QStringLiteral("link"))));
+    QVERIFY(!SettingsFolder::make(root.filePath(QStringLiteral("link/../made"))));
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("a/made"))).isDir());
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("made"))));
     // There already: nothing to do. Under a file, or a file in its place:
     // impossible, and said so by the system's code.
     QVERIFY(!SettingsFolder::make(folder));
