@@ -9,7 +9,6 @@
 #include "window/frmConfig.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <memory>
 #include <optional>
 
@@ -39,9 +38,8 @@ int main(int argc, char *argv[])
     if (request.copyDatabase)
         return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
 
-    const SettingsFolder::Folders folders = SettingsFolder::locate(
-        ProgramFolder::path(argv[0]), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-        request.folder);
+    const SettingsFolder::Folders folders =
+        SettingsFolder::locate(ProgramFolder::path(argv[0]), SettingsFolder::configHome(), request.folder);
 
     // A second start asks first and ends: it needs neither the display nor
     // a window to bring the running copy's window forward. On Wayland the
@@ -77,7 +75,7 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     frmConfig window(folders.read);
-    window.setSaveFolder(folders.save, folders.shared);
+    window.setSaveFolder(folders.save, folders.shared, folders.homeUnknown);
     // The running copy's guard, taken above; later starts that hand off
     // meanwhile wait in its socket's queue until start-up answers them.
     window.setSingleInstance(std::move(instance));

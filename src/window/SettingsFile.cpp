@@ -267,11 +267,18 @@ void frmConfig::Save()
     // The folder or the file refused: the user can make room or change the
     // rights, and save again.
     const auto refused = [&](const Failure &failure) {
+        // Where the user's own folder would have taken the file, that is
+        // what to mend: the folder tried was only the one left.
+        const QString whatToDo =
+            m_homeUnknown
+                ? tr("ホームフォルダーが分からないため、自分用の設定フォルダー（~/.config/dravolin）に"
+                     "保存できません。環境変数 HOME にホームフォルダーをフルパスで設定してから、"
+                     "起動し直してください。")
+                : tr("フォルダー %1 に書き込めることを確かめてから、もう一度保存してください。")
+                      .arg(QDir::toNativeSeparators(folder));
         MessageBox::show(this,
-                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n"
-                            "フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。\n\n"
-                            "env.ini は元のままです。")
-                             .arg(file, failureDetail(failure), QDir::toNativeSeparators(folder)),
+                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n%3\n\nenv.ini は元のままです。")
+                             .arg(file, failureDetail(failure), whatToDo),
                          MessageBox::Icon::Critical);
     };
     if (const std::optional<Failure> failure = SettingsFolder::make(folder, m_saveFolderShared)) {

@@ -66,11 +66,14 @@ public:
     /// Where a save writes env.ini, made when missing: the program folder
     /// unless another was set (an installed program saves the user's own).
     /// shared: the folder is the administrator's, read by every user, and
-    /// made readable to all when a save makes it.
-    void setSaveFolder(const QString &folder, bool shared = false)
+    /// made readable to all when a save makes it. homeUnknown: the user has
+    /// no folder of their own, since the home folder is not known; a save
+    /// that fails says so.
+    void setSaveFolder(const QString &folder, bool shared = false, bool homeUnknown = false)
     {
         m_saveFolder = folder;
         m_saveFolderShared = shared;
+        m_homeUnknown = homeUnknown;
     }
     QString saveFolder() const { return m_saveFolder.isEmpty() ? m_programFolder : m_saveFolder; }
 
@@ -227,6 +230,7 @@ private:
     QString m_programFolder;
     QString m_saveFolder;
     bool m_saveFolderShared = false;
+    bool m_homeUnknown = false;
     OleColor::Value m_backColour = 0;
     /// The carried values Xpos and Ypos, kept for the next save: they are the
     /// main program's window position, and no control here shows them.
