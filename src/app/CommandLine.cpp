@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "files/FileName.h"
+
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,6 +73,16 @@ Request parse(int argc, char *argv[])
         request.exitNow = ExitUsage;
         return request;
     };
+
+    // Every argument is a name the program would keep as text: a folder, a
+    // file, a connection string. One whose bytes are not UTF-8 would reach
+    // the system as other bytes, a folder of another name.
+    for (int i = 1; i < argc; ++i)
+        if (!FileName::isText(argv[i]))
+            return refuse(Text::tr("引数「%1」に UTF-8 として読めないバイトがあります。名前が UTF-8 "
+                                   "でないフォルダーやファイルは扱えません。UTF-8 の名前に変えてから"
+                                   "指定してください。")
+                              .arg(FileName::shown(argv[i])));
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();

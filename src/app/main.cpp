@@ -3,6 +3,7 @@
 #include "desktop/ProgramFolder.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
+#include "files/FileName.h"
 #include "files/SettingsFolder.h"
 #include "window/CopyCommand.h"
 #include "window/Texts.h"
@@ -37,6 +38,19 @@ int main(int argc, char *argv[])
     // A command of its own: no window, no display, no second-start check.
     if (request.copyDatabase)
         return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
+
+    // The program's own folder is where a copy keeps env.ini; one whose name
+    // is not UTF-8 cannot be opened by the text the program holds of it.
+    if (request.folder.isEmpty()) {
+        if (const QByteArray own = ProgramFolder::nativePath(argv[0]); !FileName::isText(own)) {
+            CommandLine::watchForNoDisplay();
+            QApplication app(argc, argv);
+            CommandLine::displayReached();
+            setUpApplication();
+            frmConfig::ShowUnreadableFolder(FileName::shown(own));
+            return 1;
+        }
+    }
 
     const SettingsFolder::Folders folders =
         SettingsFolder::locate(ProgramFolder::path(argv[0]), SettingsFolder::configHome(), request.folder);

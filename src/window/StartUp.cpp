@@ -115,6 +115,19 @@ void frmConfig::ShowHandOffFailure(const SingleInstance::HandOffError &error, QW
     MessageBox::show(parent, Texts::handOffFailure(error), MessageBox::Icon::Critical);
 }
 
+void frmConfig::ShowUnreadableFolder(const QString &shown)
+{
+    MessageBox::setProgramTitle(Texts::programTitle());
+    MessageBox::show(nullptr,
+                     tr("このプログラムのフォルダー「%1」の名前に UTF-8 として読めないバイトがあるため、"
+                        "そこにある設定ファイル env.ini を読むことも、そこに保存することもできません。\n"
+                        "フォルダーの名前を UTF-8 の名前に変えるか、「--folder フォルダー」で設定の"
+                        "フォルダーを指定して起動し直してください。\n\n"
+                        "何も読み込まず、何も保存せずに終了します。")
+                         .arg(shown),
+                     MessageBox::Icon::Critical);
+}
+
 void frmConfig::CentreWindow()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -92,6 +92,10 @@ public:
     /// A second start's one message, when the running copy could not be
     /// brought forward; the application object must exist.
     static void ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent = nullptr);
+    /// The one message of a start whose program folder has a name that is
+    /// not UTF-8 (shown: the name with its bad bytes as \xHH): nothing is
+    /// read from it or saved there. The application object must exist.
+    static void ShowUnreadableFolder(const QString &shown);
     /// What reading env.ini came to.
     enum class EnvFileRead {
         Absent, ///< there is none: the settings keep their defaults

@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
@@ -55,6 +57,7 @@ private slots:
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
     void noJapaneseFontIsSaid();
+    void programFolderThatIsNoTextIsRefused();
 
 private:
     /// What a start of the program runs in; without a display to connect to
@@ -469,6 +472,43 @@ void TestStartUp::noJapaneseFontIsSaid()
     QVERIFY(m_x->clickCloseBox(window));
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
+}
+
+// A copy in a folder whose name is not UTF-8: the program holds names as
+// text, and the text of that name opens another folder. It says so and ends,
+// having read nothing and saved nothing anywhere.
+void TestStartUp::programFolderThatIsNoTextIsRefused()
+{
+    // The name's bytes are made by the shell: a QString cannot carry them.
+    const QString script = QStringLiteral("folder=\"$0/$(printf 'x\\377')\"; mkdir \"$folder\" && "
+                                          "cp \"$1\" \"$folder/\" && exec \"$folder/dravolin-config\"");
+    Program program(QStringLiteral("sh"), {QStringLiteral("-c"), script, m_folder->path(), m_binary},
+                    environment());
+    QVERIFY(program.started());
+    const XSession::WindowId box = program.windowTitled(*m_x, kProgramTitle, kStartTimeoutMs);
+    QVERIFY2(box != XSession::NoWindow, "no message about the folder");
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+    QVERIFY(m_x->clickCloseBox(box));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    QCOMPARE(program.process().exitCode(), 1);
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+    // Nothing made: beside the binary only the folder, in it only the copy
+    // (no env.ini), and no folder of a name with U+FFFD in it. Listed as
+    // the system's bytes: Qt's listing leaves out a name it cannot decode.
+    const auto entries = [](const QByteArray &path) {
+        QList<QByteArray> names;
+        if (DIR *dir = ::opendir(path.constData())) {
+            while (const dirent *entry = ::readdir(dir))
+                if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                    names << QByteArray(entry->d_name);
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const QByteArray top = QFile::encodeName(m_folder->path());
+    QCOMPARE(entries(top), (QList<QByteArray>{"dravolin-config", "x\xFF"}));
+    QCOMPARE(entries(top + "/x\xFF"), QList<QByteArray>{"dravolin-config"});
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

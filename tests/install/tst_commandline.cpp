@@ -1,6 +1,7 @@
 // The command line is read before any display is opened: --help, --version
 // and a mistake must work in a terminal without one, and end at once.
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void answersWithoutDisplay();
     void noDisplaySaysWhich_data();
     void noDisplaySaysWhich();
+    void refusesNamesThatAreNotText_data();
+    void refusesNamesThatAreNotText();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -154,6 +157,53 @@ void TestCommandLine::noDisplaySaysWhich()
         QCOMPARE(said.count(u'\n'), 1);
     }
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+}
+
+// A name whose bytes are not UTF-8 would reach the system as other bytes,
+// another folder or file: refused before anything is opened, and said
+// with its bad bytes shown.
+void TestCommandLine::refusesNamesThatAreNotText_data()
+{
+    QTest::addColumn<QString>("arguments"); ///< for the shell, %1 the test's folder
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("--folder") << QStringLiteral("--folder \"%1/a$(printf '\\377')b/予\"")
+                              << QStringLiteral("%1/a\\xFFb/予");
+    QTest::newRow("--folder=") << QStringLiteral("\"--folder=%1/$(printf '\\202\\240')\"")
+                               << QStringLiteral("--folder=%1/\\x82\\xA0");
+    QTest::newRow("--copy-database") << QStringLiteral(
+                                            "--copy-database \"%1/$(printf '\\351\\200').db\" service=team")
+                                     << QStringLiteral("%1/\\xE9\\x80.db");
+}
+
+void TestCommandLine::refusesNamesThatAreNotText()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // Refused before any window: none could open here.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + arguments.arg(folder.path()),
+                   QStringLiteral(DRAVOLIN_CONFIG_BINARY)});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.startsWith(
+                 QStringLiteral("dravolin-config: 引数「%1」に UTF-8 として読めないバイトがあります。")
+                     .arg(shown.arg(folder.path()))),
+             qPrintable(errors));
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
