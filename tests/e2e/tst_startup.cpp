@@ -433,45 +433,34 @@ void TestStartUp::noJapaneseFontIsSaid()
     latinOnly.insert(
         QStringLiteral("FONTCONFIG_FILE"),
         QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../support/fonts/latin.conf")));
-    QProcess program;
-    program.setProcessEnvironment(latinOnly);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    auto stop = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
-    program.start(m_binary, {});
-    QVERIFY(program.waitForStarted(10000));
-    XSession::WindowId box = XSession::NoWindow;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (XSession::WindowId window : m_x->windowsTitled(kProgramTitle))
-                if (m_x->processOf(window) == program.processId())
-                    box = window;
-            return box != XSession::NoWindow;
-        },
-        kStartTimeoutMs));
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(said.count(QStringLiteral("fonts-ipafont-gothic")), 2); // in Japanese and in English
-    QVERIFY2(said.contains(QStringLiteral("No font that can show Japanese is installed")), qPrintable(said));
-    QVERIFY2(said.startsWith(QStringLiteral("dravolin-config: 日本語を表示できるフォントがない")),
-             qPrintable(said));
+    // The error output into a file of the test's, to be read while the
+    // program runs.
+    const QString errors = m_runtimeDir->filePath(QStringLiteral("errors.txt"));
+    Program program(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>\"$1\""), m_binary, errors},
+                    latinOnly);
+    QVERIFY(program.started());
+    const XSession::WindowId box = program.windowTitled(*m_x, kProgramTitle, kStartTimeoutMs);
+    QVERIFY2(box != XSession::NoWindow, "no message about the fonts");
+    const auto said = [&] {
+        QFile file(errors);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString before = said();
+    QCOMPARE(before.count(QStringLiteral("fonts-ipafont-gothic")), 2); // in Japanese and in English
+    QVERIFY2(before.contains(QStringLiteral("No font that can show Japanese is installed")),
+             qPrintable(before));
+    QVERIFY2(before.startsWith(QStringLiteral("dravolin-config: 日本語を表示できるフォントがない")),
+             qPrintable(before));
 
     QVERIFY(m_x->clickCloseBox(box));
-    XSession::WindowId window = XSession::NoWindow;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (XSession::WindowId each : m_x->windowsTitled(kCaption))
-                if (m_x->processOf(each) == program.processId())
-                    window = each;
-            return window != XSession::NoWindow;
-        },
-        kStartTimeoutMs));
+    const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "no window after the message");
     QTest::qWait(300);
-    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(said(), before); // once
     QVERIFY(m_x->clickCloseBox(window));
-    QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    QCOMPARE(program.process().exitCode(), 0);
 }
 
 // A copy in a folder whose name is not UTF-8: the program holds names as
