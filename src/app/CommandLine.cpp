@@ -33,10 +33,6 @@ void print(std::FILE *stream, const QString &message)
     std::fputs(message.toLocal8Bit().constData(), stream);
 }
 
-} // namespace
-
-namespace {
-
 // The platform the command line asks Qt for ("-platform NAME" or
 // "--platform NAME", as Qt reads it), for the words when none opens.
 QString platformArgument;
@@ -180,13 +176,12 @@ QStringList installedPlatforms()
 // The platform named on the command line or in QT_QPA_PLATFORM when Qt has
 // none of that name (nor of any other the setting offers, "a;b"); empty
 // when one is there or none was named, and it is the display that failed.
-QString missingPlatform()
+QString missingPlatform(const QStringList &installed)
 {
     const QString named =
         platformArgument.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformArgument;
     if (named.isEmpty())
         return QString();
-    const QStringList installed = installedPlatforms();
     const QStringList offered = named.split(u';', Qt::SkipEmptyParts);
     for (const QString &platform : offered)
         // What follows a colon are the platform's own options.
@@ -209,14 +204,15 @@ void noDisplayHandler(QtMsgType type, const QMessageLogContext &context, const Q
             print(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
         return;
     }
-    if (const QString missing = missingPlatform(); !missing.isEmpty()) {
+    const QStringList installed = installedPlatforms();
+    if (const QString missing = missingPlatform(installed); !missing.isEmpty()) {
         const QString setting = platformArgument.isEmpty() ? Text::tr("環境変数 QT_QPA_PLATFORM")
                                                            : Text::tr("オプション -platform");
         print(stderr,
               QStringLiteral("dravolin-config: ") +
                   Text::tr("Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、"
                            "使えるもの（%3）のどれかにしてください。")
-                      .arg(missing, setting, installedPlatforms().join(QStringLiteral("、"))) +
+                      .arg(missing, setting, installed.join(QStringLiteral("、"))) +
                   QLatin1Char('\n'));
         std::fflush(stderr);
         std::_Exit(ExitNoDisplay);

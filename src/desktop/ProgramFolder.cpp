@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <climits>
 #include <cstdlib>
 
 QString ProgramFolder::path(const char *argv0)
