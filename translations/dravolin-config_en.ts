@@ -54,6 +54,22 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>引数「%1」に UTF-8 として読めないバイトがあります。名前が UTF-8 でないフォルダーやファイルは扱えません。UTF-8 の名前に変えてから指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>環境変数 QT_QPA_PLATFORM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オプション -platform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、使えるもの（%3）のどれかにしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CopyCommand</name>
@@ -796,6 +812,15 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
 使うには、chmod 600 %1 で自分だけが読み書きできるようにしてください（0600 以下）。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>日本語を表示できるフォントがないため、この画面の文字は四角などで表示され、読めません。
+日本語のフォントをインストールしてから、起動し直してください。Debian や Ubuntu ではパッケージ fonts-ipafont-gothic です（ほかの日本語フォントでもかまいません）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No font that can show Japanese is installed, so the captions of this window are drawn as boxes. Install a Japanese font, then start the program again: on Debian and Ubuntu the package fonts-ipafont-gothic (any other Japanese font will do as well).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -939,17 +964,6 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
 %2
 
 画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが使っていないかを確かめてから、起動し直してください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>設定を保存できませんでした。
-%1
-
-%2
-
-フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。
-
-env.ini は元のままです。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1112,6 +1126,40 @@ env.ini という名前のものを削除するか、通常のファイルに置
     </message>
     <message>
         <source>キャンセルしています…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NUL バイト（0x00、␀ と表示）があります。設定の値には使えません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先頭に UTF-8 のバイト順マークがあり、UTF-8 で保存されたファイルのようです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ホームフォルダーが分からないため、自分用の設定フォルダー（~/.config/dravolin）に保存できません。環境変数 HOME にホームフォルダーをフルパスで設定してから、起動し直してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダー %1 に書き込めることを確かめてから、もう一度保存してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした。
+%1
+
+%2
+
+%3
+
+env.ini は元のままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このプログラムのフォルダー「%1」の名前に UTF-8 として読めないバイトがあるため、そこにある設定ファイル env.ini を読むことも、そこに保存することもできません。
+フォルダーの名前を UTF-8 の名前に変えるか、「--folder フォルダー」で設定のフォルダーを指定して起動し直してください。
+
+何も読み込まず、何も保存せずに終了します。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,9 +1,16 @@
 #include "app/CommandLine.h"
 
+#include "files/FileName.h"
+
 #include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +33,22 @@ void print(std::FILE *stream, const QString &message)
     std::fputs(message.toLocal8Bit().constData(), stream);
 }
 
+// The platform the command line asks Qt for ("-platform NAME" or
+// "--platform NAME", as Qt reads it), for the words when none opens.
+QString platformArgument;
+
+void rememberPlatform(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            platformArgument = QString::fromLocal8Bit(argv[i + 1]);
+}
+
 } // namespace
 
 Request parse(int argc, char *argv[])
 {
+    rememberPlatform(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -50,6 +69,16 @@ Request parse(int argc, char *argv[])
         request.exitNow = ExitUsage;
         return request;
     };
+
+    // Every argument is a name the program would keep as text: a folder, a
+    // file, a connection string. One whose bytes are not UTF-8 would reach
+    // the system as other bytes, a folder of another name.
+    for (int i = 1; i < argc; ++i)
+        if (!FileName::isText(argv[i]))
+            return refuse(Text::tr("引数「%1」に UTF-8 として読めないバイトがあります。名前が UTF-8 "
+                                   "でないフォルダーやファイルは扱えません。UTF-8 の名前に変えてから"
+                                   "指定してください。")
+                              .arg(FileName::shown(argv[i])));
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -108,7 +137,9 @@ Request parse(int argc, char *argv[])
         const QString value = parser.value(folder);
         if (value.trimmed().isEmpty())
             return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
-        request.folder = QDir::cleanPath(QDir::current().absoluteFilePath(value));
+        // Made absolute, not cleaned: ".." is the system's to resolve, after
+        // a link as well, as it does for every file opened in the folder.
+        request.folder = QDir::current().absoluteFilePath(value);
     }
     return request;
 }
@@ -117,6 +148,47 @@ namespace {
 
 constexpr int ExitNoDisplay = 1;
 QtMessageHandler previousHandler = nullptr;
+
+// The platforms Qt can open here: the keys of the platform plugins in the
+// folders Qt looks in, read from the plugins' metadata without loading them.
+QStringList installedPlatforms()
+{
+    QStringList folders;
+    for (const QString &folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+        folders << folder + QStringLiteral("/platforms");
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        folders << own;
+    QStringList keys;
+    for (const QString &folder : folders) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonObject metaData = QPluginLoader(file.filePath()).metaData();
+            for (const QJsonValue key :
+                 metaData.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+                if (!keys.contains(key.toString(), Qt::CaseInsensitive))
+                    keys << key.toString();
+        }
+    }
+    keys.sort(Qt::CaseInsensitive);
+    return keys;
+}
+
+// The platform named on the command line or in QT_QPA_PLATFORM when Qt has
+// none of that name (nor of any other the setting offers, "a;b"); empty
+// when one is there or none was named, and it is the display that failed.
+QString missingPlatform(const QStringList &installed)
+{
+    const QString named =
+        platformArgument.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformArgument;
+    if (named.isEmpty())
+        return QString();
+    const QStringList offered = named.split(u';', Qt::SkipEmptyParts);
+    for (const QString &platform : offered)
+        // What follows a colon are the platform's own options.
+        if (installed.contains(platform.section(u':', 0, 0), Qt::CaseInsensitive))
+            return QString();
+    return offered.isEmpty() ? named : offered.constFirst().section(u':', 0, 0);
+}
 
 // Qt's platform plugin says in English that it could not connect, then stops
 // the program with a fatal message: the words are only the plugin's, so the
@@ -131,6 +203,19 @@ void noDisplayHandler(QtMsgType type, const QMessageLogContext &context, const Q
         else
             print(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
         return;
+    }
+    const QStringList installed = installedPlatforms();
+    if (const QString missing = missingPlatform(installed); !missing.isEmpty()) {
+        const QString setting = platformArgument.isEmpty() ? Text::tr("環境変数 QT_QPA_PLATFORM")
+                                                           : Text::tr("オプション -platform");
+        print(stderr,
+              QStringLiteral("dravolin-config: ") +
+                  Text::tr("Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、"
+                           "使えるもの（%3）のどれかにしてください。")
+                      .arg(missing, setting, installed.join(QStringLiteral("、"))) +
+                  QLatin1Char('\n'));
+        std::fflush(stderr);
+        std::_Exit(ExitNoDisplay);
     }
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     const QString x = qEnvironmentVariable("DISPLAY");

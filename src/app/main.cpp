@@ -3,13 +3,13 @@
 #include "desktop/ProgramFolder.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
+#include "files/FileName.h"
 #include "files/SettingsFolder.h"
 #include "window/CopyCommand.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <memory>
 #include <optional>
 
@@ -39,9 +39,21 @@ int main(int argc, char *argv[])
     if (request.copyDatabase)
         return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
 
-    const SettingsFolder::Folders folders = SettingsFolder::locate(
-        ProgramFolder::path(argv[0]), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-        request.folder);
+    // The program's own folder is where a copy keeps env.ini; one whose name
+    // is not UTF-8 cannot be opened by the text the program holds of it.
+    if (request.folder.isEmpty()) {
+        if (const QByteArray own = ProgramFolder::nativePath(argv[0]); !FileName::isText(own)) {
+            CommandLine::watchForNoDisplay();
+            QApplication app(argc, argv);
+            CommandLine::displayReached();
+            setUpApplication();
+            frmConfig::ShowUnreadableFolder(FileName::shown(own));
+            return 1;
+        }
+    }
+
+    const SettingsFolder::Folders folders =
+        SettingsFolder::locate(ProgramFolder::path(argv[0]), SettingsFolder::configHome(), request.folder);
 
     // A second start asks first and ends: it needs neither the display nor
     // a window to bring the running copy's window forward. On Wayland the
@@ -77,7 +89,7 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     frmConfig window(folders.read);
-    window.setSaveFolder(folders.save, folders.shared);
+    window.setSaveFolder(folders.save, folders.shared, folders.homeUnknown);
     // The running copy's guard, taken above; later starts that hand off
     // meanwhile wait in its socket's queue until start-up answers them.
     window.setSingleInstance(std::move(instance));

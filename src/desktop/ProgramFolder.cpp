@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdlib>
 
 QString ProgramFolder::path(const char *argv0)
 {
@@ -20,4 +21,16 @@ QString ProgramFolder::path(const char *argv0)
         file = QStandardPaths::findExecutable(file);
     const QFileInfo info(file);
     return info.exists() ? QFileInfo(info.canonicalFilePath()).absolutePath() : info.absolutePath();
+}
+
+QByteArray ProgramFolder::nativePath(const char *argv0)
+{
+    // The kernel's link, read as bytes, and its folder.
+    if (char *file = ::realpath("/proc/self/exe", nullptr)) {
+        QByteArray folder(file);
+        std::free(file);
+        const qsizetype slash = folder.lastIndexOf('/');
+        return slash <= 0 ? QByteArray("/") : folder.first(slash);
+    }
+    return QFile::encodeName(path(argv0));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 /// The folder of the program's own file, links resolved: the program folder
@@ -12,5 +13,9 @@ namespace ProgramFolder {
 /// argv0: the program's name as it was started, for a system that does not
 /// say which file runs.
 QString path(const char *argv0);
+
+/// The same folder as the system's bytes, which path() holds as text: they
+/// differ when the folder's name is not UTF-8 (FileName::isText()).
+QByteArray nativePath(const char *argv0);
 
 } // namespace ProgramFolder

@@ -36,13 +36,21 @@ std::optional<Failure> publish(const QString &from, const QString &to)
     return std::nullopt;
 }
 
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.first(slash);
+}
+
 void syncFolderOf(const QString &path)
 {
     // Without this a new name may be lost to a crash although the file's
     // content is on disk; the file is complete either way, so a folder that
     // cannot be synchronised is no failure.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
     ::fsync(folder);

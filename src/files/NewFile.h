@@ -20,6 +20,12 @@ bool entryExists(const QString &path);
 /// ago) is never replaced: the call fails instead and `from` keeps its name.
 [[nodiscard]] std::optional<Failure> publish(const QString &from, const QString &to);
 
+/// The folder a path's entry is made in: its text up to the last
+/// separator, as it stands, for the system to resolve ("a/link/.." is
+/// above the link's target, not "a"); "/" for an entry of the root, "."
+/// for a bare name.
+QString folderOf(const QString &path);
+
 /// Makes the entry of the path in its folder durable (the folder's own
 /// content, not the file's), as far as the system lets it.
 void syncFolderOf(const QString &path);

@@ -29,16 +29,20 @@ Folders choose(const Places &places)
         places.configHome.isEmpty() ? QString() : QDir(places.configHome).filePath(kUserFolderName);
     if (places.installed && !places.systemFolders.isEmpty()) {
         const QString system = systemFolder(places.systemFolders);
+        if (places.systemFolderWritable)
+            return {system, system, true};
         // Without a configuration folder of the user's there is nowhere
         // else to go; a save then fails and says why.
-        if (places.systemFolderWritable || user.isEmpty())
-            return {system, system, true};
+        if (user.isEmpty())
+            return {system, system, true, true};
         if (holdsEnvFile(user) || !holdsEnvFile(system))
             return {user, user};
         return {system, user};
     }
-    if (places.programFolderWritable || user.isEmpty())
+    if (places.programFolderWritable)
         return {places.programFolder, places.programFolder};
+    if (user.isEmpty())
+        return {places.programFolder, places.programFolder, false, true};
     if (holdsEnvFile(user) || !holdsEnvFile(places.programFolder))
         return {user, user};
     return {places.programFolder, user};
@@ -50,6 +54,18 @@ QString systemFolder(const QStringList &systemFolders)
         if (holdsEnvFile(QDir(folder).filePath(kUserFolderName)))
             return QDir(folder).filePath(kUserFolderName);
     return systemFolders.isEmpty() ? QString() : QDir(systemFolders.constFirst()).filePath(kUserFolderName);
+}
+
+QString configHome()
+{
+    // A path from the root: Qt's own test would take ":/..." for one, a
+    // path into the program's resources.
+    const auto absolute = [](const QString &path) { return path.startsWith(u'/'); };
+    if (const QString own = qEnvironmentVariable("XDG_CONFIG_HOME"); absolute(own))
+        return own;
+    if (const QString home = qEnvironmentVariable("HOME"); absolute(home))
+        return home + QStringLiteral("/.config");
+    return QString();
 }
 
 Folders locate(const QString &programFolder, const QString &configHome, const QString &explicitFolder)
@@ -69,7 +85,7 @@ Folders locate(const QString &programFolder, const QString &configHome, const QS
     // The configuration folders of the XDG base directory rules.
     const QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
     for (const QString &folder : dirs.split(u':', Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(folder))
+        if (folder.startsWith(u'/'))
             places.systemFolders.append(folder);
     if (places.systemFolders.isEmpty())
         places.systemFolders.append(QStringLiteral("/etc/xdg"));
@@ -96,7 +112,9 @@ std::optional<Failure> make(const QString &folder, bool shared)
     // The administrator's folder is read by every user; the user's own by
     // the user alone.
     const mode_t mode = shared ? S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH : S_IRWXU;
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    // As it stands, for the system to resolve as the save after it will:
+    // cleaned as text, "link/../f" would be made beside the link.
+    const QString path = QDir::current().absoluteFilePath(folder);
     if (QFileInfo(path).isDir())
         return std::nullopt;
     const QByteArray name = QFile::encodeName(path);

@@ -30,6 +30,10 @@ struct Folders {
     /// The save folder is the administrator's, read by every user: made
     /// readable to all, not private.
     bool shared = false;
+    /// The user's own folder would be the save folder, but the user has
+    /// none, since the home folder is not known (see configHome()): the
+    /// save folder is only the one left.
+    bool homeUnknown = false;
 };
 
 /// What the choice depends on.
@@ -44,14 +48,21 @@ struct Places {
     /// The user may write the administrator's folder (or make it): the
     /// user is the administrator.
     bool systemFolderWritable = false;
-    /// The user's configuration folder ($XDG_CONFIG_HOME or ~/.config);
-    /// empty when the user has none.
+    /// The user's configuration folder (configHome()); empty when the user
+    /// has none.
     QString configHome;
     QString explicitFolder; ///< empty when none was named
 };
 
 /// The rule above.
 Folders choose(const Places &places);
+
+/// The user's configuration folder by the XDG base directory rules:
+/// $XDG_CONFIG_HOME when it is an absolute path (a relative one is ignored,
+/// as the rules say: it would name another folder from each working
+/// folder), else $HOME/.config. Empty when the home folder is not known:
+/// HOME unset, empty or not an absolute path.
+QString configHome();
 
 /// choose() with the places looked up: the program folder's writability,
 /// whether it is installed, $XDG_CONFIG_DIRS and the administrator's

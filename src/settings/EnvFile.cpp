@@ -269,20 +269,27 @@ void apply(EnvSlots &settings, Target target, QStringView value, qint64 number)
     }
 }
 
-// The setting a key of no slot seems meant for: one of the slots' keys in
-// another case or with blanks around it, as a hand-edited file has them. The
-// line is not taken (the key must match exactly), but the user hears of it:
-// a save would otherwise write the default over what was meant.
-QString nearKey(QStringView key, const QList<KeyedTarget> &keys)
+// The setting a key of no slot seems meant for: one of the slots' keys, or
+// a carried value's ("w01" for "W01"), in another case or with blanks around
+// it, as a hand-edited file has them. The line is not taken (the key must
+// match exactly), but the user hears of it: a save would otherwise write
+// the default over what was meant, or drop the carried value.
+QString nearKey(QStringView key)
 {
     const QStringView bare = key.trimmed();
     if (bare.isEmpty())
         return QString();
     // Case folding keeps the length (one UTF-16 unit for another), so only
     // keys of the same length need comparing.
-    for (const KeyedTarget &keyed : keys)
-        if (keyed.key.size() == bare.size() && keyed.key.compare(bare, Qt::CaseInsensitive) == 0)
+    const auto alike = [bare](const QString &known) {
+        return known.size() == bare.size() && known.compare(bare, Qt::CaseInsensitive) == 0;
+    };
+    for (const KeyedTarget &keyed : slotKeys())
+        if (alike(keyed.key))
             return keyed.key;
+    for (const QString &carried : carriedKeys())
+        if (alike(carried))
+            return carried;
     return QString();
 }
 
@@ -293,6 +300,10 @@ NotText notTextIn(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return NotText::Utf16ByteOrderMark;
+    // UTF-8's mark: what follows it is UTF-8, whose Japanese would be read
+    // as other characters of code page 932 without a word.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return NotText::Utf8ByteOrderMark;
     // Counted by the library: every byte of the file passes here, and a loop
     // of our own costs a compare call per byte in a build instrumented for
     // fuzzing.
@@ -348,6 +359,12 @@ ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
             report(Problem::LineTooLong, QStringView(), line.text);
             return;
         }
+        // A NUL is code page 932, but no text: a box would show the value
+        // cut at it, and a save would write it back unseen.
+        if (line.text.contains(QChar(0))) {
+            report(Problem::NulByte, QStringView(), line.text);
+            return;
+        }
         // Blank lines, comments (only when the very first character is the
         // quote) and lines without "=" carry nothing.
         const QStringView text = line.text;
@@ -365,7 +382,7 @@ ReadResult decode(QByteArrayView bytes, EnvSlots &settings)
         const QStringView value = text.sliced(equals + 1);
         const std::span<const Target> targets = targetsOf(key);
         if (targets.empty())
-            if (const QString setting = nearKey(key, slotKeys()); !setting.isEmpty())
+            if (const QString setting = nearKey(key); !setting.isEmpty())
                 report(Problem::KeyNotExact, key, value, nullptr, setting);
         for (const Target &target : targets) {
             qint64 converted = 0;

@@ -31,15 +31,17 @@ enum class Problem {
     FlagNotAllowed, ///< a flag number other than 0, 1 and 2
     BadColumn,      ///< the two characters after the "W" of a carried key are no number
     NotCodePage932, ///< the line's bytes are not code page 932
+    NulByte,        ///< the line holds a NUL byte; not taken
     LineTooLong,    ///< the line is longer than MaxLineLength; not taken
     LongerThanBox,  ///< a text longer than its box lets the user type; taken whole all the same
-    KeyNotExact,    ///< a setting's key in another case or with blanks around it; not taken
+    KeyNotExact, ///< a setting's or carried value's key in another case or with blanks around it; not taken
 };
 
 /// What a file that is plainly no code page 932 text looks like.
 enum class NotText {
     None,               ///< text, as far as can be seen
     Utf16ByteOrderMark, ///< it begins with UTF-16's byte-order mark (either order)
+    Utf8ByteOrderMark,  ///< it begins with UTF-8's byte-order mark
     NulBytes,           ///< NUL bytes between most of its characters (UTF-16 without the mark, or no text)
 };
 
@@ -57,7 +59,7 @@ struct BadLine {
     static constexpr int KeptLength = 256;
 
     int number = 0; ///< counted from 1
-    QString key;    ///< empty for a line that is not code page 932 or too long
+    QString key;    ///< empty for a line that is not code page 932, too long or holds a NUL
     QString value;  ///< for such a line: the whole line (bad bytes as U+FFFD)
     Problem problem = Problem::NotANumber;
     QByteArray bytes; ///< NotCodePage932: the bytes that do not form a character

@@ -95,6 +95,9 @@ QString describe(const EnvFile::BadLine &line)
         return QCoreApplication::translate(
                    "frmConfig", "シフト JIS（コードページ 932）として読めないバイトがあります（%1, %2）。")
             .arg(hexBytes(line.bytes), line.detail);
+    case Problem::NulByte:
+        return QCoreApplication::translate(
+            "frmConfig", "NUL バイト（0x00、␀ と表示）があります。設定の値には使えません。");
     case Problem::LineTooLong:
         return QCoreApplication::translate("frmConfig", "行が長すぎます（1 行 %1 文字まで）。")
             .arg(EnvFile::MaxLineLength);
@@ -113,13 +116,23 @@ QString describe(const EnvFile::BadLine &line)
 // for each of its lines: what it looks like, and that a save asks first.
 QString notTextMessage(EnvFile::NotText notText)
 {
-    const QString looks =
-        notText == EnvFile::NotText::Utf16ByteOrderMark
-            ? QCoreApplication::translate("frmConfig", "先頭に UTF-16 のバイト順マークがあり、"
-                                                       "UTF-16 で保存されたファイルのようです。")
-            : QCoreApplication::translate("frmConfig",
-                                          "ほとんどの文字の間に NUL バイトがあり、UTF-16 "
-                                          "で保存されたファイルか、テキストではないファイルのようです。");
+    QString looks;
+    switch (notText) {
+    case EnvFile::NotText::Utf16ByteOrderMark:
+        looks = QCoreApplication::translate("frmConfig", "先頭に UTF-16 のバイト順マークがあり、"
+                                                         "UTF-16 で保存されたファイルのようです。");
+        break;
+    case EnvFile::NotText::Utf8ByteOrderMark:
+        looks = QCoreApplication::translate("frmConfig", "先頭に UTF-8 のバイト順マークがあり、"
+                                                         "UTF-8 で保存されたファイルのようです。");
+        break;
+    case EnvFile::NotText::NulBytes:
+    case EnvFile::NotText::None:
+        looks = QCoreApplication::translate("frmConfig",
+                                            "ほとんどの文字の間に NUL バイトがあり、UTF-16 "
+                                            "で保存されたファイルか、テキストではないファイルのようです。");
+        break;
+    }
     return QCoreApplication::translate("frmConfig",
                                        "設定ファイル env.ini は、シフト JIS（コードページ 932）の"
                                        "テキストではありません。\n%1\n\n"
@@ -254,11 +267,18 @@ void frmConfig::Save()
     // The folder or the file refused: the user can make room or change the
     // rights, and save again.
     const auto refused = [&](const Failure &failure) {
+        // Where the user's own folder would have taken the file, that is
+        // what to mend: the folder tried was only the one left.
+        const QString whatToDo =
+            m_homeUnknown
+                ? tr("ホームフォルダーが分からないため、自分用の設定フォルダー（~/.config/dravolin）に"
+                     "保存できません。環境変数 HOME にホームフォルダーをフルパスで設定してから、"
+                     "起動し直してください。")
+                : tr("フォルダー %1 に書き込めることを確かめてから、もう一度保存してください。")
+                      .arg(QDir::toNativeSeparators(folder));
         MessageBox::show(this,
-                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n"
-                            "フォルダー %3 に書き込めることを確かめてから、もう一度保存してください。\n\n"
-                            "env.ini は元のままです。")
-                             .arg(file, failureDetail(failure), QDir::toNativeSeparators(folder)),
+                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n%3\n\nenv.ini は元のままです。")
+                             .arg(file, failureDetail(failure), whatToDo),
                          MessageBox::Icon::Critical);
     };
     if (const std::optional<Failure> failure = SettingsFolder::make(folder, m_saveFolderShared)) {

@@ -1,3 +1,4 @@
+#include "desktop/JapaneseFont.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
 #include "widgets/MessageBox.h"
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMoveEvent>
 #include <QScreen>
+#include <cstdio>
 #include <utility>
 
 frmConfig::LoadOutcome frmConfig::Load()
@@ -26,6 +28,16 @@ frmConfig::LoadOutcome frmConfig::Load()
     const SingleInstance::GuardError unguarded = m_instance->guardError();
     if (unguarded.failure != SingleInstance::GuardFailure::None)
         MessageBox::show(this, Texts::guardFailure(unguarded), MessageBox::Icon::Warning);
+
+    // Without a face that holds Japanese every caption is drawn as boxes,
+    // and so is this message's Japanese: its English and the package's name
+    // can be read in any font. The same goes to the error output, for a
+    // start from a terminal and the session's log.
+    if (JapaneseFont::installedFamilies().isEmpty()) {
+        const QString message = Texts::noJapaneseFont();
+        std::fputs(qPrintable(QStringLiteral("dravolin-config: ") + message + QLatin1Char('\n')), stderr);
+        MessageBox::show(this, message, MessageBox::Icon::Warning);
+    }
 
     // 2. Centre the window.
     CentreWindow();
@@ -101,6 +113,19 @@ void frmConfig::ShowHandOffFailure(const SingleInstance::HandOffError &error, QW
     // but its message is the program's like every other: under its title.
     MessageBox::setProgramTitle(Texts::programTitle());
     MessageBox::show(parent, Texts::handOffFailure(error), MessageBox::Icon::Critical);
+}
+
+void frmConfig::ShowUnreadableFolder(const QString &shown)
+{
+    MessageBox::setProgramTitle(Texts::programTitle());
+    MessageBox::show(nullptr,
+                     tr("このプログラムのフォルダー「%1」の名前に UTF-8 として読めないバイトがあるため、"
+                        "そこにある設定ファイル env.ini を読むことも、そこに保存することもできません。\n"
+                        "フォルダーの名前を UTF-8 の名前に変えるか、「--folder フォルダー」で設定の"
+                        "フォルダーを指定して起動し直してください。\n\n"
+                        "何も読み込まず、何も保存せずに終了します。")
+                         .arg(shown),
+                     MessageBox::Icon::Critical);
 }
 
 void frmConfig::CentreWindow()

@@ -349,6 +349,18 @@ QString Texts::systemFailure(const Failure &failure)
     return kind ? withSystemText(tr(kind), failure.detail()) : failure.detail();
 }
 
+QString Texts::noJapaneseFont()
+{
+    return tr("日本語を表示できるフォントがないため、この画面の文字は四角などで表示され、読めません。\n"
+              "日本語のフォントをインストールしてから、起動し直してください。"
+              "Debian や Ubuntu ではパッケージ fonts-ipafont-gothic "
+              "です（ほかの日本語フォントでもかまいません）。") +
+           QStringLiteral("\n\n") +
+           tr("No font that can show Japanese is installed, so the captions of this window are drawn as "
+              "boxes. Install a Japanese font, then start the program again: on Debian and Ubuntu the "
+              "package fonts-ipafont-gothic (any other Japanese font will do as well).");
+}
+
 QString Texts::settingCaption(const QString &key)
 {
     const auto caption = [](Layout::Kind kind, int index) {

@@ -75,6 +75,11 @@ public:
     /// here is shown in those words as they stand.
     static QString systemFailure(const Failure &failure);
 
+    /// No installed font holds Japanese, so every caption is drawn as boxes:
+    /// which font to install, in Japanese and then in English, which any
+    /// font can show, with the Debian package's name.
+    static QString noJapaneseFont();
+
     /// The caption a setting is known by on screen, for a setting's key:
     /// "接続するデータベースのパス\ファイル名" for DBPath, "行数" for Maxrow, a
     /// swatch's "group＞label", an option box's caption. A value that is

@@ -66,11 +66,14 @@ public:
     /// Where a save writes env.ini, made when missing: the program folder
     /// unless another was set (an installed program saves the user's own).
     /// shared: the folder is the administrator's, read by every user, and
-    /// made readable to all when a save makes it.
-    void setSaveFolder(const QString &folder, bool shared = false)
+    /// made readable to all when a save makes it. homeUnknown: the user has
+    /// no folder of their own, since the home folder is not known; a save
+    /// that fails says so.
+    void setSaveFolder(const QString &folder, bool shared = false, bool homeUnknown = false)
     {
         m_saveFolder = folder;
         m_saveFolderShared = shared;
+        m_homeUnknown = homeUnknown;
     }
     QString saveFolder() const { return m_saveFolder.isEmpty() ? m_programFolder : m_saveFolder; }
 
@@ -89,6 +92,10 @@ public:
     /// A second start's one message, when the running copy could not be
     /// brought forward; the application object must exist.
     static void ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent = nullptr);
+    /// The one message of a start whose program folder has a name that is
+    /// not UTF-8 (shown: the name with its bad bytes as \xHH): nothing is
+    /// read from it or saved there. The application object must exist.
+    static void ShowUnreadableFolder(const QString &shown);
     /// What reading env.ini came to.
     enum class EnvFileRead {
         Absent, ///< there is none: the settings keep their defaults
@@ -227,6 +234,7 @@ private:
     QString m_programFolder;
     QString m_saveFolder;
     bool m_saveFolderShared = false;
+    bool m_homeUnknown = false;
     OleColor::Value m_backColour = 0;
     /// The carried values Xpos and Ypos, kept for the next save: they are the
     /// main program's window position, and no control here shows them.

@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
@@ -54,8 +56,13 @@ private slots:
     void handOffGetsThroughWhilePeersIdle();
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
+    void noJapaneseFontIsSaid();
+    void programFolderThatIsNoTextIsRefused();
 
 private:
+    /// What a start of the program runs in; without a display to connect to
+    /// when onDisplay is false.
+    QProcessEnvironment environment(bool onDisplay = true) const;
     /// A start of the program; without a display to connect to when onDisplay is false.
     std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No);
     /// The one file of the runtime folder that matches pattern, or empty.
@@ -102,7 +109,7 @@ void TestStartUp::cleanup()
     m_runtimeDir.reset();
 }
 
-std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+QProcessEnvironment TestStartUp::environment(bool onDisplay) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (onDisplay)
@@ -120,7 +127,12 @@ std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
                            QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
-    return std::make_unique<Program>(m_binary, QStringList{}, environment, QString(), stopping);
+    return environment;
+}
+
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+{
+    return std::make_unique<Program>(m_binary, QStringList{}, environment(onDisplay), QString(), stopping);
 }
 
 void TestStartUp::showsItsWindow()
@@ -409,6 +421,83 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
     QVERIFY(next->running());
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+}
+
+// A desktop without any Japanese font: every caption would be boxes, and
+// nothing said why. One message before the window, readable in any font
+// for its English and the package's name, and the same once on the error
+// output; then the window opens as usual.
+void TestStartUp::noJapaneseFontIsSaid()
+{
+    QProcessEnvironment latinOnly = environment();
+    latinOnly.insert(
+        QStringLiteral("FONTCONFIG_FILE"),
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../support/fonts/latin.conf")));
+    // The error output into a file of the test's, to be read while the
+    // program runs.
+    const QString errors = m_runtimeDir->filePath(QStringLiteral("errors.txt"));
+    Program program(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>\"$1\""), m_binary, errors},
+                    latinOnly);
+    QVERIFY(program.started());
+    const XSession::WindowId box = program.windowTitled(*m_x, kProgramTitle, kStartTimeoutMs);
+    QVERIFY2(box != XSession::NoWindow, "no message about the fonts");
+    const auto said = [&] {
+        QFile file(errors);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString before = said();
+    QCOMPARE(before.count(QStringLiteral("fonts-ipafont-gothic")), 2); // in Japanese and in English
+    QVERIFY2(before.contains(QStringLiteral("No font that can show Japanese is installed")),
+             qPrintable(before));
+    QVERIFY2(before.startsWith(QStringLiteral("dravolin-config: 日本語を表示できるフォントがない")),
+             qPrintable(before));
+
+    QVERIFY(m_x->clickCloseBox(box));
+    const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "no window after the message");
+    QTest::qWait(300);
+    QCOMPARE(said(), before); // once
+    QVERIFY(m_x->clickCloseBox(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    QCOMPARE(program.process().exitCode(), 0);
+}
+
+// A copy in a folder whose name is not UTF-8: the program holds names as
+// text, and the text of that name opens another folder. It says so and ends,
+// having read nothing and saved nothing anywhere.
+void TestStartUp::programFolderThatIsNoTextIsRefused()
+{
+    // The name's bytes are made by the shell: a QString cannot carry them.
+    const QString script = QStringLiteral("folder=\"$0/$(printf 'x\\377')\"; mkdir \"$folder\" && "
+                                          "cp \"$1\" \"$folder/\" && exec \"$folder/dravolin-config\"");
+    Program program(QStringLiteral("sh"), {QStringLiteral("-c"), script, m_folder->path(), m_binary},
+                    environment());
+    QVERIFY(program.started());
+    const XSession::WindowId box = program.windowTitled(*m_x, kProgramTitle, kStartTimeoutMs);
+    QVERIFY2(box != XSession::NoWindow, "no message about the folder");
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+    QVERIFY(m_x->clickCloseBox(box));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    QCOMPARE(program.process().exitCode(), 1);
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+    // Nothing made: beside the binary only the folder, in it only the copy
+    // (no env.ini), and no folder of a name with U+FFFD in it. Listed as
+    // the system's bytes: Qt's listing leaves out a name it cannot decode.
+    const auto entries = [](const QByteArray &path) {
+        QList<QByteArray> names;
+        if (DIR *dir = ::opendir(path.constData())) {
+            while (const dirent *entry = ::readdir(dir))
+                if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                    names << QByteArray(entry->d_name);
+            ::closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const QByteArray top = QFile::encodeName(m_folder->path());
+    QCOMPARE(entries(top), (QList<QByteArray>{"dravolin-config", "x\xFF"}));
+    QCOMPARE(entries(top + "/x\xFF"), QList<QByteArray>{"dravolin-config"});
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

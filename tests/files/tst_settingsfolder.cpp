@@ -16,6 +16,8 @@ class TestSettingsFolder : public QObject
 private slots:
     void chooses_data();
     void chooses();
+    void configHome_data();
+    void configHome();
     void systemFolderFollowsTheSearchOrder();
     void writability_data();
     void writability();
@@ -129,6 +131,50 @@ void TestSettingsFolder::chooses()
     QCOMPARE(QDir::cleanPath(chosen.read), folders[read]);
     QCOMPARE(QDir::cleanPath(chosen.save), folders[save]);
     QCOMPARE(chosen.shared, shared);
+    // Said when a save fails: the user's own folder would have been used.
+    QCOMPARE(chosen.homeUnknown, noConfigHome && !writable && !named);
+}
+
+// The XDG rule: a relative XDG_CONFIG_HOME is ignored, not taken from
+// whatever folder the program was started in; without a home folder from
+// the root there is no configuration folder of the user's at all, rather
+// than "//.config" or one under the working folder.
+void TestSettingsFolder::configHome_data()
+{
+    QTest::addColumn<QByteArray>("xdgConfigHome"); ///< null: unset
+    QTest::addColumn<QByteArray>("home");          ///< null: unset
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/x/conf") << QByteArray("/h") << "/x/conf";
+    QTest::newRow("HOME alone") << QByteArray() << QByteArray("/h") << "/h/.config";
+    QTest::newRow("XDG_CONFIG_HOME empty") << QByteArray("") << QByteArray("/h") << "/h/.config";
+    QTest::newRow("XDG_CONFIG_HOME relative") << QByteArray("conf") << QByteArray("/h") << "/h/.config";
+    QTest::newRow("XDG_CONFIG_HOME ./") << QByteArray("./conf") << QByteArray("/h") << "/h/.config";
+    QTest::newRow("XDG_CONFIG_HOME in resources") << QByteArray(":/conf") << QByteArray("/h") << "/h/.config";
+    QTest::newRow("no HOME") << QByteArray() << QByteArray() << "";
+    QTest::newRow("HOME empty") << QByteArray() << QByteArray("") << "";
+    QTest::newRow("HOME relative") << QByteArray("conf") << QByteArray("h") << "";
+    QTest::newRow("no HOME, XDG_CONFIG_HOME there") << QByteArray("/x/conf") << QByteArray() << "/x/conf";
+}
+
+void TestSettingsFolder::configHome()
+{
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
+    const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("HOME")};
+    const bool wasSet[] = {qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), qEnvironmentVariableIsSet("HOME")};
+    const auto put = [](const char *name, const QByteArray &value, bool set) {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    put("XDG_CONFIG_HOME", xdgConfigHome, !xdgConfigHome.isNull());
+    put("HOME", home, !home.isNull());
+    const QString found = SettingsFolder::configHome();
+    put("XDG_CONFIG_HOME", saved[0], wasSet[0]);
+    put("HOME", saved[1], wasSet[1]);
+    QCOMPARE(found, expected);
 }
 
 // The administrator's file is looked for in the system's folders in their
@@ -208,6 +254,13 @@ void TestSettingsFolder::makesMissingFoldersPrivateOrShared()
     QCOMPARE(QFile::permissions(shared) &
                  ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              everyone);
+    // ".." after a link is the folder above the link's target, as it is for
+    // the save that follows: the folder is made where the save will write.
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a/b")));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("a/b")), root.filePath(QStringLiteral("link"))));
+    QVERIFY(!SettingsFolder::make(root.filePath(QStringLiteral("link/../made"))));
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("a/made"))).isDir());
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("made"))));
     // There already: nothing to do. Under a file, or a file in its place:
     // impossible, and said so by the system's code.
     QVERIFY(!SettingsFolder::make(folder));

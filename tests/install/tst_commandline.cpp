@@ -1,6 +1,7 @@
 // The command line is read before any display is opened: --help, --version
 // and a mistake must work in a terminal without one, and end at once.
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void answersWithoutDisplay();
     void noDisplaySaysWhich_data();
     void noDisplaySaysWhich();
+    void refusesNamesThatAreNotText_data();
+    void refusesNamesThatAreNotText();
 };
 
 void TestCommandLine::answersWithoutDisplay_data()
@@ -94,22 +97,34 @@ void TestCommandLine::answersWithoutDisplay()
 void TestCommandLine::noDisplaySaysWhich_data()
 {
     QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("platform"); ///< QT_QPA_PLATFORM; empty: not set
     QTest::addColumn<QString>("line");
-    QTest::newRow("no DISPLAY") << QString()
+    QTest::newRow("no DISPLAY") << QString() << QString()
                                 << QStringLiteral(
                                        "dravolin-config: 画面（ディスプレイ）がありません。DISPLAY "
                                        "が設定されていないため、ウィンドウを開けません。"
                                        "デスクトップの端末から起動してください。\n");
-    QTest::newRow("an unreachable one")
-        << QStringLiteral(":4242")
-        << QStringLiteral("dravolin-config: ディスプレイ「:4242」に接続できないため、"
-                          "ウィンドウを開けません。デスクトップが動いていて、"
-                          "DISPLAY が正しいか確かめてください。\n");
+    const QString unreachable = QStringLiteral("dravolin-config: ディスプレイ「:4242」に接続できないため、"
+                                               "ウィンドウを開けません。デスクトップが動いていて、"
+                                               "DISPLAY が正しいか確かめてください。\n");
+    QTest::newRow("an unreachable one") << QStringLiteral(":4242") << QString() << unreachable;
+    QTest::newRow("an unreachable one, its platform named")
+        << QStringLiteral(":4242") << QStringLiteral("xcb") << unreachable;
+    // A platform Qt does not have is no display that cannot be reached: the
+    // setting that names it is what to mend, whatever the display.
+    const QString noSuch = QStringLiteral("dravolin-config: Qt のプラットフォーム「nosuch」はありません"
+                                          "（環境変数 QT_QPA_PLATFORM の値）。環境変数 QT_QPA_PLATFORM "
+                                          "をやめて起動し直すか、使えるもの（");
+    QTest::newRow("a platform Qt does not have")
+        << QStringLiteral(":4242") << QStringLiteral("nosuch") << noSuch;
+    QTest::newRow("nor any it offers")
+        << QStringLiteral(":4242") << QStringLiteral("nosuch;nosuch2:option=1") << noSuch;
 }
 
 void TestCommandLine::noDisplaySaysWhich()
 {
     QFETCH(QString, display);
+    QFETCH(QString, platform);
     QFETCH(QString, line);
     QTemporaryDir folder;
     QTemporaryDir runtime;
@@ -122,6 +137,8 @@ void TestCommandLine::noDisplaySaysWhich()
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -129,8 +146,64 @@ void TestCommandLine::noDisplaySaysWhich()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), line);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    if (line.endsWith(u'\n'))
+        QCOMPARE(said, line);
+    else {
+        // The platforms there are follow, then what to do with them.
+        QVERIFY2(said.startsWith(line), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xcb")), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("）のどれかにしてください。\n")), qPrintable(said));
+        QCOMPARE(said.count(u'\n'), 1);
+    }
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+}
+
+// A name whose bytes are not UTF-8 would reach the system as other bytes,
+// another folder or file: refused before anything is opened, and said
+// with its bad bytes shown.
+void TestCommandLine::refusesNamesThatAreNotText_data()
+{
+    QTest::addColumn<QString>("arguments"); ///< for the shell, %1 the test's folder
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("--folder") << QStringLiteral("--folder \"%1/a$(printf '\\377')b/予\"")
+                              << QStringLiteral("%1/a\\xFFb/予");
+    QTest::newRow("--folder=") << QStringLiteral("\"--folder=%1/$(printf '\\202\\240')\"")
+                               << QStringLiteral("--folder=%1/\\x82\\xA0");
+    QTest::newRow("--copy-database") << QStringLiteral(
+                                            "--copy-database \"%1/$(printf '\\351\\200').db\" service=team")
+                                     << QStringLiteral("%1/\\xE9\\x80.db");
+}
+
+void TestCommandLine::refusesNamesThatAreNotText()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // Refused before any window: none could open here.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + arguments.arg(folder.path()),
+                   QStringLiteral(DRAVOLIN_CONFIG_BINARY)});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.startsWith(
+                 QStringLiteral("dravolin-config: 引数「%1」に UTF-8 として読めないバイトがあります。")
+                     .arg(shown.arg(folder.path()))),
+             qPrintable(errors));
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

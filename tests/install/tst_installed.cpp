@@ -65,9 +65,11 @@ private slots:
     void secondStartHandsOff();
     void saveWritesTheUsersOwnFile();
     void administratorSavesTheSystemDefaults();
+    void relativeConfigHomeIsIgnored();
 
 private:
-    std::unique_ptr<Program> start(bool asAdministrator = false);
+    /// configHome: XDG_CONFIG_HOME as given; empty: the home's .config.
+    std::unique_ptr<Program> start(bool asAdministrator = false, const QString &configHome = QString());
     QString saveAndClose(Program &program);
     QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
     QString systemConfig() const { return m_staged.path(QStringLiteral("../etc/xdg")); }
@@ -150,14 +152,15 @@ bool TestInstalled::giveToUser(const QString &path)
     return !m_switchUser || ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;
 }
 
-std::unique_ptr<Program> TestInstalled::start(bool asAdministrator)
+std::unique_ptr<Program> TestInstalled::start(bool asAdministrator, const QString &configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("HOME"), m_home->path());
     // Not created yet: the program makes the folders on save.
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       configHome.isEmpty() ? m_home->filePath(QStringLiteral(".config")) : configHome);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral(".cache")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig());
@@ -258,6 +261,21 @@ void TestInstalled::administratorSavesTheSystemDefaults()
     QCOMPARE(QDir(m_staged.path(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("dravolin-config")});
     QVERIFY(!QFileInfo::exists(userFile()));
+}
+
+// A relative XDG_CONFIG_HOME names another folder from each folder the
+// program is started in, so a later start from elsewhere would not find
+// what was saved: as the XDG rule says, it is ignored, and the save goes
+// to the home's .config.
+void TestInstalled::relativeConfigHomeIsIgnored()
+{
+    auto program = start(false, QStringLiteral("relative-config"));
+    QVERIFY(program->started());
+    const QString saving = saveAndClose(*program);
+    QVERIFY2(saving.isEmpty(), qPrintable(saving));
+    const QByteArray saved = contents(userFile());
+    QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
+    QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("relative-config"))));
 }
 
 // Clicks 保存 in the program's window, closes its message and sees the

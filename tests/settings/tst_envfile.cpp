@@ -192,6 +192,9 @@ private slots:
         QTest::newRow("a blank before the =") << QByteArray("MyBold =1") << "MyBold";
         QTest::newRow("a blank before the key") << QByteArray(" Xpos=100") << "Xpos";
         QTest::newRow("both") << QByteArray(" mybold =1") << "MyBold";
+        QTest::newRow("a carried key in small letters") << QByteArray("w01=memo") << "W01";
+        QTest::newRow("a carried key with a blank after it") << QByteArray("W05 =memo") << "W05";
+        QTest::newRow("a carried key past the last column") << QByteArray("w11=memo") << "";
         QTest::newRow("a key of no setting") << QByteArray("Unknown=1") << "";
         QTest::newRow("a key that only begins like one") << QByteArray("MyBoldness=1") << "";
         QTest::newRow("blanks only") << QByteArray(" =1") << "";
@@ -217,7 +220,7 @@ private slots:
 
     // A file that is plainly no code page 932 text is told once, as what it
     // looks like, and none of its lines is taken or listed; a stray NUL in
-    // a text file is a line's matter only.
+    // a text file is a line's matter only (nulInALine).
     void plainlyNotText_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -234,10 +237,9 @@ private slots:
         QTest::newRow("UTF-16, big end first") << "\xFE\xFF" + big << mark << QStringList();
         QTest::newRow("UTF-16 without its mark") << little << nuls << QStringList();
         QTest::newRow("NUL bytes") << QByteArray(64, '\0') + "MyBold=1\r\n" << nuls << QStringList();
-        QTest::newRow("one NUL in a text file")
-            << QByteArray("MyBold=1\r\nDBPath=a") + '\0' + "b\r\nGrid3D=1\r\n"
-            << int(EnvFile::NotText::None)
-            << QStringList{"MyBold=1", QStringLiteral("DBPath=a") + QChar(0) + u'b', "Grid3D=1"};
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBFMyBold=1\r\nDBPath=C:\\\xE4\xBA\x88.mdb\r\n")
+            << int(EnvFile::NotText::Utf8ByteOrderMark) << QStringList();
     }
 
     void plainlyNotText()
@@ -252,6 +254,21 @@ private slots:
         QCOMPARE(settings.handedOver, handedOver);
         QCOMPARE(result.badLineCount, 0);
         QVERIFY(result.stamp.regular);
+    }
+
+    // A NUL in a line of a text file: that line is not taken and is told,
+    // the lines around it are read.
+    void nulInALine()
+    {
+        RecordingSlots settings;
+        const EnvFile::ReadResult result =
+            readFile(QByteArray("MyBold=1\r\nDBPath=a") + '\0' + "b\r\nGrid3D=1\r\n", settings);
+        QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
+        QCOMPARE(int(result.notText), int(EnvFile::NotText::None));
+        QCOMPARE(settings.handedOver, (QStringList{"MyBold=1", "Grid3D=1"}));
+        QCOMPARE(result.badLineCount, 1);
+        QCOMPARE(result.badLines.first().number, 2);
+        QCOMPARE(result.badLines.first().problem, EnvFile::Problem::NulByte);
     }
 
     // A failure comes as its kind and the system's own description; the

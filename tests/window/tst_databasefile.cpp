@@ -5,6 +5,7 @@
 #include "support/WindowFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -219,6 +220,13 @@ private slots:
             << QStringLiteral("パスの途中にフォルダーではなくファイルがあります。 (");
         QTest::newRow("name too long")
             << QString(200, u'予') + ".mdb" << QStringLiteral("ファイル名またはパスが長すぎます。 (");
+        // ".." is the system's to resolve, not text to clean away: the
+        // folder before it is looked at as it stands.
+        QTest::newRow("a folder that does not exist, then ..")
+            << "missing/../schedule.mdb" << QStringLiteral("ファイルまたはフォルダーが見つかりません。 (");
+        QTest::newRow("a regular file, then ..")
+            << "notes.txt/../schedule.mdb"
+            << QStringLiteral("パスの途中にフォルダーではなくファイルがあります。 (");
     }
 
     void createFailureSaysWhy()
@@ -245,6 +253,25 @@ private slots:
         QCOMPARE(entries(fixture.folder()), listing);
         QCOMPARE(pathBox(window)->text(), path);
         QVERIFY(window.isVisible());
+    }
+
+    // "link/.." is the folder above the link's target, as the system (and
+    // so the main program, which opens the path as it stands) resolves it.
+    void createResolvesDotDotAfterALink()
+    {
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QVERIFY(QDir(fixture.folder()).mkpath(QStringLiteral("a/b")));
+        QVERIFY(QFile::link(fixture.folder() + QStringLiteral("/a/b"),
+                            fixture.folder() + QStringLiteral("/link")));
+        const QString path = fixture.folder() + QStringLiteral("/link/../z.db");
+        pathBox(window)->setText(path);
+        MessageBox::Seam::expect();
+        click(window.Command1[3]);
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{Created});
+        QVERIFY(bytes(fixture.folder() + QStringLiteral("/a/z.db")).startsWith("SQLite format 3"));
+        QVERIFY(!QFileInfo::exists(fixture.folder() + QStringLiteral("/z.db")));
+        QCOMPARE(pathBox(window)->text(), path);
     }
 
     void createKeepsTheBlanks()

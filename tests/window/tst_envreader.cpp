@@ -89,8 +89,10 @@ private slots:
                                     << QStringList{"W00=a", "W10=b", "W07=c", "W01="};
         QTest::newRow("blank and digit")
             << QByteArray("W 5=c\r\nW1 =d\r\nW0 =e\r\n") << QStringList{"W05=c", "W01=d", "W00=e"};
+        // A carried key in small letters or with a blank beside it names no
+        // column either, but is told (badValues).
         QTest::newRow("keys that name no column")
-            << QByteArray("W11=x\r\nw05=x\r\nW5=x\r\nW005=x\r\nWab=x\r\nW99=x\r\nW-1=x\r\n W05=x\r\n")
+            << QByteArray("W11=x\r\nW5=x\r\nW005=x\r\nWab=x\r\nW99=x\r\nW-1=x\r\n")
             << QStringList{"W00=", "W01=", "W05=", "W09=", "W10="};
         QTest::newRow("spaces only") << QByteArray("W03=   \r\n") << QStringList{"W03=   "};
         QTest::newRow("OnlyMyData 1, then W lines") << QByteArray("OnlyMyData=1\r\nW00=a\r\nW10=b\r\n")
@@ -358,6 +360,25 @@ private slots:
                 QStringLiteral("OnlyMyData"), QStringLiteral("OnlyMyData=0"));
         nearKey("key in capitals", "CURBACKCOLOR=255", QStringLiteral("スケジュール部＞当日のデータ＞背景"),
                 QStringLiteral("CurBackColor"), QStringLiteral("CurBackColor=16711680"));
+        // A carried value is named by its key; the value stays out of the
+        // carried row, and a save would drop it.
+        nearKey("carried key in small letters", "w01=memo", QStringLiteral("W01"), QStringLiteral("W01"),
+                QStringLiteral("W01="));
+        nearKey("carried key with a blank before it", " W10=memo", QStringLiteral("W10"),
+                QStringLiteral("W10"), QStringLiteral("W10="));
+
+        // A NUL is no character of a setting: the line is told like one of
+        // bytes that are not code page 932, with the NUL made visible.
+        QTest::newRow("NUL in a value")
+            << QByteArray("DBPath=x\r\nDBPath=C:\\a") + '\0' + "b.mdb\r\n"
+            << QStringLiteral("2 行目「DBPath=C:\\a\u2400b.mdb」：NUL バイト（0x00、␀ と表示）があります。"
+                              "設定の値には使えません。")
+            << QStringLiteral("DBPath=x");
+        QTest::newRow("NUL in a carried value")
+            << QByteArray("W03=a") + '\0' + "\r\n"
+            << QStringLiteral("1 行目「W03=a\u2400」：NUL バイト（0x00、␀ と表示）があります。"
+                              "設定の値には使えません。")
+            << QStringLiteral("W03=");
     }
 
     void badValues()
@@ -395,6 +416,11 @@ private slots:
             << "\xFF\xFE" + utf16
             << QStringLiteral(
                    "先頭に UTF-16 のバイト順マークがあり、UTF-16 で保存されたファイルのようです。");
+        // UTF-8's Japanese read as code page 932 would be other characters
+        // without a word: the path below would come out as mojibake.
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBFMyBold=1\r\nDBPath=C:\\\xE4\xBA\x88\xE5\xAE\x9A.mdb\r\nMaxrow=7\r\n")
+            << QStringLiteral("先頭に UTF-8 のバイト順マークがあり、UTF-8 で保存されたファイルのようです。");
         QTest::newRow("UTF-16 without it")
             << utf16
             << QStringLiteral("ほとんどの文字の間に NUL バイトがあり、UTF-16 "

@@ -144,8 +144,10 @@ private slots:
             << fileWith({}, "W10=k\r\nW 5=c\r\nW1 =d\r\nW0 =e\r\n")
             << fileWith({}, "W00=e\r\nW01=d\r\nW05=c\r\nW10=k\r\n") << 0;
         QTest::newRow("comments, blank lines and other keys are dropped")
-            << "' Dravolin\r\n\r\nUnknown=1\r\n W00=x\r\nw01=y\r\nW11=z\r\n" + fileWith({}) << fileWith({})
-            << 0;
+            << "' Dravolin\r\n\r\nUnknown=1\r\nW11=z\r\n" + fileWith({}) << fileWith({}) << 0;
+        // Told at start, so the user can mend the key before a save drops it.
+        QTest::newRow("look-alikes of carried keys are dropped")
+            << " W00=x\r\nw01=y\r\n" + fileWith({}) << fileWith({}) << 1;
         QTest::newRow("a key given twice is written once")
             << fileWith({}) + "DBPath=D:\\other.mdb\r\nMyData=255\r\n"
             << fileWith({"DBPath=D:\\other.mdb", "MyData=255"}) << 0;

@@ -503,6 +503,8 @@ private slots:
         // Read to its end, but plainly no text of this program's.
         QTest::newRow("UTF-16, no") << "utf-16" << false;
         QTest::newRow("UTF-16, yes") << "utf-16" << true;
+        QTest::newRow("UTF-8 with its mark, no") << "utf-8" << false;
+        QTest::newRow("UTF-8 with its mark, yes") << "utf-8" << true;
 #ifdef Q_OS_UNIX
         QTest::newRow("write-only, no") << "write-only" << false;
         QTest::newRow("write-only, yes") << "write-only" << true;
@@ -520,6 +522,8 @@ private slots:
         } else if (why == QLatin1String("utf-16")) {
             const QString text = QString::fromLatin1(oldFile);
             before = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        } else if (why == QLatin1String("utf-8")) {
+            before = "\xEF\xBB\xBF" + oldFile;
         } else {
 #ifdef Q_OS_UNIX
             if (geteuid() == 0)

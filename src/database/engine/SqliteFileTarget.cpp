@@ -6,8 +6,6 @@
 #include "files/NamelessFile.h"
 #include "files/NewFile.h"
 
-#include <QFileInfo>
-
 namespace Jet {
 
 namespace {
@@ -116,7 +114,7 @@ private:
         m_file.reset();
     }
 
-    QString m_path;                       // where the file is to appear, absolute
+    QString m_path;                       // where the file is to appear, absolute, as typed
     std::unique_ptr<NamelessFile> m_file; // null once published or discarded
     sqlite3 *m_db = nullptr;
 };
@@ -159,13 +157,15 @@ std::unique_ptr<Target> createSqliteFile(const QString &path, qint32 application
         throw Error(Failure::NotAbsolute, QString());
     if (NewFile::entryExists(path))
         throw Error(Failure::AlreadyExists, NewFile::alreadyExists());
-    const QFileInfo target(path);
     // Made first, so that a folder that refuses the file says so before
-    // anything is built.
+    // anything is built. The folder and the name are the path's text as it
+    // stands, for the system to resolve as it resolves every open of it:
+    // cleaned as text, "missing/../x" would be made beside "missing", and
+    // "link/../x" beside the link instead of above the link's target.
     auto nameless = std::make_unique<NamelessFile>();
-    if (const std::optional<::Failure> failure = nameless->open(target.absolutePath()))
+    if (const std::optional<::Failure> failure = nameless->open(NewFile::folderOf(path)))
         throw Error(Failure::CannotCreate, *failure);
-    auto file = std::make_unique<SqliteFileTarget>(target.absoluteFilePath(), std::move(nameless));
+    auto file = std::make_unique<SqliteFileTarget>(path, std::move(nameless));
     file->open(applicationId);
     return file;
 }
