@@ -35,6 +35,58 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
     return result;
 }
 
+// A page as `man` shows it in a terminal 80 columns wide, without a pager.
+Run renderManPage(const QString &page)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    environment.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
+    environment.remove(QStringLiteral("MANPAGER"));
+    environment.remove(QStringLiteral("PAGER"));
+    return run(QStringLiteral(MAN_EXECUTABLE),
+               {QStringLiteral("--warnings"), QStringLiteral("-P"), QStringLiteral("cat"),
+                QStringLiteral("-l"), page},
+               environment);
+}
+
+// The lines of a rendered page's section: from its heading at the margin to
+// the next heading.
+QStringList manSection(const QString &rendered, const QString &heading)
+{
+    QStringList lines;
+    bool inside = false;
+    for (const QString &line : rendered.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.front().isSpace()) {
+            if (inside)
+                break;
+            inside = line == heading;
+        } else if (inside) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+// The option names of lines that begin, after their indent, with an option:
+// "  -h, --help     prints..." gives -h and --help. What follows the first
+// gap of two blanks is the description, whatever it names.
+QStringList optionNames(const QStringList &lines, int indent)
+{
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z][a-z-]*"));
+    QStringList names;
+    const QString start = QString(indent, QLatin1Char(' ')) + QLatin1Char('-');
+    for (const QString &line : lines) {
+        if (!line.startsWith(start))
+            continue;
+        const QString head = line.mid(indent).section(QStringLiteral("  "), 0, 0);
+        for (const QRegularExpressionMatch &match : option.globalMatch(head))
+            names << match.captured();
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -48,12 +100,15 @@ private slots:
     void installsTheFiles();
     void collationExtensionInLibraryFolder();
     void desktopEntryValidates();
+    void metainfoValidates_data();
     void metainfoValidates();
     void iconsHaveTheirSizes_data();
     void iconsHaveTheirSizes();
     void manPageRenders_data();
     void manPageRenders();
     void manFindsTheJapanesePage();
+    void manPageListsWhatHelpPrints_data();
+    void manPageListsWhatHelpPrints();
 
 private:
     StagedInstall m_staged;
@@ -116,14 +171,46 @@ void TestLayout::desktopEntryValidates()
     QVERIFY(lines.contains(QStringLiteral("Exec=dravolin-config")));
     QVERIFY(lines.contains(QStringLiteral("Icon=") + kAppId));
     QVERIFY(lines.contains(QStringLiteral("Name[ja]=Dravolin 設定")));
+
+    // Menus and settings centres file a program by its main category: the
+    // editor is a settings tool, so Settings is its one main category
+    // (another would show it twice in a menu), and System would send it
+    // among the administrator's tools.
+    const QStringList categories = lines.filter(QRegularExpression(QStringLiteral("^Categories=")))
+                                       .value(0)
+                                       .mid(11)
+                                       .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    static const QStringList mainCategories{
+        QStringLiteral("AudioVideo"),  QStringLiteral("Audio"),     QStringLiteral("Video"),
+        QStringLiteral("Development"), QStringLiteral("Education"), QStringLiteral("Game"),
+        QStringLiteral("Graphics"),    QStringLiteral("Network"),   QStringLiteral("Office"),
+        QStringLiteral("Science"),     QStringLiteral("Settings"),  QStringLiteral("System"),
+        QStringLiteral("Utility")};
+    QStringList main;
+    for (const QString &category : categories)
+        if (mainCategories.contains(category))
+            main << category;
+    QCOMPARE(main, QStringList{QStringLiteral("Settings")});
+}
+
+// The metainfo alone, and with the desktop entry it names, as a software
+// centre reads the two from the installed tree (it takes the categories
+// from the entry).
+void TestLayout::metainfoValidates_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("metainfo") << QStringList{
+        QStringLiteral("validate"),
+        m_staged.path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId))};
+    QTest::newRow("installed tree") << QStringList{QStringLiteral("validate-tree"), m_staged.prefix()};
 }
 
 void TestLayout::metainfoValidates()
 {
-    const Run result =
-        run(QStringLiteral(APPSTREAMCLI),
-            {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--no-color"),
-             m_staged.path(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId))});
+    QFETCH(QStringList, arguments);
+    arguments.insert(1, QStringLiteral("--no-net"));
+    arguments.insert(1, QStringLiteral("--no-color"));
+    const Run result = run(QStringLiteral(APPSTREAMCLI), arguments);
     QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
 }
 
@@ -174,16 +261,7 @@ void TestLayout::manPageRenders()
 {
     QFETCH(QString, page);
     QFETCH(QStringList, says);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-    environment.insert(QStringLiteral("MAN_KEEP_FORMATTING"), QString());
-    environment.remove(QStringLiteral("MANPAGER"));
-    environment.remove(QStringLiteral("PAGER"));
-    const Run result = run(QStringLiteral(MAN_EXECUTABLE),
-                           {QStringLiteral("--warnings"), QStringLiteral("-P"), QStringLiteral("cat"),
-                            QStringLiteral("-l"), m_staged.path(page)},
-                           environment);
+    const Run result = renderManPage(m_staged.path(page));
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     // groff's warnings (a bad request, a line it cannot break) go to the error output.
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
@@ -196,6 +274,12 @@ void TestLayout::manPageRenders()
     QVERIFY(text.contains(QStringLiteral("--folder")));
     // The page tells other programs where to load the collation from.
     QVERIFY2(text.contains(QStringLiteral("libdravolin_collation")), qPrintable(result.out));
+    // Japanese sets no blank beside 。 or 、: one there is a source line's
+    // end or a font macro's that groff took for a space.
+    const QRegularExpression strayBlank(QStringLiteral("[。、][ \\t]+\\S|[ \\t][。、]"));
+    const QRegularExpressionMatch stray = strayBlank.match(result.out);
+    QVERIFY2(!stray.hasMatch(),
+             qPrintable(result.out.mid(std::max<qsizetype>(0, stray.capturedStart() - 20), 40)));
 }
 
 // `man -L ja` finds the Japanese page in the install's man folder.
@@ -210,6 +294,51 @@ void TestLayout::manFindsTheJapanesePage()
         environment);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(result.out.trimmed(), m_staged.path(QStringLiteral("share/man/ja/man1/dravolin-config.1")));
+}
+
+// The page and `--help` name the same options, and the page every exit
+// status the program ends with, so that neither can drift from the other.
+void TestLayout::manPageListsWhatHelpPrints_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("optionsHeading");
+    QTest::addColumn<QString>("exitHeading");
+    QTest::newRow("English") << QStringLiteral("share/man/man1/dravolin-config.1")
+                             << QStringLiteral("OPTIONS") << QStringLiteral("EXIT STATUS");
+    QTest::newRow("Japanese") << QStringLiteral("share/man/ja/man1/dravolin-config.1")
+                              << QStringLiteral("オプション") << QStringLiteral("終了ステータス");
+}
+
+void TestLayout::manPageListsWhatHelpPrints()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, optionsHeading);
+    QFETCH(QString, exitHeading);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run help =
+        run(m_staged.path(QStringLiteral("bin/dravolin-config")), {QStringLiteral("--help")}, environment);
+    QCOMPARE(help.exitCode, 0);
+    const QStringList helpOptions = optionNames(help.out.split(QLatin1Char('\n')), 2);
+    // Guards the reading of the help itself: an empty list would match a page
+    // whose section could not be found.
+    QVERIFY2(helpOptions.contains(QStringLiteral("--copy-database")), qPrintable(help.out));
+
+    const Run rendered = renderManPage(m_staged.path(page));
+    QVERIFY2(rendered.exitCode == 0, qPrintable(rendered.err));
+    QCOMPARE(optionNames(manSection(rendered.out, optionsHeading), 7), helpOptions);
+
+    // 0 ended as asked, 1 could not do it (no display, no hand-off, no
+    // copy), 2 a command line not understood: tst_install_commandline and
+    // the copy's tests see each of them.
+    QStringList statuses;
+    static const QRegularExpression status(QStringLiteral("^ {7}(\\d+) "));
+    for (const QString &line : manSection(rendered.out, exitHeading))
+        if (const QRegularExpressionMatch match = status.match(line); match.hasMatch())
+            statuses << match.captured(1);
+    QCOMPARE(statuses, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 QTEST_GUILESS_MAIN(TestLayout)

@@ -3,7 +3,7 @@
 // The rows a created schedule database must refuse or take, one table for
 // both engines: the SQLite file and a database on the PostgreSQL server.
 // Where the server takes a value the file refuses, the row says so and why:
-// these are the differences the README lists, and no CHECK on a column can
+// these are the differences docs/database.md lists, and no CHECK on a column can
 // remove them, because the server has turned the text into an ordinary value
 // before any CHECK sees it.
 

@@ -75,7 +75,7 @@ private slots:
     void loadInsertSortAndCheck()
     {
         const QString path = createdDatabase(QStringLiteral("loaded.mdb"));
-        // The module by its path without suffix, as the README shows it.
+        // The module by its path without suffix, as docs/database.md shows it.
         QString module = Module;
         module.chop(module.size() - module.lastIndexOf(u'.'));
         const QString script =
