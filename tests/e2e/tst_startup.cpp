@@ -14,13 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +32,33 @@ const QString kHandOffCaption = QStringLiteral("dummy");
 // What every message box of the program is titled, a second start's too.
 const QString kProgramTitle = QStringLiteral("Dravolin 設定");
 constexpr int kStartTimeoutMs = 20000;
+
+// The processes that are this process's children now and still run (not
+// waiting to be reaped), with what they run.
+QMap<qint64, QString> runningChildren()
+{
+    QMap<qint64, QString> children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[0] == "Z" || fields[1] != self.toLatin1())
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        children.insert(pid, command.open(QIODevice::ReadOnly)
+                                 ? QString::fromLocal8Bit(command.readAll().replace('\0', ' ')).trimmed()
+                                 : QString());
+    }
+    return children;
+}
 
 } // namespace
 
@@ -54,10 +82,14 @@ private slots:
     void handOffGetsThroughWhilePeersIdle();
     void brokenLockIsTakenOverAtOnce_data();
     void brokenLockIsTakenOverAtOnce();
+    void signalEndsLikeTheCloseBox_data();
+    void signalEndsLikeTheCloseBox();
+    void startThroughSudoLeavesNothing();
 
 private:
     /// A start of the program; without a display to connect to when onDisplay is false.
-    std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No);
+    std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No,
+                                   EndSignals endSignals = EndSignals::Inherited);
     /// The one file of the runtime folder that matches pattern, or empty.
     QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
@@ -102,7 +134,7 @@ void TestStartUp::cleanup()
     m_runtimeDir.reset();
 }
 
-std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping, EndSignals endSignals)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (onDisplay)
@@ -120,7 +152,7 @@ std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") +
                            QStringLiteral(DRAVOLIN_LSAN_SUPPRESSIONS));
-    return std::make_unique<Program>(m_binary, QStringList{}, environment, QString(), stopping);
+    return std::make_unique<Program>(m_binary, QStringList{}, environment, QString(), stopping, endSignals);
 }
 
 void TestStartUp::showsItsWindow()
@@ -409,6 +441,130 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
     QVERIFY(next->running());
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{window});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
+}
+
+void TestStartUp::signalEndsLikeTheCloseBox_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("duringMessage"); // sent while start-up's message is open
+    QTest::newRow("SIGTERM (kill, a logout)") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT (Ctrl+C in its terminal)") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP (its terminal closed)") << int(SIGHUP) << false;
+    // Before the window is up: start-up does not go on to show it.
+    QTest::newRow("SIGTERM during start-up's message") << int(SIGTERM) << true;
+}
+
+// A copy ended by a signal gives up its lock and socket as one closed by
+// the user does, so nothing of it is left for the next start to find.
+void TestStartUp::signalEndsLikeTheCloseBox()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, duringMessage);
+    if (duringMessage) {
+        // A line that is not taken: start-up says so in a message.
+        QFile env(m_folder->filePath(QStringLiteral("env.ini")));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        QVERIFY(env.write("MyBold=x\r\n") > 0);
+    }
+    auto program = start(true, Stopping::No, EndSignals::Default);
+    QVERIFY(program->started());
+    const XSession::WindowId window =
+        program->windowTitled(*m_x, duringMessage ? kProgramTitle : kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "neither the window nor the message appeared");
+    QVERIFY(!runtimeFile(QStringLiteral("*.lock")).isEmpty());
+    QVERIFY(!runtimeFile(QStringLiteral("*.sock")).isEmpty());
+
+    QCOMPARE(::kill(pid_t(program->pid()), signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
+    // It ended by the signal, as whoever sent it expects to see...
+    QCOMPARE(program->process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program->process().exitCode(), signal);
+    // ...and left nothing in the runtime folder, nor a window.
+    QCOMPARE(QDir(m_runtimeDir->path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+             QStringList());
+    QVERIFY(!m_x->exists(window));
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+}
+
+// Started by an administrator through sudo, the program runs as root with
+// none of a login session's environment: no runtime folder, no session bus,
+// only the display and sudo's own variables. It says nothing in English,
+// keeps its lock in a folder of its own, and leaves no process behind (the
+// system would start a session bus for it that outlives it).
+void TestStartUp::startThroughSudoLeavesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("a start through sudo runs as root; this test runs as a user");
+    QTemporaryDir home; // root's, as sudo sets it
+    QTemporaryDir temporary;
+    QVERIFY(home.isValid() && temporary.isValid());
+    QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // What sudo passes on: its own variables, the display and the language,
+    // none of the caller's session.
+    QProcessEnvironment environment;
+    const QList<std::pair<QString, QString>> variables = {
+        {"PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"},
+        {"HOME", home.path()},
+        {"USER", "root"},
+        {"LOGNAME", "root"},
+        {"SHELL", "/bin/bash"},
+        {"TERM", "xterm-256color"},
+        {"LANG", "ja_JP.UTF-8"},
+        {"DISPLAY", m_display.name()},
+        {"SUDO_USER", "hanako"},
+        {"SUDO_UID", "1000"},
+        {"SUDO_GID", "1000"},
+        {"SUDO_COMMAND", m_binary},
+        // Where the system's temporary folder is, so that what lands there
+        // shows; /tmp itself is every test's and every user's.
+        {"TMPDIR", temporary.path()},
+    };
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    const QString leakOptions = qEnvironmentVariable("LSAN_OPTIONS");
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       leakOptions + (leakOptions.isEmpty() ? "" : ":") +
+                           QStringLiteral("print_suppressions=0:suppressions=" DRAVOLIN_LSAN_SUPPRESSIONS));
+
+    // Whatever the program starts and leaves running becomes this test's
+    // child when its own parent ends, where the test sees it.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto noLongerReaping = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+    const QMap<qint64, QString> before = runningChildren();
+    const QString own = home.filePath(QStringLiteral(".cache/dravolin-config"));
+    Program program(m_binary, {}, environment, home.path(), Stopping::No, EndSignals::Inherited,
+                    ErrorOutput::Kept);
+    QVERIFY(program.started());
+    const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "no window with the caption");
+    // The lock, in a private folder of the program's own.
+    QCOMPARE(QDir(own).entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(own) & others, QFile::Permissions());
+
+    QVERIFY(m_x->clickCloseBox(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    // What it left running, ended before anything else is looked at.
+    QMap<qint64, QString> leftRunning = runningChildren();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        leftRunning.remove(it.key());
+    for (auto it = leftRunning.cbegin(); it != leftRunning.cend(); ++it)
+        ::kill(pid_t(it.key()), SIGKILL);
+    QVERIFY2(leftRunning.isEmpty(), qPrintable(leftRunning.values().join(QStringLiteral("; "))));
+
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    // Not a word, in English or otherwise.
+    QCOMPARE(QString::fromLocal8Bit(program.process().readAllStandardError()), QString());
+    // Nothing in its folder, nothing in the shared temporary folder, and in
+    // root's home nothing but the program's own folder.
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+    QCOMPARE(QDir(own).entryList(everything), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(everything), QStringList());
+    QCOMPARE(QDir(home.path()).entryList(everything), QStringList{QStringLiteral(".cache")});
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)
