@@ -1,6 +1,8 @@
 // An installed program reads one folder's env.ini and saves to another, the
 // user's own, which the first save makes.
 
+#include "desktop/SingleInstance.h"
+#include "support/RuntimeFolder.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -12,7 +14,12 @@ class TestSaveFolder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(RuntimeFolder::use(m_runtime)); }
     void savesToTheUsersFolder();
+    void oneWindowPerSaveFolder();
+
+private:
+    QTemporaryDir m_runtime;
 };
 
 void TestSaveFolder::savesToTheUsersFolder()
@@ -41,6 +48,28 @@ void TestSaveFolder::savesToTheUsersFolder()
     QVERIFY2(saved.contains("\r\nDBPath=/srv/dravolin/schedule.mdb\r\n"), saved.constData());
     QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
     QCOMPARE(fixture.readEnv(), defaults);
+}
+
+// Two windows that save to one folder would overwrite each other's save:
+// the running copy is the one of the folder saved to, not of the folder read.
+void TestSaveFolder::oneWindowPerSaveFolder()
+{
+    WindowFixture fixture;
+    fixture.writeEnv("Spd.GridColor=255\r\n");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString userFolder = home.filePath(QStringLiteral(".config/dravolin"));
+
+    frmConfig &window = fixture.create();
+    window.setSaveFolder(userFolder);
+    QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
+
+    // A start that saves to the same folder, reading its own: another copy runs.
+    SingleInstance sameSaveFolder(userFolder);
+    QVERIFY(sameSaveFolder.anotherCopyRuns());
+    // One that saves beside the program, where this window only reads: none does.
+    SingleInstance readFolder(fixture.folder());
+    QVERIFY(!readFolder.anotherCopyRuns());
 }
 
 QTEST_MAIN(TestSaveFolder)
