@@ -68,6 +68,7 @@ int run(int argc, char *argv[])
             QApplication app(argc, argv);
             CommandLine::displayReached();
             setUpApplication();
+            EndSignals::quitOnSignal();
             frmConfig::ShowHandOffFailure(*error);
             return 1;
         }
