@@ -16,7 +16,6 @@ class TestSaveFolder : public QObject
 private slots:
     void initTestCase() { QVERIFY(RuntimeFolder::use(m_runtime)); }
     void savesToTheUsersFolder();
-    void oneWindowPerSaveFolder();
 
 private:
     QTemporaryDir m_runtime;
@@ -36,6 +35,16 @@ void TestSaveFolder::savesToTheUsersFolder()
     window.setSaveFolder(userFolder);
     QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
     QCOMPARE(window.Text1[EnvSettings::DBPath]->text(), QStringLiteral("/srv/dravolin/schedule.mdb"));
+    {
+        // Two windows that save to one folder would overwrite each other's
+        // save: the running copy is the one of the folder saved to. A start
+        // that saves there too finds it; one that saves beside the program,
+        // where this window only reads, does not.
+        SingleInstance sameSaveFolder(userFolder);
+        QVERIFY(sameSaveFolder.anotherCopyRuns());
+        SingleInstance readFolder(fixture.folder());
+        QVERIFY(!readFolder.anotherCopyRuns());
+    }
 
     MessageBox::Seam::expect();
     QTest::mouseClick(window.Command1[0], Qt::LeftButton);
@@ -48,28 +57,6 @@ void TestSaveFolder::savesToTheUsersFolder()
     QVERIFY2(saved.contains("\r\nDBPath=/srv/dravolin/schedule.mdb\r\n"), saved.constData());
     QVERIFY2(saved.contains("\r\nSpd.GridColor=255\r\n"), saved.constData());
     QCOMPARE(fixture.readEnv(), defaults);
-}
-
-// Two windows that save to one folder would overwrite each other's save:
-// the running copy is the one of the folder saved to, not of the folder read.
-void TestSaveFolder::oneWindowPerSaveFolder()
-{
-    WindowFixture fixture;
-    fixture.writeEnv("Spd.GridColor=255\r\n");
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QString userFolder = home.filePath(QStringLiteral(".config/dravolin"));
-
-    frmConfig &window = fixture.create();
-    window.setSaveFolder(userFolder);
-    QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
-
-    // A start that saves to the same folder, reading its own: another copy runs.
-    SingleInstance sameSaveFolder(userFolder);
-    QVERIFY(sameSaveFolder.anotherCopyRuns());
-    // One that saves beside the program, where this window only reads: none does.
-    SingleInstance readFolder(fixture.folder());
-    QVERIFY(!readFolder.anotherCopyRuns());
 }
 
 QTEST_MAIN(TestSaveFolder)
