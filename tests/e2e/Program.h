@@ -14,8 +14,8 @@
 /// Whether the run keeps the dispositions of SIGTERM, SIGINT and SIGHUP it
 /// inherits through the suite (a suite started in the background ignores
 /// SIGINT, and so would the program), or starts with their defaults, as from
-/// a terminal.
-enum class EndSignals { Inherited, Default };
+/// a terminal, or as nohup starts it (SIGHUP ignored, the others default).
+enum class EndSignals { Inherited, Default, HangUpIgnored };
 
 /// Whether what the run writes to its error output goes to the test's, or
 /// is kept for the test to read (process().readAllStandardError()).
@@ -36,10 +36,12 @@ public:
         m_process.setChildProcessModifier([stopping, endSignals] {
             if (stopping == Stopping::Yes)
                 ::setpgid(0, 0);
-            if (endSignals == EndSignals::Default) {
+            if (endSignals != EndSignals::Inherited) {
                 for (const int each : {SIGTERM, SIGINT, SIGHUP})
                     ::signal(each, SIG_DFL);
             }
+            if (endSignals == EndSignals::HangUpIgnored)
+                ::signal(SIGHUP, SIG_IGN);
         });
         if (!workingFolder.isEmpty())
             m_process.setWorkingDirectory(workingFolder);

@@ -60,6 +60,20 @@ QMap<qint64, QString> runningChildren()
     return children;
 }
 
+// One of the signal sets the kernel shows for a process ("SigIgn": those it
+// ignores, "SigCgt": those it catches), bit n - 1 for signal n.
+quint64 signalMask(qint64 pid, const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestStartUp : public QObject
@@ -445,28 +459,37 @@ void TestStartUp::brokenLockIsTakenOverAtOnce()
 
 void TestStartUp::signalEndsLikeTheCloseBox_data()
 {
-    QTest::addColumn<int>("signal");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<int>("endedBy");
     QTest::addColumn<bool>("duringMessage"); // sent while start-up's message is open
-    QTest::newRow("SIGTERM (kill, a logout)") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT (Ctrl+C in its terminal)") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP (its terminal closed)") << int(SIGHUP) << false;
+    QTest::addColumn<bool>("underNohup");    // started with SIGHUP ignored
+    QTest::newRow("SIGTERM (kill, a logout)") << QList<int>{SIGTERM} << int(SIGTERM) << false << false;
+    QTest::newRow("SIGINT (Ctrl+C in its terminal)") << QList<int>{SIGINT} << int(SIGINT) << false << false;
+    QTest::newRow("SIGHUP (its terminal closed)") << QList<int>{SIGHUP} << int(SIGHUP) << false << false;
     // Before the window is up: start-up does not go on to show it.
-    QTest::newRow("SIGTERM during start-up's message") << int(SIGTERM) << true;
+    QTest::newRow("SIGTERM during start-up's message")
+        << QList<int>{SIGTERM} << int(SIGTERM) << true << false;
+    // What the program was started to ignore it ignores: the SIGTERM after
+    // the SIGHUP is the one that ends it.
+    QTest::newRow("SIGHUP under nohup, then SIGTERM")
+        << QList<int>{SIGHUP, SIGTERM} << int(SIGTERM) << false << true;
 }
 
 // A copy ended by a signal gives up its lock and socket as one closed by
 // the user does, so nothing of it is left for the next start to find.
 void TestStartUp::signalEndsLikeTheCloseBox()
 {
-    QFETCH(int, signal);
+    QFETCH(QList<int>, sent);
+    QFETCH(int, endedBy);
     QFETCH(bool, duringMessage);
+    QFETCH(bool, underNohup);
     if (duringMessage) {
         // A line that is not taken: start-up says so in a message.
         QFile env(m_folder->filePath(QStringLiteral("env.ini")));
         QVERIFY(env.open(QIODevice::WriteOnly));
         QVERIFY(env.write("MyBold=x\r\n") > 0);
     }
-    auto program = start(true, Stopping::No, EndSignals::Default);
+    auto program = start(true, Stopping::No, underNohup ? EndSignals::HangUpIgnored : EndSignals::Default);
     QVERIFY(program->started());
     const XSession::WindowId window =
         program->windowTitled(*m_x, duringMessage ? kProgramTitle : kCaption, kStartTimeoutMs);
@@ -474,11 +497,18 @@ void TestStartUp::signalEndsLikeTheCloseBox()
     QVERIFY(!runtimeFile(QStringLiteral("*.lock")).isEmpty());
     QVERIFY(!runtimeFile(QStringLiteral("*.sock")).isEmpty());
 
-    QCOMPARE(::kill(pid_t(program->pid()), signal), 0);
+    if (underNohup) {
+        // As the kernel tells: SIGHUP still ignored, not caught.
+        const quint64 hangUp = quint64(1) << (SIGHUP - 1);
+        QCOMPARE(signalMask(program->pid(), "SigIgn") & hangUp, hangUp);
+        QCOMPARE(signalMask(program->pid(), "SigCgt") & hangUp, quint64(0));
+    }
+    for (const int signal : sent)
+        QCOMPARE(::kill(pid_t(program->pid()), signal), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
     // It ended by the signal, as whoever sent it expects to see...
     QCOMPARE(program->process().exitStatus(), QProcess::CrashExit);
-    QCOMPARE(program->process().exitCode(), signal);
+    QCOMPARE(program->process().exitCode(), endedBy);
     // ...and left nothing in the runtime folder, nor a window.
     QCOMPARE(QDir(m_runtimeDir->path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
