@@ -577,12 +577,22 @@ void TestStartUp::startThroughSudoLeavesNothing()
 
     QVERIFY(m_x->clickCloseBox(window));
     QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
-    // What it left running, ended before anything else is looked at.
-    QMap<qint64, QString> leftRunning = runningChildren();
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        leftRunning.remove(it.key());
-    for (auto it = leftRunning.cbegin(); it != leftRunning.cend(); ++it)
-        ::kill(pid_t(it.key()), SIGKILL);
+    // What it left running: each such process, or the topmost of a chain of
+    // them, is this test's child now. All are ended before anything else is
+    // looked at, those they leave in turn too.
+    QMap<qint64, QString> leftRunning;
+    for (int round = 0; round < 50; ++round) {
+        QMap<qint64, QString> found = runningChildren();
+        for (const qint64 pid : before.keys() + leftRunning.keys())
+            found.remove(pid);
+        if (found.isEmpty())
+            break;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            ::kill(pid_t(it.key()), SIGKILL);
+            leftRunning.insert(it.key(), it.value());
+        }
+        QTest::qWait(20);
+    }
     QVERIFY2(leftRunning.isEmpty(), qPrintable(leftRunning.values().join(QStringLiteral("; "))));
 
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
