@@ -44,6 +44,23 @@ void rememberPlatform(int argc, char *argv[])
             platformArgument = QString::fromLocal8Bit(argv[i + 1]);
 }
 
+// The option as the user typed it, dashes and all ("-platform" is Qt's own
+// single-dash spelling, not "--platform"), without a value after "=".
+QString asTyped(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        qsizetype dashes = 0;
+        while (dashes < option.size() && option[dashes] == QLatin1Char('-'))
+            ++dashes;
+        if (dashes > 0 && option.mid(dashes) == name)
+            return option;
+    }
+    return QStringLiteral("--") + name;
+}
+
 } // namespace
 
 Request parse(int argc, char *argv[])
@@ -84,9 +101,7 @@ Request parse(int argc, char *argv[])
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return refuse(
-                Text::tr("オプション「%1」はありません。")
-                    .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-                         unknown.first()));
+                Text::tr("オプション「%1」はありません。").arg(asTyped(arguments, unknown.first())));
         // The only other failure is an option without its value.
         return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
     }

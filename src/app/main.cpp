@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
+#include "desktop/EndSignals.h"
 #include "desktop/JapaneseFont.h"
 #include "desktop/ProgramFolder.h"
+#include "desktop/SessionEnvironment.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
 #include "files/FileName.h"
@@ -28,9 +30,8 @@ void setUpApplication()
     Texts::installQtTranslations();
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The program, up to the point where everything it held has been given up.
+int run(int argc, char *argv[])
 {
     const CommandLine::Request request = CommandLine::parse(argc, argv);
     if (request.exitNow)
@@ -38,6 +39,10 @@ int main(int argc, char *argv[])
     // A command of its own: no window, no display, no second-start check.
     if (request.copyDatabase)
         return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
+
+    // A start through sudo or su: before anything looks for the session's
+    // runtime folder or bus.
+    SessionEnvironment::fillGaps();
 
     // The program's own folder is where a copy keeps env.ini; one whose name
     // is not UTF-8 cannot be opened by the text the program holds of it.
@@ -55,6 +60,10 @@ int main(int argc, char *argv[])
     const SettingsFolder::Folders folders =
         SettingsFolder::locate(ProgramFolder::path(argv[0]), SettingsFolder::configHome(), request.folder);
 
+    // From before the lock is taken: a copy ended by a signal gives it up
+    // like any other end.
+    EndSignals::catchSignals();
+
     // A second start asks first and ends: it needs neither the display nor
     // a window to bring the running copy's window forward. On Wayland the
     // running copy may come forward only with a token from the compositor:
@@ -71,6 +80,7 @@ int main(int argc, char *argv[])
             QApplication app(argc, argv);
             CommandLine::displayReached();
             setUpApplication();
+            EndSignals::quitOnSignal();
             frmConfig::ShowHandOffFailure(*error);
             return 1;
         }
@@ -87,6 +97,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     CommandLine::displayReached();
     setUpApplication();
+    EndSignals::quitOnSignal();
 
     frmConfig window(folders.read);
     window.setSaveFolder(folders.save, folders.shared, folders.homeUnknown);
@@ -102,7 +113,17 @@ int main(int argc, char *argv[])
     case frmConfig::LoadOutcome::Shown:
         break;
     }
-    if (window.hasEnded())
+    // Ended during start-up: by the user, or by a signal while a message was open.
+    if (window.hasEnded() || EndSignals::caught())
         return 0;
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int exitCode = run(argc, argv);
+    EndSignals::endByCaughtSignal();
+    return exitCode;
 }

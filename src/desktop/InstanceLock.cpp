@@ -1,7 +1,9 @@
 #include "desktop/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <cerrno>
@@ -13,18 +15,6 @@
 
 namespace {
 
-// A folder only this user can enter: a directory itself (not a link to one),
-// owned by the user, closed to group and others. Anything looser would let
-// others plant or steal the lock and the socket.
-bool isPrivateFolder(const QString &dir)
-{
-    struct stat st {
-    };
-    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
 // Makes the folder, for this user alone, unless there is one.
 std::optional<Failure> makeFolder(const QString &dir)
 {
@@ -35,21 +25,47 @@ std::optional<Failure> makeFolder(const QString &dir)
 
 } // namespace
 
-// The user's runtime directory when it is private. Otherwise a folder of the
-// program's own in the user's cache folder: under /tmp, where the usual
-// stand-in for a missing runtime directory goes, another user can make the
-// folder first.
-InstanceLock::Place InstanceLock::choosePlace()
+// Anything looser than this user's own would let others plant or steal the
+// lock and the socket.
+bool InstanceLock::isPrivateFolder(const QString &dir)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (isPrivateFolder(runtime))
-        return {runtime, false, {}};
-    // A home folder, and so its cache folder, may be shared by several machines.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString own = cache + QStringLiteral("/dravolin-config");
-    std::optional<Failure> cause = makeFolder(cache);
+    struct stat st {
+    };
+    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+QString InstanceLock::ownFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/dravolin-config");
+}
+
+std::optional<Failure> InstanceLock::makeOwnFolder()
+{
+    const QString own = ownFolder();
+    std::optional<Failure> cause = makeFolder(QFileInfo(own).path());
     if (!cause)
         cause = makeFolder(own);
+    return cause;
+}
+
+// The user's runtime directory when it is private. Otherwise a folder of the
+// program's own in the user's cache folder, which also stands in for a
+// missing runtime folder (SessionEnvironment): under /tmp, where the usual
+// stand-in goes, every program of the user's would meet, and another user
+// can make the folder first.
+InstanceLock::Place InstanceLock::choosePlace()
+{
+    // As the environment says, not through Qt: without the variable Qt makes
+    // and names that stand-in under /tmp, and says so on the error output.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString own = ownFolder();
+    if (QDir::isAbsolutePath(runtime) && QDir::cleanPath(runtime) != own && isPrivateFolder(runtime))
+        return {runtime, false, {}};
+    // A home folder, and so its cache folder, may be shared by several machines.
+    const std::optional<Failure> cause = makeOwnFolder();
     if (isPrivateFolder(own))
         return {own, true, {}};
     return {QString(), false, {SingleInstance::GuardFailure::NoPrivateFolder, own, cause}};

@@ -24,6 +24,17 @@ public:
     /// is private, or else one of the program's own in the user's cache folder.
     static Place choosePlace();
 
+    /// A directory itself (not a link to one), owned by this user, closed to
+    /// group and others.
+    static bool isPrivateFolder(const QString &folder);
+
+    /// The program's own folder in the user's cache folder, and making it,
+    /// and the cache folder, for this user alone where missing. Fails when
+    /// it cannot be made; a folder of that name that is not private is not
+    /// made private.
+    static QString ownFolder();
+    [[nodiscard]] static std::optional<Failure> makeOwnFolder();
+
     /// Who this user is, as the names of the lock and the socket tell users apart.
     static QString userIdentity();
 

@@ -13,10 +13,23 @@ namespace {
 
 constexpr int kDefaultWaitLimitMs = 5000;
 
+// One folder, one key, however it is named: through a link, or before and
+// after it is made (the user's settings folder is made by the first save,
+// while a copy that will save there runs). The part of the path that is
+// there is resolved, and the rest put after it as it stands.
 QString normalisedKey(const QString &key)
 {
-    QFileInfo info(key);
-    return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    QString existing = QDir::cleanPath(QFileInfo(key).absoluteFilePath());
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        if (info.path() == existing)
+            break;
+        rest = QLatin1Char('/') + info.fileName() + rest;
+        existing = info.path();
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath();
+    return (resolved.isEmpty() ? existing : resolved) + rest;
 }
 
 } // namespace
@@ -132,7 +145,8 @@ bool SingleInstance::anotherCopyRuns()
     return false;
 }
 
-InstanceLock::Outcome SingleInstance::Private::takeLock(SingleInstance &instance, std::optional<::Failure> *cause)
+InstanceLock::Outcome SingleInstance::Private::takeLock(SingleInstance &instance,
+                                                        std::optional<::Failure> *cause)
 {
     auto taken = std::make_unique<InstanceLock>(lockPath);
     const InstanceLock::Outcome outcome = taken->take(cause);
@@ -146,8 +160,8 @@ InstanceLock::Outcome SingleInstance::Private::takeLock(SingleInstance &instance
     // Failing that, still the running copy, but a later start will find
     // the lock and not reach this one: the user is told now why.
     if (const std::optional<::Failure> failure = listener->listen())
-        guardError = {GuardFailure::NotListening, socket.abstract ? QLatin1Char('@') + socket.name : socket.name,
-                      failure};
+        guardError = {GuardFailure::NotListening,
+                      socket.abstract ? QLatin1Char('@') + socket.name : socket.name, failure};
     return outcome;
 }
 

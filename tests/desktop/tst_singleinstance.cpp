@@ -461,20 +461,50 @@ void TestSingleInstance::runningCopyAnswersEachLaterStart()
 
 void TestSingleInstance::programFolderIsTheKey_data()
 {
+    QTest::addColumn<QString>("runningKey");
+    QTest::addColumn<QString>("madeMeanwhile"); // a folder made after the running copy started
     QTest::addColumn<QString>("otherKey");
     QTest::addColumn<bool>("sameCopy");
 
-    // Keys are relative to the running copy's program folder; "@" stands for it.
-    QTest::newRow("same folder") << QStringLiteral("@") << true;
-    QTest::newRow("same folder, trailing slash") << QStringLiteral("@/") << true;
-    QTest::newRow("same folder, by a detour") << QStringLiteral("@/sub/..") << true;
-    QTest::newRow("same folder, through a link") << QStringLiteral("link") << true;
-    QTest::newRow("subfolder") << QStringLiteral("@/sub") << false;
-    QTest::newRow("sibling folder") << QStringLiteral("sibling") << false;
+    // Keys are relative to a base folder; "@" stands for the program folder in it.
+    QTest::newRow("same folder") << "@"
+                                 << ""
+                                 << "@" << true;
+    QTest::newRow("same folder, trailing slash") << "@"
+                                                 << ""
+                                                 << "@/" << true;
+    QTest::newRow("same folder, by a detour") << "@"
+                                              << ""
+                                              << "@/sub/.." << true;
+    QTest::newRow("same folder, through a link") << "@"
+                                                 << ""
+                                                 << "link" << true;
+    QTest::newRow("subfolder") << "@"
+                               << ""
+                               << "@/sub" << false;
+    QTest::newRow("sibling folder") << "@"
+                                    << ""
+                                    << "sibling" << false;
+    // The user's settings folder, which the first save makes, named by the
+    // two copies through different roads.
+    QTest::newRow("not made yet, through a link") << "link/new"
+                                                  << ""
+                                                  << "@/new" << true;
+    QTest::newRow("made meanwhile, through a link") << "link/new"
+                                                    << "@/new"
+                                                    << "@/new" << true;
+    QTest::newRow("made meanwhile, the other way round") << "@/new"
+                                                         << "@/new"
+                                                         << "link/new/" << true;
+    QTest::newRow("not made yet, another folder") << "link/new"
+                                                  << ""
+                                                  << "@/other" << false;
 }
 
 void TestSingleInstance::programFolderIsTheKey()
 {
+    QFETCH(QString, runningKey);
+    QFETCH(QString, madeMeanwhile);
     QFETCH(QString, otherKey);
     QFETCH(bool, sameCopy);
 
@@ -483,12 +513,15 @@ void TestSingleInstance::programFolderIsTheKey()
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
     QVERIFY(QDir().mkpath(base.filePath(QStringLiteral("sibling"))));
     QVERIFY(QFile::link(folder, base.filePath(QStringLiteral("link"))));
-    const QString key =
-        otherKey.startsWith(QLatin1Char('@')) ? folder + otherKey.mid(1) : base.filePath(otherKey);
+    const auto path = [&](const QString &key) {
+        return key.startsWith(QLatin1Char('@')) ? folder + key.mid(1) : base.filePath(key);
+    };
 
-    SingleInstance running(folder);
+    SingleInstance running(path(runningKey));
     QVERIFY(!running.anotherCopyRuns());
-    SingleInstance other(key);
+    if (!madeMeanwhile.isEmpty())
+        QVERIFY(QDir().mkpath(path(madeMeanwhile)));
+    SingleInstance other(path(otherKey));
     QCOMPARE(other.anotherCopyRuns(), sameCopy);
     QCOMPARE(other.isListening(), !sameCopy);
     QCOMPARE(other.lockFilePath() == running.lockFilePath(), sameCopy);

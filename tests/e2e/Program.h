@@ -11,6 +11,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+/// Whether the run keeps the dispositions of SIGTERM, SIGINT and SIGHUP it
+/// inherits through the suite (a suite started in the background ignores
+/// SIGINT, and so would the program), or starts with their defaults, as from
+/// a terminal, or as nohup starts it (SIGHUP ignored, the others default).
+enum class EndSignals { Inherited, Default, HangUpIgnored };
+
+/// Whether what the run writes to its error output goes to the test's, or
+/// is kept for the test to read (process().readAllStandardError()).
+enum class ErrorOutput { Forwarded, Kept };
+
 // One run of a program under test, ended and reaped when the test is done
 // with it, whatever state it was left in (a stopped process is woken first,
 // or the kill would wait for ever). One the test is going to stop leads a
@@ -19,14 +29,24 @@ class Program
 {
 public:
     Program(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-            const QString &workingFolder = QString(), Stopping stopping = Stopping::No)
+            const QString &workingFolder = QString(), Stopping stopping = Stopping::No,
+            EndSignals endSignals = EndSignals::Inherited, ErrorOutput errors = ErrorOutput::Forwarded)
     {
         m_process.setProcessEnvironment(environment);
-        if (stopping == Stopping::Yes)
-            m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.setChildProcessModifier([stopping, endSignals] {
+            if (stopping == Stopping::Yes)
+                ::setpgid(0, 0);
+            if (endSignals != EndSignals::Inherited) {
+                for (const int each : {SIGTERM, SIGINT, SIGHUP})
+                    ::signal(each, SIG_DFL);
+            }
+            if (endSignals == EndSignals::HangUpIgnored)
+                ::signal(SIGHUP, SIG_IGN);
+        });
         if (!workingFolder.isEmpty())
             m_process.setWorkingDirectory(workingFolder);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(errors == ErrorOutput::Kept ? QProcess::SeparateChannels
+                                                                    : QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start(program, arguments);
     }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +34,47 @@ const QString kHandOffCaption = QStringLiteral("dummy");
 // What every message box of the program is titled, a second start's too.
 const QString kProgramTitle = QStringLiteral("Dravolin 設定");
 constexpr int kStartTimeoutMs = 20000;
+
+// The processes that are this process's children now and still run (not
+// waiting to be reaped), with what they run.
+QMap<qint64, QString> runningChildren()
+{
+    QMap<qint64, QString> children;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[0] == "Z" || fields[1] != self.toLatin1())
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        children.insert(pid, command.open(QIODevice::ReadOnly)
+                                 ? QString::fromLocal8Bit(command.readAll().replace('\0', ' ')).trimmed()
+                                 : QString());
+    }
+    return children;
+}
+
+// One of the signal sets the kernel shows for a process ("SigIgn": those it
+// ignores, "SigCgt": those it catches), bit n - 1 for signal n.
+quint64 signalMask(qint64 pid, const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -58,13 +100,17 @@ private slots:
     void brokenLockIsTakenOverAtOnce();
     void noJapaneseFontIsSaid();
     void programFolderThatIsNoTextIsRefused();
+    void signalEndsLikeTheCloseBox_data();
+    void signalEndsLikeTheCloseBox();
+    void startThroughSudoLeavesNothing();
 
 private:
     /// What a start of the program runs in; without a display to connect to
     /// when onDisplay is false.
     QProcessEnvironment environment(bool onDisplay = true) const;
     /// A start of the program; without a display to connect to when onDisplay is false.
-    std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No);
+    std::unique_ptr<Program> start(bool onDisplay = true, Stopping stopping = Stopping::No,
+                                   EndSignals endSignals = EndSignals::Inherited);
     /// The one file of the runtime folder that matches pattern, or empty.
     QString runtimeFile(const QString &pattern) const;
     /// Waits for the program's one window titled title and returns it.
@@ -130,9 +176,10 @@ QProcessEnvironment TestStartUp::environment(bool onDisplay) const
     return environment;
 }
 
-std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping)
+std::unique_ptr<Program> TestStartUp::start(bool onDisplay, Stopping stopping, EndSignals endSignals)
 {
-    return std::make_unique<Program>(m_binary, QStringList{}, environment(onDisplay), QString(), stopping);
+    return std::make_unique<Program>(m_binary, QStringList{}, environment(onDisplay), QString(), stopping,
+                                     endSignals);
 }
 
 void TestStartUp::showsItsWindow()
@@ -498,6 +545,156 @@ void TestStartUp::programFolderThatIsNoTextIsRefused()
     const QByteArray top = QFile::encodeName(m_folder->path());
     QCOMPARE(entries(top), (QList<QByteArray>{"dravolin-config", "x\xFF"}));
     QCOMPARE(entries(top + "/x\xFF"), QList<QByteArray>{"dravolin-config"});
+}
+
+void TestStartUp::signalEndsLikeTheCloseBox_data()
+{
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<int>("endedBy");
+    QTest::addColumn<bool>("duringMessage"); // sent while start-up's message is open
+    QTest::addColumn<bool>("underNohup");    // started with SIGHUP ignored
+    QTest::newRow("SIGTERM (kill, a logout)") << QList<int>{SIGTERM} << int(SIGTERM) << false << false;
+    QTest::newRow("SIGINT (Ctrl+C in its terminal)") << QList<int>{SIGINT} << int(SIGINT) << false << false;
+    QTest::newRow("SIGHUP (its terminal closed)") << QList<int>{SIGHUP} << int(SIGHUP) << false << false;
+    // Before the window is up: start-up does not go on to show it.
+    QTest::newRow("SIGTERM during start-up's message")
+        << QList<int>{SIGTERM} << int(SIGTERM) << true << false;
+    // What the program was started to ignore it ignores: the SIGTERM after
+    // the SIGHUP is the one that ends it.
+    QTest::newRow("SIGHUP under nohup, then SIGTERM")
+        << QList<int>{SIGHUP, SIGTERM} << int(SIGTERM) << false << true;
+}
+
+// A copy ended by a signal gives up its lock and socket as one closed by
+// the user does, so nothing of it is left for the next start to find.
+void TestStartUp::signalEndsLikeTheCloseBox()
+{
+    QFETCH(QList<int>, sent);
+    QFETCH(int, endedBy);
+    QFETCH(bool, duringMessage);
+    QFETCH(bool, underNohup);
+    if (duringMessage) {
+        // A line that is not taken: start-up says so in a message.
+        QFile env(m_folder->filePath(QStringLiteral("env.ini")));
+        QVERIFY(env.open(QIODevice::WriteOnly));
+        QVERIFY(env.write("MyBold=x\r\n") > 0);
+    }
+    auto program = start(true, Stopping::No, underNohup ? EndSignals::HangUpIgnored : EndSignals::Default);
+    QVERIFY(program->started());
+    const XSession::WindowId window =
+        program->windowTitled(*m_x, duringMessage ? kProgramTitle : kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "neither the window nor the message appeared");
+    QVERIFY(!runtimeFile(QStringLiteral("*.lock")).isEmpty());
+    QVERIFY(!runtimeFile(QStringLiteral("*.sock")).isEmpty());
+
+    if (underNohup) {
+        // As the kernel tells: SIGHUP still ignored, not caught.
+        const quint64 hangUp = quint64(1) << (SIGHUP - 1);
+        QCOMPARE(signalMask(program->pid(), "SigIgn") & hangUp, hangUp);
+        QCOMPARE(signalMask(program->pid(), "SigCgt") & hangUp, quint64(0));
+    }
+    for (const int signal : sent)
+        QCOMPARE(::kill(pid_t(program->pid()), signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!program->running(), 10000);
+    // It ended by the signal, as whoever sent it expects to see...
+    QCOMPARE(program->process().exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program->process().exitCode(), endedBy);
+    // ...and left nothing in the runtime folder, nor a window.
+    QCOMPARE(QDir(m_runtimeDir->path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+             QStringList());
+    QVERIFY(!m_x->exists(window));
+    QVERIFY(m_x->windowsTitled(kCaption).isEmpty());
+}
+
+// Started by an administrator through sudo, the program runs as root with
+// none of a login session's environment: no runtime folder, no session bus,
+// only the display and sudo's own variables. It says nothing in English,
+// keeps its lock in a folder of its own, and leaves no process behind (the
+// system would start a session bus for it that outlives it).
+void TestStartUp::startThroughSudoLeavesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("a start through sudo runs as root; this test runs as a user");
+    QTemporaryDir home; // root's, as sudo sets it
+    QTemporaryDir temporary;
+    QVERIFY(home.isValid() && temporary.isValid());
+    QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // What sudo passes on: its own variables, the display and the language,
+    // none of the caller's session.
+    QProcessEnvironment environment;
+    const QList<std::pair<QString, QString>> variables = {
+        {"PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"},
+        {"HOME", home.path()},
+        {"USER", "root"},
+        {"LOGNAME", "root"},
+        {"SHELL", "/bin/bash"},
+        {"TERM", "xterm-256color"},
+        {"LANG", "ja_JP.UTF-8"},
+        {"DISPLAY", m_display.name()},
+        {"SUDO_USER", "hanako"},
+        {"SUDO_UID", "1000"},
+        {"SUDO_GID", "1000"},
+        {"SUDO_COMMAND", m_binary},
+        // Where the system's temporary folder is, so that what lands there
+        // shows; /tmp itself is every test's and every user's.
+        {"TMPDIR", temporary.path()},
+    };
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    const QString leakOptions = qEnvironmentVariable("LSAN_OPTIONS");
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       leakOptions + (leakOptions.isEmpty() ? "" : ":") +
+                           QStringLiteral("print_suppressions=0:suppressions=" DRAVOLIN_LSAN_SUPPRESSIONS));
+
+    // Whatever the program starts and leaves running becomes this test's
+    // child when its own parent ends, where the test sees it.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto noLongerReaping = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+    const QMap<qint64, QString> before = runningChildren();
+    const QString own = home.filePath(QStringLiteral(".cache/dravolin-config"));
+    Program program(m_binary, {}, environment, home.path(), Stopping::No, EndSignals::Inherited,
+                    ErrorOutput::Kept);
+    QVERIFY(program.started());
+    const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
+    QVERIFY2(window != XSession::NoWindow, "no window with the caption");
+    // The lock, in a private folder of the program's own.
+    QCOMPARE(QDir(own).entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(own) & others, QFile::Permissions());
+
+    QVERIFY(m_x->clickCloseBox(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);
+    // What it left running: each such process, or the topmost of a chain of
+    // them, is this test's child now. All are ended before anything else is
+    // looked at, those they leave in turn too.
+    QMap<qint64, QString> leftRunning;
+    for (int round = 0; round < 50; ++round) {
+        QMap<qint64, QString> found = runningChildren();
+        for (const qint64 pid : before.keys() + leftRunning.keys())
+            found.remove(pid);
+        if (found.isEmpty())
+            break;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            ::kill(pid_t(it.key()), SIGKILL);
+            leftRunning.insert(it.key(), it.value());
+        }
+        QTest::qWait(20);
+    }
+    QVERIFY2(leftRunning.isEmpty(), qPrintable(leftRunning.values().join(QStringLiteral("; "))));
+
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    // Not a word, in English or otherwise.
+    QCOMPARE(QString::fromLocal8Bit(program.process().readAllStandardError()), QString());
+    // Nothing in its folder, nothing in the shared temporary folder, and in
+    // root's home nothing but the program's own folder.
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+    QCOMPARE(QDir(own).entryList(everything), QStringList());
+    QCOMPARE(QDir(temporary.path()).entryList(everything), QStringList());
+    QCOMPARE(QDir(home.path()).entryList(everything), QStringList{QStringLiteral(".cache")});
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

@@ -41,6 +41,13 @@ void TestCommandLine::answersWithoutDisplay_data()
     QTest::newRow("unknown short option")
         << QStringList{"-x"} << 2 << QString()
         << QStringLiteral("dravolin-config: オプション「-x」はありません。");
+    // Qt's own options are not the program's; each is named as it was typed.
+    QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"} << 2 << QString()
+                                    << QStringLiteral(
+                                           "dravolin-config: オプション「-platform」はありません。");
+    QTest::newRow("an unknown option with its value")
+        << QStringList{"--platform=offscreen"} << 2 << QString()
+        << QStringLiteral("dravolin-config: オプション「--platform」はありません。");
     QTest::newRow("unknown option beside --help")
         << QStringList{"--help", "--colour"} << 2 << QString() << hint;
     QTest::newRow("--folder without its folder")

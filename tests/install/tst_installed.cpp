@@ -62,14 +62,17 @@ private slots:
     void init();
     void cleanup();
 
+    void secondStartHandsOff_data();
     void secondStartHandsOff();
     void saveWritesTheUsersOwnFile();
     void administratorSavesTheSystemDefaults();
     void relativeConfigHomeIsIgnored();
 
 private:
+    /// "@user" among the arguments stands for the user's own settings folder;
     /// configHome: XDG_CONFIG_HOME as given; empty: the home's .config.
-    std::unique_ptr<Program> start(bool asAdministrator = false, const QString &configHome = QString());
+    std::unique_ptr<Program> start(bool asAdministrator = false, const QStringList &arguments = {},
+                                   const QString &configHome = QString());
     QString saveAndClose(Program &program);
     QString userFile() const { return m_home->filePath(QStringLiteral(".config/dravolin/env.ini")); }
     QString systemConfig() const { return m_staged.path(QStringLiteral("../etc/xdg")); }
@@ -152,7 +155,8 @@ bool TestInstalled::giveToUser(const QString &path)
     return !m_switchUser || ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;
 }
 
-std::unique_ptr<Program> TestInstalled::start(bool asAdministrator, const QString &configHome)
+std::unique_ptr<Program> TestInstalled::start(bool asAdministrator, const QStringList &arguments,
+                                              const QString &configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display.name());
@@ -178,27 +182,47 @@ std::unique_ptr<Program> TestInstalled::start(bool asAdministrator, const QStrin
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        leakOptions + QStringLiteral("print_suppressions=0:suppressions=") + m_suppressions);
     const QString binary = m_staged.path(QStringLiteral("bin/dravolin-config"));
+    QStringList given = arguments;
+    given.replaceInStrings(QStringLiteral("@user"), QFileInfo(userFile()).path());
     // The administrator is whoever owns the staged install: root in CI.
     if (!m_switchUser || asAdministrator)
-        return std::make_unique<Program>(binary, QStringList{}, environment, m_home->path());
+        return std::make_unique<Program>(binary, given, environment, m_home->path());
     return std::make_unique<Program>(
         QStringLiteral("setpriv"),
         QStringList{QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                    QStringLiteral("--clear-groups"), QStringLiteral("--"), binary},
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"), binary} +
+            given,
         environment, m_home->path());
+}
+
+void TestInstalled::secondStartHandsOff_data()
+{
+    QTest::addColumn<QStringList>("firstArguments");
+    QTest::addColumn<QStringList>("secondArguments");
+    const QStringList plain;
+    const QStringList userFolder{QStringLiteral("--folder"), QStringLiteral("@user")};
+    QTest::newRow("a plain second start") << plain << plain;
+    // Before the user's first save, a plain start reads the administrator's
+    // file and saves to the user's folder; one given that folder reads and
+    // saves there. Both save to one folder: one window.
+    QTest::newRow("then one given the user's folder") << plain << userFolder;
+    QTest::newRow("the user's folder given first") << userFolder << plain;
 }
 
 void TestInstalled::secondStartHandsOff()
 {
-    auto first = start();
+    QFETCH(QStringList, firstArguments);
+    QFETCH(QStringList, secondArguments);
+    auto first = start(false, firstArguments);
     QVERIFY(first->started());
     const XSession::WindowId window = first->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the installed program showed no window");
 
-    // The guard is the user's own settings folder, not the administrator's:
-    // a second start of the same user finds the first and ends.
+    // The guard is the folder saved to, the user's own, not the
+    // administrator's it reads: a second start of the same user finds the
+    // first and ends.
     m_x->watchMapping();
-    auto second = start();
+    auto second = start(false, secondArguments);
     QVERIFY(second->started());
     QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
     QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
@@ -269,7 +293,7 @@ void TestInstalled::administratorSavesTheSystemDefaults()
 // to the home's .config.
 void TestInstalled::relativeConfigHomeIsIgnored()
 {
-    auto program = start(false, QStringLiteral("relative-config"));
+    auto program = start(false, {}, QStringLiteral("relative-config"));
     QVERIFY(program->started());
     const QString saving = saveAndClose(*program);
     QVERIFY2(saving.isEmpty(), qPrintable(saving));

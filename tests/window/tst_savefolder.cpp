@@ -1,7 +1,9 @@
 // An installed program reads one folder's env.ini and saves to another, the
 // user's own, which the first save makes.
 
+#include "desktop/SingleInstance.h"
 #include "files/SettingsFolder.h"
+#include "support/RuntimeFolder.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -13,8 +15,12 @@ class TestSaveFolder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(RuntimeFolder::use(m_runtime)); }
     void savesToTheUsersFolder();
     void saveWithoutAHomeSaysSo();
+
+private:
+    QTemporaryDir m_runtime;
 };
 
 void TestSaveFolder::savesToTheUsersFolder()
@@ -31,6 +37,16 @@ void TestSaveFolder::savesToTheUsersFolder()
     window.setSaveFolder(userFolder);
     QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
     QCOMPARE(window.Text1[EnvSettings::DBPath]->text(), QStringLiteral("/srv/dravolin/schedule.mdb"));
+    {
+        // Two windows that save to one folder would overwrite each other's
+        // save: the running copy is the one of the folder saved to. A start
+        // that saves there too finds it; one that saves beside the program,
+        // where this window only reads, does not.
+        SingleInstance sameSaveFolder(userFolder);
+        QVERIFY(sameSaveFolder.anotherCopyRuns());
+        SingleInstance readFolder(fixture.folder());
+        QVERIFY(!readFolder.anotherCopyRuns());
+    }
 
     MessageBox::Seam::expect();
     QTest::mouseClick(window.Command1[0], Qt::LeftButton);
