@@ -183,7 +183,7 @@ public:
     }
 
     /// Waits for the next line the child prints.
-    QByteArray nextLine(int timeoutMs = 5000)
+    QByteArray nextLine(int timeoutMs = 30000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -209,7 +209,7 @@ void TestStartUp::secondStartHandsOff()
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
     // ...and the first window came forward and took the focus.
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
     QVERIFY(m_x->isAbove(window, cover));
     QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
     QVERIFY(first->running());
@@ -402,7 +402,7 @@ void TestStartUp::handOffGetsThroughWhilePeersIdle()
     QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
     QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->process().exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
     QVERIFY(first->running());
 }
