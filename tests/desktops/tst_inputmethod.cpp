@@ -120,6 +120,11 @@ private slots:
     void typedJapaneseIsSaved();
 
 private:
+    /// Waits for a window of the title and gives it the keyboard, as a
+    /// window manager would (there is none); NoWindow when none shows or it
+    /// does not take the keyboard.
+    XSession::WindowId focusedWindow(const QString &title);
+
     VirtualDisplay m_display;
     std::unique_ptr<XSession> m_x;
 };
@@ -141,6 +146,22 @@ void TestInputMethod::initTestCase()
     QVERIFY2(m_display.start(QStringLiteral(XVFB_EXECUTABLE), &error), qPrintable(error));
     m_x = std::make_unique<XSession>(m_display.name());
     QVERIFY(m_x->isOpen());
+}
+
+XSession::WindowId TestInputMethod::focusedWindow(const QString &title)
+{
+    XSession::WindowId window = XSession::NoWindow;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QList<XSession::WindowId> found = m_x->windowsTitled(title);
+            window = found.isEmpty() ? XSession::NoWindow : found.first();
+            return window != XSession::NoWindow;
+        },
+        kStartTimeoutMs);
+    if (!shown || !focusWindow(m_display.name(), window) ||
+        !QTest::qWaitFor([&] { return m_x->focusIsIn(window); }, 10000))
+        return XSession::NoWindow;
+    return window;
 }
 
 void TestInputMethod::typedJapaneseIsSaved()
@@ -196,18 +217,8 @@ void TestInputMethod::typedJapaneseIsSaved()
                           {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, binary},
                           environment, user.uid, user.gid));
 
-    XSession::WindowId window = XSession::NoWindow;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     const QList<XSession::WindowId> found = m_x->windowsTitled(kCaption);
-                     window = found.isEmpty() ? XSession::NoWindow : found.first();
-                     return window != XSession::NoWindow;
-                 },
-                 kStartTimeoutMs),
-             "the program showed no window");
-    // There is no window manager: the test gives the window the keyboard.
-    QVERIFY(focusWindow(m_display.name(), window));
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
+    const XSession::WindowId window = focusedWindow(kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the program showed no window");
 
     // The window is painted once the server holds more than one colour for
     // it (an unpainted window is one colour, the root's or none) and two
@@ -280,17 +291,7 @@ void TestInputMethod::typedJapaneseIsSaved()
     // 保存, then OK on the message that says it is done; the program ends.
     const QRect save = Places::onScreen(*Places::control("Command1", 0));
     QVERIFY(clickInWindow(display, window, save.center().x(), save.center().y()));
-    XSession::WindowId message = XSession::NoWindow;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     const QList<XSession::WindowId> found = m_x->windowsTitled(kMessageTitle);
-                     message = found.isEmpty() ? XSession::NoWindow : found.first();
-                     return message != XSession::NoWindow;
-                 },
-                 kStartTimeoutMs),
-             "the save showed no message");
-    QVERIFY(focusWindow(display, message));
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(message), 10000);
+    QVERIFY2(focusedWindow(kMessageTitle) != XSession::NoWindow, "the save showed no message");
     QVERIFY(typeKeys(display, {QStringLiteral("Return")}));
     const QString saved = home.filePath(QStringLiteral("program/env.ini"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
