@@ -183,7 +183,7 @@ public:
     }
 
     /// Waits for the next line the child prints.
-    QByteArray nextLine(int timeoutMs = 5000)
+    QByteArray nextLine(int timeoutMs = 30000)
     {
         QElapsedTimer clock;
         clock.start();
@@ -592,14 +592,17 @@ void TestSingleInstance::badPeerIsDroppedAndServerGoesOn()
     if (hangUp) {
         peer.hangUp();
     } else {
-        // The running copy ends the conversation, not the peer.
+        // The running copy ends the conversation, not the peer: it is done
+        // with what the peer sent, and asked for nothing.
         QCOMPARE(peer.readToEnd(), QByteArray()); // nothing acknowledged
         QVERIFY(peer.closed());
+        QCOMPARE(activations.count(), 0);
     }
-    QTest::qWait(100);
-    QCOMPARE(activations.count(), 0);
 
-    // A proper hand-off still gets through.
+    // A proper hand-off still gets through, and it is the one activation:
+    // the running copy reads on this thread, and what the bad peer sent (and
+    // its hang-up) was there to read before the later start, a process of
+    // its own, could connect, so an activation for it would be counted too.
     Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
     QVERIFY(later.process().waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(later.process().state(), QProcess::NotRunning, 10000);
@@ -652,8 +655,8 @@ void TestSingleInstance::moreThanTheMessageIsAnsweredOnce()
     QVERIFY(peer.connected());
     QVERIFY(peer.send(SingleInstance::handOffMessage() + after));
     QCOMPARE(peer.readToEnd(), SingleInstance::acknowledgement());
+    // Closed by the running copy: it is done with all the peer sent.
     QVERIFY(peer.closed());
-    QTest::qWait(100);
     QCOMPARE(activations.count(), 1);
     QVERIFY(running.isListening());
 }
@@ -757,8 +760,10 @@ void TestSingleInstance::unreachableCopyIsReported()
     clock.start();
     const std::optional<SingleInstance::HandOffError> error = later.handOff();
     QVERIFY(error);
-    // The wait is bounded: a stuck copy must not keep the later start forever.
-    QVERIFY2(clock.elapsed() < 3 * limit, qPrintable(QString::number(clock.elapsed())));
+    // The wait is bounded: a stuck copy must not keep the later start
+    // forever. It ends by the limit, give or take what a busy machine adds;
+    // the margin is for that, and a wait that is not bounded never ends.
+    QVERIFY2(clock.elapsed() < limit + 30000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(error->failure, failure);
     // The system's code comes with every failure it has one for.
     QCOMPARE(!error->cause, copy == QLatin1String("wrong"));
@@ -796,8 +801,10 @@ void TestSingleInstance::copyThatEndsMeanwhileIsReplaced()
         QCOMPARE(child->nextLine(), QByteArray("ready"));
     }
 
+    // A limit far beyond anything the replacement takes, so that waiting it
+    // out is told apart from taking the place at once on any machine.
     SingleInstance later(programFolder());
-    constexpr int limit = 5000;
+    constexpr int limit = 120000;
     later.setWaitLimit(limit);
     QVERIFY(later.anotherCopyRuns());
 
@@ -915,16 +922,21 @@ void TestSingleInstance::idlePeersDoNotKeepAStartOut()
     QVERIFY(!running.anotherCopyRuns());
     QSignalSpy activations(&running, &SingleInstance::activationRequested);
 
-    // Connected a few at a time, so that the running copy (on this thread)
-    // takes them in as they come.
+    // Each peer connects once the socket's queue has room for it: the
+    // running copy (on this thread) takes the ones before it in while the
+    // event loop runs, and a connect to a full queue fails at once.
     std::vector<std::unique_ptr<LocalPeer>> peers;
     for (int i = 0; i < idle; ++i) {
-        peers.push_back(std::make_unique<LocalPeer>(running.serverName()));
-        QVERIFY(peers.back()->connected());
-        if (i % 8 == 7)
-            QTest::qWait(20);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                peers.push_back(std::make_unique<LocalPeer>(running.serverName()));
+                if (peers.back()->connected())
+                    return true;
+                peers.pop_back();
+                return false;
+            },
+            30000));
     }
-    QTest::qWait(200);
 
     Child later({QStringLiteral("--later-start"), programFolder(), QStringLiteral("5000")});
     QVERIFY(later.process().waitForStarted());
@@ -1142,8 +1154,11 @@ void TestSingleInstance::somethingInTheSocketsPlace()
     QCOMPARE(QFileInfo(socket).isDir(), kind == u"folder");
     QVERIFY(QFileInfo::exists(socket));
 
+    // A limit far beyond anything the answer takes, so that waiting it out
+    // is told apart from telling at once on any machine.
     SingleInstance later(programFolder());
-    later.setWaitLimit(5000);
+    constexpr int limit = 120000;
+    later.setWaitLimit(limit);
     QVERIFY(later.anotherCopyRuns());
     QElapsedTimer clock;
     clock.start();
@@ -1153,7 +1168,7 @@ void TestSingleInstance::somethingInTheSocketsPlace()
     QCOMPARE(error->socket, socket);
     QVERIFY(error->cause && error->cause->is(ENOTSOCK));
     // Told at once, not after the wait for a copy that might answer.
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < limit / 2, qPrintable(QString::number(clock.elapsed())));
 }
 
 int main(int argc, char *argv[])

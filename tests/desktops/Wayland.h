@@ -24,6 +24,13 @@ public:
             *error = QStringLiteral("no private runtime folder");
             return false;
         }
+        const QString config = m_runtime.filePath(QStringLiteral("weston.ini"));
+        QFile ini(config);
+        if (!ini.open(QIODevice::WriteOnly) || ini.write(kConfig) != qstrlen(kConfig)) {
+            *error = QStringLiteral("no configuration file for weston");
+            return false;
+        }
+        ini.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -36,7 +43,7 @@ public:
                              QStringLiteral("--width=%1").arg(size.width()),
                              QStringLiteral("--height=%1").arg(size.height()),
                              QStringLiteral("--scale=%1").arg(scale), QStringLiteral("--idle-time=0"),
-                             QStringLiteral("--no-config")},
+                             QStringLiteral("--config=") + config},
                             environment)) {
             *error = QStringLiteral("weston did not start");
             return false;
@@ -81,6 +88,20 @@ public:
     void stop() { m_weston.stop(); }
 
 private:
+    // The desktop shell fades the whole output in from black when it starts
+    // (its startup animation, on unless configured off), and the first
+    // second or so of every picture is the windows under a black curtain of
+    // falling opacity: at its last steps the curtain's 1/255 takes a step
+    // off 0xab and 0xcd but not off 0x12, 0x34, 0x56 or 0x21, and earlier
+    // the antialiased text of the window blends to the background's exact
+    // colour here and there. With no animation, what the output shows is
+    // the client's buffer as it committed it.
+    static constexpr char kConfig[] = "[shell]\n"
+                                      "startup-animation=none\n"
+                                      "animation=none\n"
+                                      "close-animation=none\n"
+                                      "focus-animation=none\n";
+
     QTemporaryDir m_runtime;
     Session m_weston;
 };

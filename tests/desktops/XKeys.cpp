@@ -1,15 +1,10 @@
 #include "XKeys.h"
 
-#include <QThread>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
-
-// Long enough for an input method to turn a key into its composition
-// before the next one comes.
-constexpr int kKeyPauseMs = 60;
 
 struct Connection {
     explicit Connection(const QString &name) : display(XOpenDisplay(name.toLocal8Bit().constData())) {}
@@ -37,7 +32,6 @@ bool typeKeys(const QString &display, const QStringList &keys)
         XTestFakeKeyEvent(x.display, code, True, CurrentTime);
         XTestFakeKeyEvent(x.display, code, False, CurrentTime);
         XSync(x.display, False);
-        QThread::msleep(kKeyPauseMs);
     }
     return true;
 }

@@ -179,7 +179,7 @@ void TestActivation::secondStartTakesTheFocus()
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
     QVERIFY(first.running());
-    QTRY_VERIFY_WITH_TIMEOUT(window(kCaption).value("focused").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window(kCaption).value("focused").toBool(), 15000);
     QVERIFY(!window(QStringLiteral("Flower")).value("focused").toBool());
 }
 

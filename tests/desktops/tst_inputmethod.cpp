@@ -10,10 +10,13 @@
 #include "XClick.h"
 #include "XKeys.h"
 #include "XSession.h"
+#include "desktop/Twips.h"
+#include "window/Layout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -21,6 +24,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
+const QString kMessageTitle = QStringLiteral("Dravolin 設定");
 constexpr int kStartTimeoutMs = 20000;
 // 予定表 in code page 932, as env.ini holds it.
 const QByteArray kSavedPath = "DBPath=\x97\x5c\x92\xe8\x95\x5c\r\n";
@@ -54,6 +58,49 @@ int inked(const QImage &image, QRgb background)
     return count;
 }
 
+// The columns in which two pictures of the same part differ. The caret
+// blinks on its own, a line one pixel wide: a change in one column is the
+// caret, a wider one is what the box was given to show.
+int changedColumns(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size())
+        return qMax(before.width(), after.width());
+    int columns = 0;
+    for (int x = 0; x < before.width(); ++x)
+        for (int y = 0; y < before.height(); ++y)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+// The input method's own account of its input contexts (the program each
+// serves and whether it has the focus), asked on the session's bus as the
+// session's user.
+QString inputContexts(const QString &busFile, const TestUser &user)
+{
+    QFile file(busFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList command = {QStringLiteral("dbus-send"),
+                           QStringLiteral("--bus=") + QString::fromLocal8Bit(file.readAll()).trimmed(),
+                           QStringLiteral("--print-reply=literal"),
+                           QStringLiteral("--dest=org.fcitx.Fcitx5"),
+                           QStringLiteral("/controller"),
+                           QStringLiteral("org.fcitx.Fcitx.Controller1.DebugInfo")};
+    if (user.switched)
+        command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user.uid),
+                              QStringLiteral("--regid=%1").arg(user.gid), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--")} +
+                  command;
+    QProcess send;
+    send.start(command.takeFirst(), command);
+    if (!send.waitForFinished(10000))
+        send.kill();
+    return QString::fromLocal8Bit(send.readAllStandardOutput());
+}
+
 QStringList letters(const char *word)
 {
     QStringList keys;
@@ -73,6 +120,11 @@ private slots:
     void typedJapaneseIsSaved();
 
 private:
+    /// Waits for a window of the title and gives it the keyboard, as a
+    /// window manager would (there is none); NoWindow when none shows or it
+    /// does not take the keyboard.
+    XSession::WindowId focusedWindow(const QString &title);
+
     VirtualDisplay m_display;
     std::unique_ptr<XSession> m_x;
 };
@@ -94,6 +146,22 @@ void TestInputMethod::initTestCase()
     QVERIFY2(m_display.start(QStringLiteral(XVFB_EXECUTABLE), &error), qPrintable(error));
     m_x = std::make_unique<XSession>(m_display.name());
     QVERIFY(m_x->isOpen());
+}
+
+XSession::WindowId TestInputMethod::focusedWindow(const QString &title)
+{
+    XSession::WindowId window = XSession::NoWindow;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QList<XSession::WindowId> found = m_x->windowsTitled(title);
+            window = found.isEmpty() ? XSession::NoWindow : found.first();
+            return window != XSession::NoWindow;
+        },
+        kStartTimeoutMs);
+    if (!shown || !focusWindow(m_display.name(), window) ||
+        !QTest::qWaitFor([&] { return m_x->focusIsIn(window); }, 10000))
+        return XSession::NoWindow;
+    return window;
 }
 
 void TestInputMethod::typedJapaneseIsSaved()
@@ -143,46 +211,88 @@ void TestInputMethod::typedJapaneseIsSaved()
         "string:org.fcitx.Fcitx5 >/dev/null 2>&1 && break\n"
         "  sleep 0.1\n"
         "done\n"
+        "echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$HOME\"/bus\n"
         "exec \"$0\"\n");
     QVERIFY(session.start(QStringLiteral("dbus-run-session"),
                           {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, binary},
                           environment, user.uid, user.gid));
 
-    XSession::WindowId window = XSession::NoWindow;
+    const XSession::WindowId window = focusedWindow(kCaption);
+    QVERIFY2(window != XSession::NoWindow, "the program showed no window");
+
+    // The window is painted once the server holds more than one colour for
+    // it (an unpainted window is one colour, the root's or none) and two
+    // reads in a row agree but for the caret.
+    const QString display = m_display.name();
+    const QRect whole(QPoint(), Twips::toPixels(QSize(Layout::innerWidth, Layout::innerHeight)));
+    QImage painted;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     const QList<XSession::WindowId> found = m_x->windowsTitled(kCaption);
-                     window = found.isEmpty() ? XSession::NoWindow : found.first();
-                     return window != XSession::NoWindow;
+                     const QImage before = painted;
+                     painted = grabWindow(display, window, whole);
+                     return !painted.isNull() && inked(painted, painted.pixel(0, 0)) > 0 &&
+                            changedColumns(before, painted) <= 1;
                  },
                  kStartTimeoutMs),
-             "the program showed no window");
-    // There is no window manager: the test gives the window the keyboard.
-    QVERIFY(focusWindow(m_display.name(), window));
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 5000);
-
-    const QRect box = Places::onScreen(*Places::control("Text1", 0));
-    QTest::qWait(500); // the window is laid out and painted
-    const QImage empty = grabWindow(m_display.name(), window, box.adjusted(3, 3, -3, -3));
+             "the window was never painted");
+    const QRect box = Places::onScreen(*Places::control("Text1", 0)).adjusted(3, 3, -3, -3);
+    const QImage empty = grabWindow(display, window, box);
     QVERIFY(!empty.isNull());
     const QRgb background = empty.pixel(empty.width() / 2, empty.height() / 2);
-    QVERIFY(clickInWindow(m_display.name(), window, box.center().x(), box.center().y()));
-    QTest::qWait(300);
+    // Qt asks the input method for a context of the window a moment after
+    // the window takes the keyboard, and tells it what the focused control
+    // takes; a click that moves the focus before that is done is lost on
+    // the context, and keys then reach the box as plain letters. So: the
+    // context, told of the control; the click; the context, focused.
+    const QString bus = home.filePath(QStringLiteral("bus"));
+    const auto waitForContext = [&](const QString &pattern) {
+        const QRegularExpression wanted(QStringLiteral("program:dravolin-config ") + pattern);
+        QString contexts;
+        const bool there = QTest::qWaitFor(
+            [&] {
+                contexts = inputContexts(bus, user);
+                return wanted.match(contexts).hasMatch();
+            },
+            10000);
+        if (!there)
+            qWarning("the input method's contexts: %s", qPrintable(contexts));
+        return there;
+    };
+    QVERIFY2(waitForContext(QStringLiteral("frontend:dbus cap:[1-9]")), "the window has no input context");
+    QVERIFY(clickInWindow(display, window, box.center().x(), box.center().y()));
+    QVERIFY2(waitForContext(QStringLiteral("[^\n]*focus:1")), "the box's input context is not focused");
 
+    // Each key, then what it changes in the box, settled: a key goes to the
+    // input method only once the one before it has shown, as a hand at the
+    // keyboard waits for the screen.
+    QImage shown = empty;
+    const auto press = [&](const QString &key) {
+        if (!typeKeys(display, {key}))
+            return false;
+        const QImage before = shown;
+        QImage last;
+        return QTest::qWaitFor(
+            [&] {
+                last = shown;
+                shown = grabWindow(display, window, box);
+                return !shown.isNull() && changedColumns(before, shown) > 1 &&
+                       changedColumns(last, shown) <= 1;
+            },
+            10000);
+    };
+    for (const QString &key : letters("yoteihyou"))
+        QVERIFY2(press(key), qPrintable(QStringLiteral("the box showed nothing new after ") + key));
     // While composing, the pre-edit text shows in the box.
-    QVERIFY(typeKeys(m_display.name(), letters("yoteihyou")));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        inked(grabWindow(m_display.name(), window, box.adjusted(3, 3, -3, -3)), background) > 60, 5000);
-    QVERIFY(typeKeys(m_display.name(), {QStringLiteral("space")}));
-    QTest::qWait(500);
-    QVERIFY(typeKeys(m_display.name(), {QStringLiteral("Return")}));
-    QTest::qWait(500);
+    QVERIFY(inked(shown, background) > 60);
+    // The conversion, then its commit: each redraws the text.
+    QVERIFY2(press(QStringLiteral("space")), "the box showed no conversion");
+    QVERIFY2(press(QStringLiteral("Return")), "the box showed no commit");
 
     // 保存, then OK on the message that says it is done; the program ends.
     const QRect save = Places::onScreen(*Places::control("Command1", 0));
-    QVERIFY(clickInWindow(m_display.name(), window, save.center().x(), save.center().y()));
-    QTest::qWait(1000);
-    QVERIFY(typeKeys(m_display.name(), {QStringLiteral("Return")}));
+    QVERIFY(clickInWindow(display, window, save.center().x(), save.center().y()));
+    QVERIFY2(focusedWindow(kMessageTitle) != XSession::NoWindow, "the save showed no message");
+    QVERIFY(typeKeys(display, {QStringLiteral("Return")}));
     const QString saved = home.filePath(QStringLiteral("program/env.ini"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
     const QByteArray bytes = contents(saved);

@@ -3,6 +3,12 @@
 // compositor's screenshots at scale 1 and 2. The settings file gives the
 // window's background and one swatch colours that nothing else shows, so
 // that the window and the swatch can be found in the picture.
+//
+// Every step from the window to the picture is exact, so the pixels are
+// compared exactly: Qt paints opaque pixels into a shared-memory buffer at
+// the output's scale, weston's software renderer copies that buffer onto
+// the output one to one (the shell's animations, which would blend it, are
+// off: Wayland.h), and the screenshooter writes the output as PNG.
 
 #include "Places.h"
 #include "Program.h"
@@ -116,18 +122,23 @@ std::unique_ptr<Program> TestWayland::start()
 
 QRect TestWayland::waitForWindow(QImage *shot)
 {
-    // The compositor shows a new window with an animation: the window is
-    // there once two pictures in a row show it alike.
+    // With no animation, each picture shows a frame the program committed.
+    // The window is there, painted, once its background shows and two
+    // pictures in a row show the same pixels inside it: the program has
+    // drawn nothing new between them.
     QRect extent;
-    QRect before;
+    QImage before;
     const bool settled = QTest::qWaitFor(
         [&] {
-            before = extent;
+            const QRect last = extent;
+            before = *shot;
             *shot = m_weston->screenshot();
             extent = shot->isNull() ? QRect() : extentOf(*shot, kBackground);
-            return !extent.isEmpty() && extent == before;
+            return !extent.isEmpty() && extent == last && shot->copy(extent) == before.copy(extent);
         },
         kStartTimeoutMs);
+    if (!settled)
+        qWarning("the last picture showed the background over %dx%d", extent.width(), extent.height());
     return settled ? extent : QRect();
 }
 
@@ -153,14 +164,7 @@ void TestWayland::windowAtItsSize()
 
     // The inside of the window at its designed size, in the compositor's
     // pixels: the background shows along all four edges.
-    const QSize expected = Twips::toPixels(QSize(Layout::innerWidth, Layout::innerHeight)) * scale;
-    QVERIFY2(qAbs(window.width() - expected.width()) <= scale &&
-                 qAbs(window.height() - expected.height()) <= scale,
-             qPrintable(QStringLiteral("%1x%2, not %3x%4")
-                            .arg(window.width())
-                            .arg(window.height())
-                            .arg(expected.width())
-                            .arg(expected.height())));
+    QCOMPARE(window.size(), Twips::toPixels(QSize(Layout::innerWidth, Layout::innerHeight)) * scale);
 
     // The swatch of today's background in its colour, whole pixels at its
     // middle.
@@ -184,7 +188,7 @@ void TestWayland::windowAtItsSize()
 }
 
 // A second start on the same compositor hands off to the first and ends;
-// the first goes on, and no second window shows.
+// the first goes on, where it was, and the second never asks for a window.
 void TestWayland::secondStartHandsOff()
 {
     m_weston = std::make_unique<Weston>();
@@ -196,11 +200,26 @@ void TestWayland::secondStartHandsOff()
     const QRect window = waitForWindow(&shot);
     QVERIFY(!window.isEmpty());
 
-    auto second = start();
-    QVERIFY(second->started());
-    QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
-    QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->process().exitCode(), 0);
+    // The second start's own client library writes down every request it
+    // sends to the compositor: a window of its own would begin with a
+    // toplevel, however short-lived.
+    QProcessEnvironment environment = m_weston->clientEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(m_folder->path());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.start(m_binary, {});
+    QVERIFY(second.waitForStarted(10000));
+    const bool ended = second.waitForFinished(15000);
+    if (!ended)
+        second.kill();
+    const QByteArray requests = second.readAllStandardError();
+    QVERIFY2(ended, requests.constData());
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!requests.contains("get_toplevel"), requests.constData());
     QVERIFY(first->running());
     shot = m_weston->screenshot();
     QCOMPARE(extentOf(shot, kBackground), window);

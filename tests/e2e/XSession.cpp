@@ -196,6 +196,26 @@ bool XSession::exists(WindowId window) const
     return XGetWindowAttributes(d->display, window, &attributes) != 0;
 }
 
+QByteArray XSession::pixels(WindowId window) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable)
+        return QByteArray();
+    XImage *image = XGetImage(d->display, window, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return QByteArray();
+    QByteArray bytes;
+    bytes.reserve(attributes.width * attributes.height * 4);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) {
+            const quint32 value = quint32(XGetPixel(image, x, y));
+            bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+        }
+    XDestroyImage(image);
+    return bytes;
+}
+
 XSession::WindowId XSession::inputFocus() const
 {
     Window focus = 0;

@@ -4,6 +4,7 @@
 // connection that looks at top-level windows the way a user (or a window
 // manager) would. Xlib stays inside XSession.cpp; its macros clash with Qt's.
 
+#include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -49,6 +50,9 @@ public:
     /// The process that owns the window, as it says itself (_NET_WM_PID); 0 when it does not.
     qint64 processOf(WindowId window) const;
     bool exists(WindowId window) const;
+    /// The window's pixels as the server holds them, one 32-bit value each,
+    /// row after row; empty when they cannot be read.
+    QByteArray pixels(WindowId window) const;
 
     /// The window that has the keyboard focus (or NoWindow, PointerRoot).
     WindowId inputFocus() const;

@@ -18,11 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
@@ -74,6 +76,26 @@ quint64 signalMask(qint64 pid, const QByteArray &name)
             return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
     }
     return 0;
+}
+
+// Waits until the window is painted and stays so: the server holds more
+// than one colour for it (an unpainted window is one colour, or unreadable)
+// and two reads in a row agree. By then the program is through its start-up
+// and waits for the user.
+bool waitUntilPainted(const XSession &x, XSession::WindowId window)
+{
+    QByteArray before;
+    return QTest::qWaitFor(
+        [&] {
+            const QByteArray now = x.pixels(window);
+            bool several = false;
+            for (qsizetype i = 4; i + 4 <= now.size() && !several; i += 4)
+                several = std::memcmp(now.constData() + i, now.constData(), 4) != 0;
+            const bool settled = several && now == before;
+            before = now;
+            return settled;
+        },
+        kStartTimeoutMs);
 }
 
 } // namespace
@@ -190,7 +212,7 @@ void TestStartUp::showsItsWindow()
     QVERIFY2(window != XSession::NoWindow, "no window with the caption");
 
     // One window, and it stays: the program waits for the user.
-    QTest::qWait(300);
+    QVERIFY2(waitUntilPainted(*m_x, window), "the window was never painted");
     QVERIFY(program->running());
     QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
@@ -246,7 +268,7 @@ void TestStartUp::secondStartHandsOff()
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{});
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
     // ...and the first window came forward and took the focus.
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
     QVERIFY(m_x->isAbove(window, cover));
     QCOMPARE(m_x->windowsTitled(kCaption), QList<XSession::WindowId>{window});
     QVERIFY(first->running());
@@ -272,7 +294,7 @@ void TestStartUp::killedCopyDoesNotBlockNextStart()
     QVERIFY(next->started());
     const XSession::WindowId window = next->windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "the next start did not open its window");
-    QTest::qWait(300);
+    QVERIFY2(waitUntilPainted(*m_x, window), "the next start's window was never painted");
     QVERIFY(next->running());
 
     // And it is the running copy now: a later start hands off to it.
@@ -341,11 +363,23 @@ void TestStartUp::copyEndedMeanwhileIsReplaced()
     auto closeHeld = qScopeGuard([held] { ::close(held); });
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
 
+    // The start opens the lock file to try the lock and closes it when it
+    // finds the lock held; the kernel tells that close to a watch on the
+    // file. Only then, while the start tries to reach the copy (for up to
+    // five seconds), is the copy that held the lock gone.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(lockPath).constData(), IN_CLOSE_WRITE) >= 0);
     auto next = start();
     QVERIFY(next->started());
-    // Well within the start's five seconds of trying to reach it, the copy
-    // that held the lock is gone.
-    QTest::qWait(1500);
+    QVERIFY2(QTest::qWaitFor(
+                 [watch] {
+                     alignas(inotify_event) char events[4096];
+                     return ::read(watch, events, sizeof events) > 0;
+                 },
+                 kStartTimeoutMs),
+             "the start never tried the lock");
     closeHeld.dismiss();
     ::close(held);
 
@@ -412,20 +446,22 @@ void TestStartUp::handOffGetsThroughWhilePeersIdle()
     const QString socketPath = runtimeFile(QStringLiteral("*.sock"));
     QVERIFY2(!socketPath.isEmpty(), "no socket in the runtime folder");
 
-    // Eight connections of this user that say nothing and stay.
+    // Eight connections of this user that say nothing and stay. They are
+    // ahead of the second start whether the running copy has taken them in
+    // yet or they still wait in the socket's queue: the second start
+    // connects after them, and the copy takes connections in their order.
     std::vector<std::unique_ptr<LocalPeer>> idle;
     for (int i = 0; i < 8; ++i) {
         idle.push_back(std::make_unique<LocalPeer>(socketPath));
         QVERIFY(idle.back()->connected());
     }
-    QTest::qWait(300);
 
     auto second = start();
     QVERIFY(second->started());
     QTRY_VERIFY_WITH_TIMEOUT(!second->running(), 15000);
     QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->process().exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
     QVERIFY(m_x->windowsTitled(kHandOffCaption).isEmpty());
     QVERIFY(first->running());
 }
@@ -503,7 +539,8 @@ void TestStartUp::noJapaneseFontIsSaid()
     QVERIFY(m_x->clickCloseBox(box));
     const XSession::WindowId window = program.windowTitled(*m_x, kCaption, kStartTimeoutMs);
     QVERIFY2(window != XSession::NoWindow, "no window after the message");
-    QTest::qWait(300);
+    // Painted: start-up is through, and had nothing more to say.
+    QVERIFY(waitUntilPainted(*m_x, window));
     QCOMPARE(said(), before); // once
     QVERIFY(m_x->clickCloseBox(window));
     QTRY_VERIFY_WITH_TIMEOUT(!program.running(), 10000);

@@ -229,7 +229,7 @@ void TestInstalled::secondStartHandsOff()
     QCOMPARE(second->process().exitCode(), 0);
     QCOMPARE(m_x->takeMapped(), QList<XSession::WindowId>{});
     QVERIFY(first->running());
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->focusIsIn(window), 10000);
 }
 
 void TestInstalled::saveWritesTheUsersOwnFile()

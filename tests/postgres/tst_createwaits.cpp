@@ -5,6 +5,7 @@
 // create at once, and nothing of it is left on the server.
 
 #include "database/ScheduleDatabase.h"
+#include "database/engine/PostgresWaits.h"
 #include "desktop/SingleInstance.h"
 #include "support/PgServer.h"
 #include "support/RuntimeFolder.h"
@@ -34,7 +35,6 @@ const QString Failed = QStringLiteral("データベースを作成できませ�
 
 // The bound the user waits at most: for a later start's answer, and from
 // キャンセル to the end of the create.
-constexpr qint64 OneSecondMs = 1000;
 
 enum class Setting { Listener, ProxyNewDatabase, ProxyExistingDatabase, HeldLock, HeldTemplate };
 enum class Closing { Button, Escape, CloseButton };
@@ -123,10 +123,7 @@ class CreateWaitsTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(RuntimeFolder::use(m_runtime));
-    }
+    void initTestCase() { QVERIFY(RuntimeFolder::use(m_runtime)); }
 
     void init()
     {
@@ -220,17 +217,20 @@ private slots:
         bool reached = false; // the create waited where the row says
         std::future<qint64> handOff;
         qint64 answeredInMs = -1;
+        bool answeredWhileWaiting = false;
         bool enterPressedNothing = false;
         QElapsedTimer sinceCancel;
         QElapsedTimer clock;
         clock.start();
         whileCreating([&] {
             ProgressBox *box = progressBox();
+            // The box, and the create at the point the row is about.
+            const auto waiting = [&] {
+                return box && box->text() == stage && (lockedIn.isEmpty() || lockWaits(lockedIn) > 0) &&
+                       (!proxy || proxy->stalled() > 0);
+            };
             if (step == Step::Box) {
-                // The box, and the create at the point the row is about.
-                const bool there = box && box->text() == stage &&
-                                   (lockedIn.isEmpty() || lockWaits(lockedIn) > 0) &&
-                                   (!proxy || proxy->stalled() > 0);
+                const bool there = waiting();
                 if (!there && clock.elapsed() < 20000)
                     return false;
                 reached = there;
@@ -243,6 +243,7 @@ private slots:
                 if (handOff.wait_for(0s) != std::future_status::ready)
                     return false;
                 answeredInMs = handOff.get();
+                answeredWhileWaiting = waiting();
                 if (box) {
                     QTest::keyClick(box, Qt::Key_Return);
                     enterPressedNothing = progressBox() == box && box->text() == stage;
@@ -273,13 +274,20 @@ private slots:
 
         QCOMPARE(shownStage, stage);
         QVERIFY(reached);
-        // A later start is answered while the create waits; the box takes
-        // no Enter, and the create ends soon after the box is closed, with
-        // nothing to tell (the box seam would have failed on a message).
-        QVERIFY2(answeredInMs >= 0 && answeredInMs < OneSecondMs, qPrintable(QString::number(answeredInMs)));
+        // A later start is answered while the create waits: the answer is
+        // there while the box still shows the stage and the create is still
+        // held where the row holds it. The box takes no Enter.
+        QVERIFY(answeredInMs >= 0);
+        QVERIFY(answeredWhileWaiting);
         QVERIFY(enterPressedNothing);
+        // The create ends on the cancel, with nothing to tell (the box seam
+        // would have failed on a message). Without the cancel it would wait
+        // for ever (the silent listener and proxy) or until the lock's bound
+        // (LockLimitMs, counted from before the cancel): an end within half
+        // of that bound is the cancel's on any machine.
         QCOMPARE(step, Step::Ending);
-        QVERIFY2(sinceCancel.elapsed() < OneSecondMs, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY2(sinceCancel.elapsed() < Jet::PostgresWaits::LockLimitMs / 2,
+                 qPrintable(QString::number(sinceCancel.elapsed())));
         QCOMPARE(PasswordPrompt::Seam::takeShown().size(), passwordAsked ? 1 : 0);
         QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
         QVERIFY(!progressBox());

@@ -65,7 +65,7 @@ public:
 
     /// Everything the other side sends until it hangs up, the event loop
     /// running meanwhile; closed() is false when the time ran out first.
-    QByteArray readToEnd(int timeoutMs = 5000)
+    QByteArray readToEnd(int timeoutMs = 30000)
     {
         QByteArray bytes;
         const QDeadlineTimer deadline(timeoutMs);

@@ -176,7 +176,11 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.load();
         PaintCounter paints(window.Spd->viewport());
-        QTest::qWait(1);
+        // The grid's first paint, and any repaint already asked for, come
+        // before the count that the colour's repaint is told by.
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(paints.count > 0);
+        QCoreApplication::sendPostedEvents();
         const int before = paints.count;
         const QPoint markerBefore = window.Frame2->pos();
 

@@ -24,7 +24,7 @@ QString xProperty(WId window, const char *name)
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
-    xprop.waitForFinished(10000);
+    xprop.waitForFinished(30000);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
 }
 
@@ -74,7 +74,7 @@ void TestUnderWindowManager::hintsReachTheWindowManager()
     QVERIFY2(sizes.contains(QStringLiteral("minimum size: 542 by 269")), qPrintable(sizes));
     QVERIFY2(sizes.contains(QStringLiteral("maximum size: 542 by 269")), qPrintable(sizes));
     // What the window manager made of them: no maximise, and close.
-    QTRY_VERIFY_WITH_TIMEOUT(xProperty(id, "_NET_WM_ALLOWED_ACTIONS").contains(u'='), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(xProperty(id, "_NET_WM_ALLOWED_ACTIONS").contains(u'='), 30000);
     const QString allowed = xProperty(id, "_NET_WM_ALLOWED_ACTIONS");
     QVERIFY2(!allowed.contains(QStringLiteral("MAXIMIZE")), qPrintable(allowed));
     QVERIFY2(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(allowed));
@@ -88,7 +88,7 @@ void TestUnderWindowManager::frameIsCentred()
     frmConfig &window = fixture.load();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const WId id = window.winId();
-    QTRY_VERIFY_WITH_TIMEOUT(xProperty(id, "_NET_FRAME_EXTENTS").contains(u'='), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(xProperty(id, "_NET_FRAME_EXTENTS").contains(u'='), 30000);
     const auto outer = [id] {
         // _NET_FRAME_EXTENTS: left, right, top, bottom.
         QList<int> extents;
@@ -120,7 +120,7 @@ void TestUnderWindowManager::frameIsCentred()
                                              .arg(outer().y())
                                              .arg(outer().width())
                                              .arg(outer().height())),
-                              5000);
+                              30000);
 }
 
 // Minimised anyway (openbox still offers it), the window comes back, whole
@@ -133,7 +133,7 @@ void TestUnderWindowManager::minimisedWindowComesBackOnALaterStart()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(xProperty(window.winId(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_HIDDEN"),
-                             5000);
+                             30000);
 
     // A later start, as SingleInstance sends it.
     LocalPeer later(SingleInstance(fixture.folder()).serverName());
@@ -142,7 +142,7 @@ void TestUnderWindowManager::minimisedWindowComesBackOnALaterStart()
     QCOMPARE(later.readToEnd(), SingleInstance::acknowledgement());
 
     QTRY_VERIFY_WITH_TIMEOUT(!xProperty(window.winId(), "_NET_WM_STATE").contains(u"_NET_WM_STATE_HIDDEN"),
-                             5000);
+                             30000);
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
 }
@@ -171,7 +171,7 @@ void TestWindowManager::underOpenbox()
                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                 QStringLiteral("tcp")});
     QVERIFY(xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 30000);
     const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -180,18 +180,24 @@ void TestWindowManager::underOpenbox()
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
     QProcess openbox;
     openbox.setProcessEnvironment(environment);
+    openbox.setProcessChannelMode(QProcess::MergedChannels);
     openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(openbox.waitForStarted());
-    // Ready once it has named itself on the root window.
+    // Ready once it has named itself on the root window; an openbox that
+    // ends before that never will, and says why.
     const auto managed = [&environment] {
         QProcess xprop;
         xprop.setProcessEnvironment(environment);
         xprop.start(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        xprop.waitForFinished(5000);
+        xprop.waitForFinished(30000);
         return xprop.readAllStandardOutput().contains("window id");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
+    const bool ready =
+        QTest::qWaitFor([&] { return openbox.state() == QProcess::NotRunning || managed(); }, 60000) &&
+        openbox.state() == QProcess::Running;
+    QVERIFY2(ready, qPrintable(QStringLiteral("openbox did not take the display %1: %2")
+                                   .arg(display, QString::fromLocal8Bit(openbox.readAll()))));
 
     QProcess run;
     environment.insert(QString::fromLatin1(underWindowManager), QStringLiteral("1"));
