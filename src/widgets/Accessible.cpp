@@ -138,6 +138,10 @@ public:
         state.selectable = !heading();
         state.selected = isSelected();
         state.invisible = !m_table->isVisible();
+        if (shape().cellFocused && !heading()) {
+            state.focusable = true;
+            state.focused = m_table->hasFocus() && shape().cellFocused(m_table, m_row, m_column);
+        }
         return state;
     }
 
@@ -339,6 +343,18 @@ void presentTable(const char *className, const Table &table, TextOf text)
     entry.text = text;
     entry.press = nullptr;
     entry.table = table;
+}
+
+void cellFocused(QWidget *table, int row, int column)
+{
+    auto *presented = dynamic_cast<PresentedTable *>(QAccessible::queryAccessibleInterface(table));
+    if (!presented)
+        return;
+    QAccessibleInterface *cell = presented->cell(row, column);
+    if (!cell || !cell->isValid())
+        return;
+    QAccessibleEvent event(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void describeCells(const char *className, CellWords words)

@@ -35,12 +35,19 @@ struct Table {
     QRect (*cellRect)(const QWidget *table, int row, int column);
     /// The cell that is marked as chosen; may be null when none is.
     bool (*cellSelected)(const QWidget *table, int row, int column) = nullptr;
+    /// The cell the keyboard is on, which has the focus while the table
+    /// has; may be null for a table the keyboard does not walk.
+    bool (*cellFocused)(const QWidget *table, int row, int column) = nullptr;
 };
 
 /// Presents every widget of the class as a table of the shape, with its
 /// shown text (when given) as the table's description. Screen readers move
 /// through it cell by cell and read the heading of the cell's column.
 void presentTable(const char *className, const Table &table, TextOf text = nullptr);
+
+/// Tells screen readers that the keyboard has moved to the cell of a
+/// presented table (rows counted as in Table, heading rows included).
+void cellFocused(QWidget *table, int row, int column);
 
 using CellWords = QString (*)(const QWidget *table, int row, int column);
 /// What the program adds to a cell of a presented table, as the cell's

@@ -130,6 +130,7 @@ constexpr const char *focusTable[] = {
     "Label5(5)", "Check1(3)", "Text1(1)", "Check1(1)",
     "Label5(7)", "Label5(8)", "Label5(6)",                           // カレンダー部
     "Text1(0)", "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)",
+    "Spd", "Calender",                                               // the preview's tables
 };
 // clang-format on
 
@@ -494,7 +495,8 @@ void frmConfig::buildControls()
                             static_cast<QWidget *>(Label1[Layout::RowCountLabel])})
         widget->setToolTip(rowCountIsAutomatic);
 
-    // Only the settings controls take the focus, in the designed order.
+    // The settings controls take the focus in the designed order, then the
+    // preview's two tables.
     QWidget *previous = nullptr;
     for (const char *name : Layout::focusOrder()) {
         QWidget *widget = findChild<QWidget *>(QString::fromUtf8(name));

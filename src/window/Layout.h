@@ -77,7 +77,7 @@ std::span<const Control> controls();
 
 /// The keyboard focus order (Tab), as "Name(index)": the option boxes, text
 /// boxes and buttons in their designed order, the swatches among them in
-/// reading order.
+/// reading order, then the preview's grid and calendar.
 std::span<const char *const> focusOrder();
 
 /// "Label5(12)", "Spd".

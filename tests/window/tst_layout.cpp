@@ -248,7 +248,8 @@ private slots:
     }
 
     // Tab walks the panel as it reads, frame by frame, swatches included;
-    // the option boxes, text boxes and buttons keep their designed order.
+    // the option boxes, text boxes and buttons keep their designed order,
+    // and the preview's grid and calendar follow the last button.
     void tabWalksTheSettingsInOrder()
     {
         WindowFixture fixture;
@@ -258,7 +259,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Check1[2]->setFocus();
         QStringList visited = {QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 23; ++i) {
+        for (int i = 0; i < 25; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
@@ -267,13 +268,14 @@ private slots:
             "Check1(2)",  "Check1(4)",   "Label5(0)",   "Label5(10)",  "Label5(9)",   "Label5(12)",
             "Label5(13)", "Label5(11)",  "Check1(0)",   "Label5(4)",   "Label5(1)",   "Label5(2)",
             "Label5(3)",  "Label5(5)",   "Check1(3)",   "Label5(7)",   "Label5(8)",   "Label5(6)",
-            "Text1(0)",   "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"};
+            "Text1(0)",   "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)", "Spd",
+            "Calender",   "Check1(2)"};
         QCOMPARE(visited, expected);
         QStringList designed = visited;
         designed.removeIf([](const QString &name) { return name.startsWith(u"Label5"); });
         QCOMPARE(designed,
                  (QStringList{"Check1(2)", "Check1(4)", "Check1(0)", "Check1(3)", "Text1(0)", "Command1(2)",
-                              "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"}));
+                              "Command1(3)", "Command1(0)", "Command1(1)", "Spd", "Calender", "Check1(2)"}));
     }
 
     // Space and Enter on a focused swatch open the colour dialog, as a click does.
@@ -457,6 +459,10 @@ private slots:
         QTest::newRow("Enter in the path box") << int(Qt::Key_Return) << "Text1(0)";
         QTest::newRow("Escape on the cancel button") << int(Qt::Key_Escape) << "Command1(1)";
         QTest::newRow("Escape in an option box") << int(Qt::Key_Escape) << "Check1(2)";
+        QTest::newRow("Enter in the grid") << int(Qt::Key_Return) << "Spd";
+        QTest::newRow("Escape in the grid") << int(Qt::Key_Escape) << "Spd";
+        QTest::newRow("Enter in the calendar") << int(Qt::Key_Return) << "Calender";
+        QTest::newRow("Escape in the calendar") << int(Qt::Key_Escape) << "Calender";
     }
 
     void enterAndEscapePressNoButton()
