@@ -16,6 +16,7 @@ struct Presentation {
     Press press;
     std::optional<Table> table;
     CellWords words = nullptr;
+    ControlledBy controller = nullptr;
 };
 
 // Each class's entry stays where it is made for the life of the program:
@@ -39,6 +40,17 @@ public:
         if (kind == QAccessible::Description && m_presentation->text)
             return m_presentation->text(widget());
         return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        if (m_presentation->controller && (match & QAccessible::Controller))
+            if (QWidget *controller = m_presentation->controller(widget()))
+                if (QAccessibleInterface *target = QAccessible::queryAccessibleInterface(controller))
+                    related.append({target, QAccessible::Controller});
+        return related;
     }
 
     QStringList actionNames() const override
@@ -334,6 +346,11 @@ void present(const char *className, QAccessible::Role role, TextOf text, Press p
     entry.role = role;
     entry.text = text;
     entry.press = press;
+}
+
+void relateToController(const char *className, ControlledBy controller)
+{
+    presentation(className).controller = controller;
 }
 
 void presentTable(const char *className, const Table &table, TextOf text)

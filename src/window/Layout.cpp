@@ -184,6 +184,13 @@ QString translatedCaption(const Control &row)
     return QCoreApplication::translate("Layout", row.caption);
 }
 
+QString swatchCaption(int slot)
+{
+    const Control *label = find(Kind::Label, swatchCaptionLabel[slot]);
+    Q_ASSERT(label);
+    return shownCaption(translatedCaption(*label));
+}
+
 QString swatchName(int slot)
 {
     const Control *swatch = nullptr;
@@ -249,7 +256,7 @@ QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
     auto *swatch = new Swatch(container);
     const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
     swatch->setColour(slot.defaultColour);
-    swatch->setName(Layout::swatchName(row.slot));
+    swatch->setName(Layout::swatchName(row.slot), Layout::swatchCaption(row.slot));
     swatch->setPurpose(Texts::swatchPurpose(row.slot));
     window.Label5.at(row.index) = swatch;
     return swatch;
@@ -299,7 +306,11 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     });
     // A text box has no caption of its own: screen readers name it by the
     // caption the user sees for it.
-    edit->setAccessibleName(Texts::settingCaption(QString::fromUtf8(slot.key)));
+    // The path box stands alone in its frame, which a reader has named
+    // already: the box says what it holds instead of the caption again.
+    edit->setAccessibleName(row.slot == EnvSettings::DBPath
+                                ? QCoreApplication::translate("Layout", "ファイルのパスまたは接続文字列")
+                                : Texts::settingCaption(QString::fromUtf8(slot.key)));
     window.Text1.at(row.index) = edit;
     return edit;
 }
@@ -316,7 +327,7 @@ QWidget *makeButton(frmConfig &window, const Control &row, QWidget *container)
 
 QWidget *makeLine(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *line = new QFrame(container);
+    auto *line = new Rule(container);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(1);
@@ -346,7 +357,7 @@ QWidget *makeCalendar(frmConfig &window, const Control &, QWidget *container)
 
 QWidget *makeMarker(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *marker = new QFrame(container);
+    auto *marker = new Marker(container);
     marker->setAutoFillBackground(true);
     QPalette palette = marker->palette();
     palette.setColor(QPalette::Window, OleColor::toQColor(row.colour));

@@ -94,4 +94,8 @@ QString translatedCaption(const Control &row);
 /// joined by "＞" ("スケジュール部＞見出し＞背景").
 QString swatchName(int slot);
 
+/// The caption of a colour slot's label alone ("背景"): the swatch's name
+/// where its frames have been said already.
+QString swatchCaption(int slot);
+
 } // namespace Layout

@@ -163,12 +163,14 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
-        // Its tooltip and accessible name give its name and its colour; a
-        // reader hears what the colour colours next, not the name again.
+        // Its tooltip gives its name and its colour, its accessible name the
+        // last part of the name (the frames are said as the groups a reader
+        // comes into) and its colour; a reader hears what the colour colours
+        // next, not the name again.
         const QString described = name + QStringLiteral("：") + Texts::colourName(shown);
         QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
         QCOMPARE(window.Label5[slot]->toolTip(), described);
-        QCOMPARE(window.Label5[slot]->accessibleName(), described);
+        QCOMPARE(window.Label5[slot]->accessibleName(), described.section(QStringLiteral("＞"), -1));
         QCOMPARE(QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description),
                  purpose);
         // What the user sees in the middle of the swatch.
@@ -185,7 +187,7 @@ private slots:
                      QStringLiteral("スケジュール部＞グリッド：システムカラー：ボタン表面"));
         window.setColour(5, 0x00123456);
         QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部＞グリッド：#563412"));
-        QCOMPARE(window.Label5[5]->accessibleName(), window.Label5[5]->toolTip());
+        QCOMPARE(window.Label5[5]->accessibleName(), QStringLiteral("グリッド：#563412"));
     }
 
     void boxesAndTexts()
@@ -347,14 +349,13 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
-                                << QStringLiteral("スケジュール部＞当日のデータ＞背景：青 (#0000FF)");
+                                << QStringLiteral("背景：青 (#0000FF)");
         QTest::newRow("swatch in the calendar group")
-            << "Label5(6)" << int(QAccessible::Button)
-            << QStringLiteral("カレンダー部＞グリッド：青 (#0000FF)");
+            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("グリッド：青 (#0000FF)");
         QTest::newRow("row-count box")
             << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
         QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)
-                                  << QStringLiteral("接続するデータベースのパス\\ファイル名");
+                                  << QStringLiteral("ファイルのパスまたは接続文字列");
         QTest::newRow("grid") << "Spd" << int(QAccessible::Table)
                               << QStringLiteral("スケジュール一覧のプレビュー");
         QTest::newRow("calendar") << "Calender" << int(QAccessible::Table)
