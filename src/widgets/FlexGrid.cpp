@@ -872,10 +872,17 @@ void FlexGrid::focusInEvent(QFocusEvent *event)
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
     // A reader that comes in by Tab hears the cell the keyboard is on after
-    // the grid itself, as in any table.
+    // the grid itself, as in any table: Qt tells of the grid once this
+    // event is done, so the cell follows from the event loop.
     if (d->validCell(d->cursorRow, d->cursorCol)) {
         scrollToCell(d->cursorRow, d->cursorCol);
-        Accessible::cellFocused(this, d->cursorRow, d->cursorCol);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && d->validCell(d->cursorRow, d->cursorCol))
+                    Accessible::cellFocused(this, d->cursorRow, d->cursorCol);
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -148,8 +148,15 @@ void MonthCalendar::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event);
     update();
     // A reader that comes in by Tab hears the date the keyboard is on after
-    // the calendar itself, as in any table.
-    announceCursor();
+    // the calendar itself, as in any table: Qt tells of the calendar once
+    // this event is done, so the date follows from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCursor();
+        },
+        Qt::QueuedConnection);
 }
 
 void MonthCalendar::focusOutEvent(QFocusEvent *event)

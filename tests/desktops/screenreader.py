@@ -16,6 +16,9 @@ given with --report:
   the focus once its first action has run;
 - "unrelatedLabels": the labels a reader speaks with a dialog as if they
   described it: showing, with text, and in no relation to anything;
+- "walks": for each table named with --walk, the name and description of
+  each cell announced as focused while the keyboard comes into the table
+  and presses Down, then Right;
 - "handOff" (with --hand-off): once another window has taken the focus, a
   second start of the program: whether the window came back, and which
   object was announced as focused after it did.
@@ -47,7 +50,8 @@ DIALOG_TIMEOUT = 10.0
 ANNOUNCE_TIMEOUT = 3.0
 
 
-# The events heard on the bus, in order: (kind, role, name, detail1).
+# The events heard on the bus, in order: (kind, role, name, detail1,
+# description).
 EVENTS = []
 
 
@@ -74,7 +78,7 @@ def path_name(node):
 def heard(event):
     source = event.source
     EVENTS.append((event.type, alive(lambda: role(source), ""), alive(lambda: path_name(source), ""),
-                   event.detail1))
+                   event.detail1, alive(source.get_description, "")))
 
 
 def listen():
@@ -89,12 +93,12 @@ def announced_after(start, window_name):
     among the events from index start on; None when none was."""
     activated = None
     for index in range(start, len(EVENTS)):
-        kind, _, name, _ = EVENTS[index]
+        kind, _, name, _, _ = EVENTS[index]
         if kind == "window:activate" and name == window_name:
             activated = index
     if activated is None:
         return None
-    for kind, _, name, detail in EVENTS[activated + 1:]:
+    for kind, _, name, detail, _ in EVENTS[activated + 1:]:
         if kind.startswith("object:state-changed:focused") and detail == 1:
             return name
     return None
@@ -310,6 +314,30 @@ def hand_off(window, command, environment):
     return result
 
 
+# Keys as X key symbols.
+DOWN, RIGHT = 0xFF54, 0xFF53
+
+
+def focused_cells(start):
+    return [[name, description] for kind, kind_role, name, detail, description in EVENTS[start:]
+            if kind.startswith("object:state-changed:focused") and detail == 1 and kind_role == "table cell"]
+
+
+def walk_table(window, name):
+    """Gives the table the focus, then presses Down and Right, as a
+    reader's user does: what the reader is told of each cell."""
+    table = find(window, name, {"table"})
+    if table is None:
+        return None
+    start = len(EVENTS)
+    alive(lambda: table.get_component_iface().grab_focus())
+    wait_for(lambda: focused_cells(start), DIALOG_TIMEOUT)
+    for count, key in enumerate((DOWN, RIGHT), 2):
+        Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+        wait_for(lambda: len(focused_cells(start)) >= count, DIALOG_TIMEOUT)
+    return focused_cells(start)
+
+
 def focused(root):
     for node in nodes(root):
         if "focused" in alive(lambda: states(node), []):
@@ -325,6 +353,7 @@ def main():
     parser.add_argument("--cancel", action="append", default=["キャンセル", "Cancel"])
     parser.add_argument("--report", required=True)
     parser.add_argument("--hand-off", action="store_true")
+    parser.add_argument("--walk", action="append", default=[])
     parser.add_argument("program", nargs="+")
     arguments = parser.parse_args()
 
@@ -372,6 +401,7 @@ def main():
         report["unrelatedLabels"] = unrelated_labels(window)
         if arguments.hand_off:
             report["handOff"] = hand_off(window, arguments.program, environment)
+        report["walks"] = {name: walk_table(window, name) for name in arguments.walk}
         del listener
         # To a file: what the buses start in turn may write to this
         # program's output too.

@@ -57,6 +57,8 @@ private slots:
     void focusIsAnnouncedWhenTheWindowComesBack();
     void nothingIsSaidTwice();
     void decorationsAreNoFrames();
+    void tablesAreWalkedCellByCell_data();
+    void tablesAreWalkedCellByCell();
 
 private:
     /// The first object of the tree with the name (and the role, when given).
@@ -122,6 +124,9 @@ void TestScreenReader::initTestCase()
     }
     // The file dialog, and a second start once another window has the focus.
     arguments << QStringLiteral("--press") << QStringLiteral("参照") << QStringLiteral("--hand-off");
+    // Both tables by keyboard, once the window is back.
+    arguments << QStringLiteral("--walk") << QStringLiteral("スケジュール一覧のプレビュー")
+              << QStringLiteral("--walk") << QStringLiteral("カレンダーのプレビュー");
     arguments << binary;
 
     // The session bus of the client's own ends with it.
@@ -445,6 +450,40 @@ void TestScreenReader::decorationsAreNoFrames()
     QVERIFY2(frames.isEmpty(), qPrintable(frames.join(u'\n')));
     QCOMPARE(node(QStringLiteral("区切り線")).value("role").toString(), QStringLiteral("separator"));
     QCOMPARE(node(QStringLiteral("設定箇所の印")).value("role").toString(), QStringLiteral("image"));
+}
+
+// Coming into a table by the keyboard, and each arrow key after, tells the
+// reader of the cell that now has the focus: its text and what its looks
+// mean.
+void TestScreenReader::tablesAreWalkedCellByCell_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::newRow("grid") << QStringLiteral("スケジュール一覧のプレビュー")
+                          << QStringList{"12/01", "12/02", "9:21"}
+                          << QStringList{"文字 水色 (#00FFFF)、背景 青 (#0000FF)",
+                                         "文字 水色 (#00FFFF)、背景 黒 (#000000)",
+                                         "文字 水色 (#00FFFF)、背景 黒 (#000000)"};
+    QTest::newRow("calendar") << QStringLiteral("カレンダーのプレビュー")
+                              << QStringList{"火 19", "火 26", "水 27"} << QStringList{"今日", "", ""};
+}
+
+void TestScreenReader::tablesAreWalkedCellByCell()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, descriptions);
+    const QJsonValue walk = m_report.value("walks").toObject().value(table);
+    QVERIFY2(walk.isArray(), "the table is not on the bus");
+    QStringList heard;
+    QStringList described;
+    for (const QJsonValue &cell : walk.toArray()) {
+        heard << cell.toArray().at(0).toString();
+        described << cell.toArray().at(1).toString();
+    }
+    QCOMPARE(heard, cells);
+    QCOMPARE(described, descriptions);
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
