@@ -380,13 +380,14 @@ void MonthCalendar::paintEvent(QPaintEvent *)
             DevicePixels::fillRing(painter, QRectF(g.dayCell(i).adjusted(1, 1, -1, -1)),
                                    DevicePixels::lineWidth(painter), numbers);
 
-    // While the calendar has the focus, a dotted frame inside the shown
-    // date's ring marks the date the keyboard is on.
+    // While the calendar has the focus, the lines round the date the
+    // keyboard is on are dotted in the colour of the numbers: clear of the
+    // digits, which fill the cell, and of the shown date's ring inside.
     if (hasFocus())
         if (const int i = sheet.indexOf(m_cursor); i >= 0) {
             painter.setPen(QPen(numbers, 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(g.dayCell(i).adjusted(3, 3, -4, -4));
+            painter.drawRect(g.dayCell(i));
         }
 }
 
