@@ -16,6 +16,7 @@ struct Presentation {
     Press press;
     std::optional<Table> table;
     CellWords words = nullptr;
+    ControlledBy controller = nullptr;
 };
 
 // Each class's entry stays where it is made for the life of the program:
@@ -39,6 +40,17 @@ public:
         if (kind == QAccessible::Description && m_presentation->text)
             return m_presentation->text(widget());
         return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        if (m_presentation->controller && (match & QAccessible::Controller))
+            if (QWidget *controller = m_presentation->controller(widget()))
+                if (QAccessibleInterface *target = QAccessible::queryAccessibleInterface(controller))
+                    related.append({target, QAccessible::Controller});
+        return related;
     }
 
     QStringList actionNames() const override
@@ -138,6 +150,10 @@ public:
         state.selectable = !heading();
         state.selected = isSelected();
         state.invisible = !m_table->isVisible();
+        if (shape().cellFocused && !heading()) {
+            state.focusable = true;
+            state.focused = m_table->hasFocus() && shape().cellFocused(m_table, m_row, m_column);
+        }
         return state;
     }
 
@@ -332,6 +348,11 @@ void present(const char *className, QAccessible::Role role, TextOf text, Press p
     entry.press = press;
 }
 
+void relateToController(const char *className, ControlledBy controller)
+{
+    presentation(className).controller = controller;
+}
+
 void presentTable(const char *className, const Table &table, TextOf text)
 {
     Presentation &entry = presentation(className);
@@ -339,6 +360,18 @@ void presentTable(const char *className, const Table &table, TextOf text)
     entry.text = text;
     entry.press = nullptr;
     entry.table = table;
+}
+
+void cellFocused(QWidget *table, int row, int column)
+{
+    auto *presented = dynamic_cast<PresentedTable *>(QAccessible::queryAccessibleInterface(table));
+    if (!presented)
+        return;
+    QAccessibleInterface *cell = presented->cell(row, column);
+    if (!cell || !cell->isValid())
+        return;
+    QAccessibleEvent event(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void describeCells(const char *className, CellWords words)

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -93,6 +94,12 @@ struct FlexGrid::Private {
 
     bool pressed = false; // a left-button press on the grid awaits its release
 
+    // The keyboard's cell: a body cell, the first sample cell until the
+    // user moves it. Kept apart from the current cell, which the program
+    // leaves on row 4 after each format and which only a click moves.
+    int cursorRow = designFixedRows;
+    int cursorCol = 0;
+
     int rows() const { return int(cells.size()); }
     bool validCell(int r, int c) const { return r >= 0 && r < rows() && c >= 0 && c < cols; }
     Cell *cell(int r, int c) { return validCell(r, c) ? &cells[r][c] : nullptr; }
@@ -143,14 +150,17 @@ FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
                                    [](const QWidget *grid, int row, int col) {
                                        const FlexGrid *g = asGrid(grid);
                                        return g->cellRect(row, col).translated(g->viewport()->pos());
+                                   },
+                                   nullptr,
+                                   [](const QWidget *grid, int row, int col) {
+                                       return asGrid(grid)->cursorCell() == QPoint(col, row);
                                    }},
                                   [](const QWidget *grid) { return asGrid(grid)->visibleText(); }),
          true);
     Q_UNUSED(presented);
     setFont(designFont());
-    // The grid is a preview the user clicks into, not a field to type in: it
-    // takes the focus on a click (to show the current cell) but not by Tab.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click or Tab gives it the focus; the arrow keys then walk its cells.
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
@@ -444,6 +454,7 @@ void FlexGrid::removeItem(qint16 position)
     // from the end does it move to the new last row.
     if (rowWasValid && d->row >= d->rows())
         d->row = qint16(d->rows() - 1);
+    d->cursorRow = qMin(d->cursorRow, d->rows() - 1);
     fitColumns();
     updateScrollBars();
     viewport()->update();
@@ -501,6 +512,11 @@ QRect FlexGrid::cellRect(int row, int col) const
     if (row >= d->fixedRows)
         top -= verticalScrollBar()->value();
     return QRect(left, top, d->colWidths.at(col), d->rowHeight);
+}
+
+QPoint FlexGrid::cursorCell() const
+{
+    return {d->cursorCol, d->cursorRow};
 }
 
 QSize FlexGrid::sizeHint() const
@@ -666,12 +682,12 @@ void FlexGrid::paintEvent(QPaintEvent *)
 
     // The marked range is deliberately not painted in the selection colours:
     // the preview is there to show the formats given to the sample rows. A
-    // thin dotted frame tells where the current cell is while the grid has
-    // the focus.
-    if (hasFocus() && d->validCell(d->row, d->col)) {
-        const QRect rect = cellRect(d->row, d->col).adjusted(1, 1, -2, -2);
-        if (d->row < d->fixedRows || rect.top() >= headingHeight) {
-            QPen pen(cellForeground(d->row, d->col), 1, Qt::DotLine);
+    // thin dotted frame tells where the keyboard is while the grid has the
+    // focus.
+    if (hasFocus() && d->validCell(d->cursorRow, d->cursorCol)) {
+        const QRect rect = cellRect(d->cursorRow, d->cursorCol).adjusted(1, 1, -2, -2);
+        if (rect.top() >= headingHeight) {
+            QPen pen(cellForeground(d->cursorRow, d->cursorCol), 1, Qt::DotLine);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(rect);
@@ -686,14 +702,22 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     d->pressed = true;
-    // The clicked cell is current before anyone hears of the click.
+    // The clicked cell is current before anyone hears of the click, and the
+    // keyboard goes on from it.
     const QPoint cell = cellAt(event->position().toPoint());
+    const bool hadFocus = hasFocus();
+    bool moved = false;
     if (cell.y() >= d->fixedRows && d->validCell(cell.y(), cell.x())) {
         d->row = qint16(cell.y());
         setCol(qint16(cell.x()));
+        moved = cell != cursorCell();
+        d->cursorRow = cell.y();
+        d->cursorCol = cell.x();
     }
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
+    if (hadFocus && moved)
+        Accessible::cellFocused(this, d->cursorRow, d->cursorCol);
     viewport()->update();
 }
 
@@ -758,10 +782,108 @@ void FlexGrid::changeEvent(QEvent *event)
         viewport()->update(); // system colours follow the palette
 }
 
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The keys move the keyboard's cell, never the view alone: scrolling
+    // the sample away would leave the user nothing to read. Keys the grid
+    // has no use for (Tab, Enter, Escape) go on to the window.
+    const int lastRow = d->rows() - 1;
+    const int lastCol = d->cols - 1;
+    int row = d->cursorRow;
+    int col = d->cursorCol;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        row = qMax(d->fixedRows, row - 1);
+        break;
+    case Qt::Key_Down:
+        row = qMin(lastRow, row + 1);
+        break;
+    case Qt::Key_Left:
+        col = qMax(0, col - 1);
+        break;
+    case Qt::Key_Right:
+        col = qMin(lastCol, col + 1);
+        break;
+    case Qt::Key_Home:
+        col = 0;
+        if (event->modifiers() & Qt::ControlModifier)
+            row = d->fixedRows;
+        break;
+    case Qt::Key_End:
+        col = lastCol;
+        if (event->modifiers() & Qt::ControlModifier)
+            row = lastRow;
+        break;
+    case Qt::Key_PageUp:
+        row = d->fixedRows;
+        break;
+    case Qt::Key_PageDown:
+        row = lastRow;
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (row >= d->fixedRows)
+        moveCursor(row, col);
+}
+
+void FlexGrid::moveCursor(int row, int col)
+{
+    if (!d->validCell(row, col))
+        return;
+    const bool moved = row != d->cursorRow || col != d->cursorCol;
+    d->cursorRow = row;
+    d->cursorCol = col;
+    scrollToCell(row, col);
+    viewport()->update();
+    if (moved && hasFocus())
+        Accessible::cellFocused(this, row, col);
+}
+
+void FlexGrid::scrollToCell(int row, int col)
+{
+    // The grid is narrower and lower than its cells: the sample's last
+    // column and the row under it are seen only in part. A cell seen at
+    // all is left where it is, so that walking the sample never moves it
+    // (nor its date column) out of sight; a cell not seen at all is brought
+    // in by the least scroll, and coming back brings the sample back.
+    const QRect area = viewport()->rect();
+    const QRect cell = cellRect(row, col);
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (cell.right() < 0)
+        horizontal->setValue(horizontal->value() + cell.left());
+    else if (cell.left() > area.right())
+        horizontal->setValue(horizontal->value() + qMin(cell.left(), cell.right() - area.right()));
+    if (row < d->fixedRows)
+        return;
+    const int headingHeight = d->headingHeight();
+    QScrollBar *vertical = verticalScrollBar();
+    if (cell.bottom() < headingHeight)
+        vertical->setValue(vertical->value() - (headingHeight - cell.top()));
+    else if (cell.top() > area.bottom())
+        vertical->setValue(vertical->value() +
+                           qMin(cell.top() - headingHeight, cell.bottom() - area.bottom()));
+}
+
 void FlexGrid::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // A reader that comes in by Tab hears the cell the keyboard is on after
+    // the grid itself, as in any table: Qt tells of the grid once this
+    // event is done, so the cell follows from the event loop.
+    if (d->validCell(d->cursorRow, d->cursorCol)) {
+        scrollToCell(d->cursorRow, d->cursorCol);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && d->validCell(d->cursorRow, d->cursorCol))
+                    Accessible::cellFocused(this, d->cursorRow, d->cursorCol);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent *event)

@@ -115,6 +115,12 @@ public:
     /// The viewport rectangle of a cell (scrolled position).
     QRect cellRect(int row, int col) const;
 
+    /// The cell the keyboard is on, as (column, row): where the arrow keys
+    /// move from and the focus frame is drawn. It is the user's, apart from
+    /// the current cell the program writes through: a click puts both on
+    /// the clicked cell, and the keys move this one only.
+    QPoint cursorCell() const;
+
     QSize sizeHint() const override;
 
 signals:
@@ -131,6 +137,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -142,6 +149,11 @@ private:
     /// Widths to the texts' kept widths: of every column, or of the one column given.
     void fitColumns(int only = -1);
     void updateScrollBars();
+    /// Puts the keyboard on a body cell, brings it into view and tells
+    /// screen readers which cell now has the focus.
+    void moveCursor(int row, int col);
+    /// Scrolls no more than it takes for the cell to be seen whole.
+    void scrollToCell(int row, int col);
     void paintCell(QPainter &painter, int row, int col, const QRect &rect, qint16 style, bool fixed);
 
     struct Cell;

@@ -1,6 +1,7 @@
 #include "widgets/Frame.h"
 
 #include "desktop/JapaneseFont.h"
+#include "widgets/Accessible.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -25,6 +26,12 @@ QAccessibleInterface *accessibleFrame(const QString &className, QObject *object)
 }
 
 } // namespace
+
+Rule::Rule(QWidget *parent) : QFrame(parent)
+{
+    static const bool presented = (Accessible::present("Rule", QAccessible::Separator), true);
+    Q_UNUSED(presented);
+}
 
 // The frame paints no background: it stands on the panel of the same colour,
 // and a caption label that reaches into its caption band above the top line

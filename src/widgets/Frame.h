@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFrame>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -9,6 +10,16 @@
 /// the middle of the caption, the caption standing in a gap of that line.
 /// Children keep exactly the positions given to them; the frame has no
 /// layout and no margins of its own.
+/// A one-pixel line that parts the panel: screen readers meet it as a
+/// separator and pass over it.
+class Rule : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Rule(QWidget *parent = nullptr);
+};
+
 class Frame : public QWidget
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "widgets/DevicePixels.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
@@ -72,13 +73,96 @@ MonthCalendar::MonthCalendar(QWidget *parent)
               [](const QWidget *calendar, int row, int column) {
                   const MonthCalendar *c = asCalendar(calendar);
                   return row > 0 && c->dateAt(row - 1, column) == c->value();
+              },
+              [](const QWidget *calendar, int row, int column) {
+                  const MonthCalendar *c = asCalendar(calendar);
+                  return row > 0 && c->dateAt(row - 1, column) == c->cursorDate();
               }},
              [](const QWidget *calendar) { return asCalendar(calendar)->visibleText(); }),
          true);
     Q_UNUSED(presented);
     setFont(designFont());
-    // A picture of the main window's calendar: it reports clicks but takes no focus.
-    setFocusPolicy(Qt::NoFocus);
+    // A click or Tab gives it the focus; the arrow keys then walk its dates.
+    setFocusPolicy(Qt::StrongFocus);
+    m_cursor = m_value;
+}
+
+QDate MonthCalendar::cursorDate() const
+{
+    return m_cursor;
+}
+
+void MonthCalendar::keyPressEvent(QKeyEvent *event)
+{
+    // A day either way, a week up or down, the month's ends; the keyboard
+    // stays in the shown month, as its dates are all the sheet numbers.
+    // Keys the calendar has no use for go on to the window.
+    QDate date = m_cursor;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        date = date.addDays(-1);
+        break;
+    case Qt::Key_Right:
+        date = date.addDays(1);
+        break;
+    case Qt::Key_Up:
+        date = date.addDays(-columns);
+        break;
+    case Qt::Key_Down:
+        date = date.addDays(columns);
+        break;
+    case Qt::Key_Home:
+        date = QDate(date.year(), date.month(), 1);
+        break;
+    case Qt::Key_End:
+        date = QDate(date.year(), date.month(), date.daysInMonth());
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (date.year() == m_value.year() && date.month() == m_value.month())
+        moveCursor(date);
+}
+
+void MonthCalendar::moveCursor(const QDate &date)
+{
+    if (date == m_cursor)
+        return;
+    m_cursor = date;
+    update();
+    if (hasFocus())
+        announceCursor();
+}
+
+void MonthCalendar::announceCursor()
+{
+    const int index = monthSheet(m_value.year(), m_value.month()).indexOf(m_cursor);
+    if (index >= 0)
+        Accessible::cellFocused(this, 1 + index / columns, index % columns);
+}
+
+void MonthCalendar::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    // A reader that comes in by Tab hears the date the keyboard is on after
+    // the calendar itself, as in any table: Qt tells of the calendar once
+    // this event is done, so the date follows from the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCursor();
+        },
+        Qt::QueuedConnection);
+}
+
+void MonthCalendar::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 QDate MonthCalendar::value() const
@@ -295,12 +379,30 @@ void MonthCalendar::paintEvent(QPaintEvent *)
         if (sheet.at(i).isValid() && sheet.at(i) == m_value)
             DevicePixels::fillRing(painter, QRectF(g.dayCell(i).adjusted(1, 1, -1, -1)),
                                    DevicePixels::lineWidth(painter), numbers);
+
+    // While the calendar has the focus, the lines round the date the
+    // keyboard is on are dotted in the colour of the numbers: clear of the
+    // digits, which fill the cell, and of the shown date's ring inside.
+    if (hasFocus())
+        if (const int i = sheet.indexOf(m_cursor); i >= 0) {
+            painter.setPen(QPen(numbers, 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(g.dayCell(i));
+        }
 }
 
 void MonthCalendar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressed = true;
+        // The keyboard goes on from the clicked date.
+        const Geometry g = geometryFor(size());
+        const QVector<QDate> sheet = monthSheet(m_value.year(), m_value.month());
+        for (int i = 0; i < sheet.size(); ++i)
+            if (sheet.at(i).isValid() && g.dayCell(i).contains(event->position().toPoint()))
+                moveCursor(sheet.at(i));
+        setFocus(Qt::MouseFocusReason);
+    }
     event->accept();
 }
 

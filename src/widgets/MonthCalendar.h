@@ -30,6 +30,10 @@ public:
     /// date with its weekday ("火 19"); empty where no date is shown.
     QString cellText(int row, int column) const;
 
+    /// The date the keyboard is on: the shown date until the arrow keys
+    /// move it, within the shown month. Moving it changes nothing else.
+    QDate cursorDate() const;
+
     /// -501: background.
     void setBackColor(OleColor::Value colour);
     OleColor::Value backColor() const;
@@ -69,8 +73,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    /// Puts the keyboard on a date of the shown month and tells screen
+    /// readers which cell has the focus.
+    void moveCursor(const QDate &date);
+    void announceCursor();
+    QDate m_cursor;
     QDate m_value;
     OleColor::Value m_backColor;
     OleColor::Value m_dayBackColor;

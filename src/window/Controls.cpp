@@ -84,9 +84,10 @@ void Swatch::setColour(OleColor::Value colour)
     }
 }
 
-void Swatch::setName(const QString &name)
+void Swatch::setName(const QString &name, const QString &caption)
 {
     m_name = name;
+    m_caption = caption;
     describe();
 }
 
@@ -99,11 +100,12 @@ void Swatch::setPurpose(const QString &purpose)
 
 void Swatch::describe()
 {
-    // The tooltip and the accessible name say which swatch it is and its colour.
+    // The tooltip and the accessible name say which swatch it is and its
+    // colour: the tooltip with the frames around it, which a reader has
+    // heard already as the groups it came into.
     const QString colour = Texts::colourName(m_colour);
-    const QString text = m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour);
-    setToolTip(text);
-    setAccessibleName(text);
+    setToolTip(m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour));
+    setAccessibleName(m_caption.isEmpty() ? colour : tr("%1：%2").arg(m_caption, colour));
 }
 
 void Swatch::paintEvent(QPaintEvent *)
@@ -137,6 +139,9 @@ PreviewLabel::PreviewLabel(QWidget *parent) : ClickableLabel(parent)
         (Accessible::present(
              "PreviewLabel", QAccessible::StaticText, nullptr,
              [](QWidget *label) { emit static_cast<PreviewLabel *>(label)->pressedByReader(); }),
+         Accessible::relateToController(
+             "PreviewLabel",
+             [](const QWidget *label) { return static_cast<const PreviewLabel *>(label)->governedBy(); }),
          true);
     Q_UNUSED(presented);
     setFocusPolicy(Qt::NoFocus);
@@ -172,6 +177,14 @@ void PreviewLabel::paintEvent(QPaintEvent *)
     // at word breaks like a multi-line caption label.
     const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
     painter.drawText(contentsRect(), flags, text());
+}
+
+// ---------------------------------------------------------------- Marker
+
+Marker::Marker(QWidget *parent) : QFrame(parent)
+{
+    static const bool presented = (Accessible::present("Marker", QAccessible::Graphic), true);
+    Q_UNUSED(presented);
 }
 
 // ---------------------------------------------------------------- OptionBox

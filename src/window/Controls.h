@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 
 /// A label that reports a click: a left button pressed and released on it.
 class ClickableLabel : public QLabel
@@ -34,9 +35,10 @@ public:
     OleColor::Value colour() const { return m_colour; }
     void setColour(OleColor::Value colour);
 
-    /// The swatch's name ("全体＞背景"), for its tooltip and accessible name,
-    /// which say its colour after it.
-    void setName(const QString &name);
+    /// The swatch's name ("全体＞背景") for its tooltip, and its caption
+    /// ("背景") for its accessible name: a reader has said the frames
+    /// around it already. Both say its colour after them.
+    void setName(const QString &name, const QString &caption);
     /// What the colour colours in the main program, as screen readers read
     /// it after the name.
     void setPurpose(const QString &purpose);
@@ -51,6 +53,7 @@ private:
     void describe();
     OleColor::Value m_colour = 0;
     QString m_name;
+    QString m_caption;
     bool m_describePending = false;
 };
 
@@ -76,6 +79,10 @@ public:
     void setBackColour(OleColor::Value colour);
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
+    /// The swatch whose colour the label shows: screen readers hear the
+    /// label as governed by it, not as loose text about the window.
+    QWidget *governedBy() const { return m_governedBy; }
+    void setGovernedBy(QWidget *swatch) { m_governedBy = swatch; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -84,6 +91,17 @@ private:
     OleColor::Value m_fore = 0;
     OleColor::Value m_back = 0;
     bool m_opaque = false;
+    QPointer<QWidget> m_governedBy;
+};
+
+/// The red marker beside the swatch the last click on the preview points at.
+/// Screen readers meet it as a picture named for what it is.
+class Marker : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Marker(QWidget *parent = nullptr);
 };
 
 /// A three-state option box holding a flag value: 0 not ticked, 1 ticked,

@@ -130,6 +130,7 @@ constexpr const char *focusTable[] = {
     "Label5(5)", "Check1(3)", "Text1(1)", "Check1(1)",
     "Label5(7)", "Label5(8)", "Label5(6)",                           // カレンダー部
     "Text1(0)", "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)",
+    "Spd", "Calender",                                               // the preview's tables
 };
 // clang-format on
 
@@ -181,6 +182,13 @@ QString translatedCaption(const Control &row)
     if (!*row.caption)
         return QString();
     return QCoreApplication::translate("Layout", row.caption);
+}
+
+QString swatchCaption(int slot)
+{
+    const Control *label = find(Kind::Label, swatchCaptionLabel[slot]);
+    Q_ASSERT(label);
+    return shownCaption(translatedCaption(*label));
 }
 
 QString swatchName(int slot)
@@ -248,7 +256,7 @@ QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
     auto *swatch = new Swatch(container);
     const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
     swatch->setColour(slot.defaultColour);
-    swatch->setName(Layout::swatchName(row.slot));
+    swatch->setName(Layout::swatchName(row.slot), Layout::swatchCaption(row.slot));
     swatch->setPurpose(Texts::swatchPurpose(row.slot));
     window.Label5.at(row.index) = swatch;
     return swatch;
@@ -298,7 +306,11 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     });
     // A text box has no caption of its own: screen readers name it by the
     // caption the user sees for it.
-    edit->setAccessibleName(Texts::settingCaption(QString::fromUtf8(slot.key)));
+    // The path box stands alone in its frame, which a reader has named
+    // already: the box says what it holds instead of the caption again.
+    edit->setAccessibleName(row.slot == EnvSettings::DBPath
+                                ? QCoreApplication::translate("Layout", "ファイルのパスまたは接続文字列")
+                                : Texts::settingCaption(QString::fromUtf8(slot.key)));
     window.Text1.at(row.index) = edit;
     return edit;
 }
@@ -315,7 +327,7 @@ QWidget *makeButton(frmConfig &window, const Control &row, QWidget *container)
 
 QWidget *makeLine(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *line = new QFrame(container);
+    auto *line = new Rule(container);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(1);
@@ -345,7 +357,7 @@ QWidget *makeCalendar(frmConfig &window, const Control &, QWidget *container)
 
 QWidget *makeMarker(frmConfig &window, const Control &row, QWidget *container)
 {
-    auto *marker = new QFrame(container);
+    auto *marker = new Marker(container);
     marker->setAutoFillBackground(true);
     QPalette palette = marker->palette();
     palette.setColor(QPalette::Window, OleColor::toQColor(row.colour));
@@ -494,7 +506,8 @@ void frmConfig::buildControls()
                             static_cast<QWidget *>(Label1[Layout::RowCountLabel])})
         widget->setToolTip(rowCountIsAutomatic);
 
-    // Only the settings controls take the focus, in the designed order.
+    // The settings controls take the focus in the designed order, then the
+    // preview's two tables.
     QWidget *previous = nullptr;
     for (const char *name : Layout::focusOrder()) {
         QWidget *widget = findChild<QWidget *>(QString::fromUtf8(name));

@@ -77,7 +77,7 @@ std::span<const Control> controls();
 
 /// The keyboard focus order (Tab), as "Name(index)": the option boxes, text
 /// boxes and buttons in their designed order, the swatches among them in
-/// reading order.
+/// reading order, then the preview's grid and calendar.
 std::span<const char *const> focusOrder();
 
 /// "Label5(12)", "Spd".
@@ -93,5 +93,9 @@ QString translatedCaption(const Control &row);
 /// captions of its frames, outermost first, then the caption of its label,
 /// joined by "＞" ("スケジュール部＞見出し＞背景").
 QString swatchName(int slot);
+
+/// The caption of a colour slot's label alone ("背景"): the swatch's name
+/// where its frames have been said already.
+QString swatchCaption(int slot);
 
 } // namespace Layout

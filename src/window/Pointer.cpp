@@ -13,6 +13,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -114,6 +115,11 @@ void frmConfig::DescribePointerTargets()
     static const bool described = (Accessible::describeCells("FlexGrid", gridCellWords),
                                    Accessible::describeCells("MonthCalendar", calendarCellWords), true);
     Q_UNUSED(described);
+    // A reader hears each label as governed by the swatch its click points
+    // at, rather than as loose text that would describe the window.
+    Label2[Layout::HintLabel]->setGovernedBy(Label5[targetOf(PreviewPart::Title).swatch]);
+    Label2[Layout::TitleLabel]->setGovernedBy(Label5[targetOf(PreviewPart::Title).swatch]);
+    Label2[Layout::DetailLabel]->setGovernedBy(Label5[targetOf(PreviewPart::Detail).swatch]);
     Label2[Layout::HintLabel]->setToolTip(pointerHint(PreviewPart::Title));
     Label2[Layout::TitleLabel]->setToolTip(pointerHint(PreviewPart::Title));
     Label2[Layout::DetailLabel]->setToolTip(pointerHint(PreviewPart::Detail));
@@ -140,6 +146,17 @@ bool frmConfig::eventFilter(QObject *watched, QEvent *event)
 
 bool frmConfig::event(QEvent *event)
 {
+    // When the window comes back (a dialog closed, a second start handed
+    // over), Qt tells readers of the focused control before the window is
+    // active again, and readers drop what comes before the window: tell
+    // them once more when it is.
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *focused = focusWidget(); focused && isActiveWindow()) {
+                QAccessibleEvent focus(focused, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        });
     // The window's own background points at swatch 0; say so where no
     // control lies over it.
     if (event->type() == QEvent::ToolTip) {

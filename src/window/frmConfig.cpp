@@ -29,6 +29,11 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setObjectName(QStringLiteral("frmConfig"));
     MessageBox::setProgramTitle(Texts::programTitle());
     setWindowTitle(designCaption());
+    // Said with the window's name when it opens and when it comes back: what
+    // the window is for, so that a reader does not take the preview's sample
+    // texts for its description.
+    setAccessibleDescription(tr("Dravolin の表示と色の設定です。左はメイン画面の見本で、"
+                                "右の設定を変えるとすぐに見本に表れます。"));
     setFont(interfaceFont());
     buildControls();
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)

@@ -52,6 +52,13 @@ private slots:
     void cells();
     void previewLabelsLeadToTheirSwatch_data();
     void previewLabelsLeadToTheirSwatch();
+    void windowHasADescriptionOfItsOwn();
+    void focusIsAnnouncedWhenTheWindowComesBack_data();
+    void focusIsAnnouncedWhenTheWindowComesBack();
+    void nothingIsSaidTwice();
+    void decorationsAreNoFrames();
+    void tablesAreWalkedCellByCell_data();
+    void tablesAreWalkedCellByCell();
 
 private:
     /// The first object of the tree with the name (and the role, when given).
@@ -115,6 +122,11 @@ void TestScreenReader::initTestCase()
                 arguments << QStringLiteral("--focus-after")
                           << Layout::shownCaption(Layout::translatedCaption(row));
     }
+    // The file dialog, and a second start once another window has the focus.
+    arguments << QStringLiteral("--press") << QStringLiteral("参照") << QStringLiteral("--hand-off");
+    // Both tables by keyboard, once the window is back.
+    arguments << QStringLiteral("--walk") << QStringLiteral("スケジュール一覧のプレビュー")
+              << QStringLiteral("--walk") << QStringLiteral("カレンダーのプレビュー");
     arguments << binary;
 
     // The session bus of the client's own ends with it.
@@ -146,7 +158,7 @@ QJsonObject TestScreenReader::node(const QString &name, const QString &role) con
 {
     for (const QJsonValue &value : m_report.value("tree").toArray()) {
         const QJsonObject object = value.toObject();
-        if (object.value("name").toString() == name &&
+        if ((object.value("name").toString() == name || object.value("pathName").toString() == name) &&
             (role.isEmpty() || object.value("role").toString() == role))
             return object;
     }
@@ -206,7 +218,7 @@ void TestScreenReader::controls_data()
             QTest::newRow(qPrintable(name)) << caption.remove(u'&') << "push button"
                                             << "Press";
     }
-    QTest::newRow("path box") << Texts::settingCaption(QStringLiteral("DBPath")) << "text"
+    QTest::newRow("path box") << QStringLiteral("ファイルのパスまたは接続文字列") << "text"
                               << "SetFocus";
     QTest::newRow("row-count box") << Texts::settingCaption(QStringLiteral("Maxrow")) << "text"
                                    << "";
@@ -342,6 +354,136 @@ void TestScreenReader::previewLabelsLeadToTheirSwatch()
     const QJsonObject object = node(label, QStringLiteral("label"));
     QVERIFY2(object.value("actions").toArray().contains(QStringLiteral("Press")), qPrintable(label));
     QCOMPARE(m_report.value("focusAfter").toObject().value(label).toString(), swatchName(slot));
+}
+
+// The window says what it is for; the preview's sample texts are governed
+// by their swatches, so no reader takes them for the window's description.
+void TestScreenReader::windowHasADescriptionOfItsOwn()
+{
+    const QString description = m_report.value("window").toObject().value("description").toString();
+    QVERIFY(!description.isEmpty());
+    QStringList samples;
+    for (const Layout::Control &row : Layout::controls())
+        if (row.kind == Layout::Kind::PreviewLabel)
+            samples << Layout::shownCaption(Layout::translatedCaption(row));
+    QCOMPARE(samples.size(), 3);
+    QStringList loose;
+    for (const QJsonValue &label : m_report.value("unrelatedLabels").toArray())
+        loose << label.toString();
+    for (const QString &sample : std::as_const(samples)) {
+        QVERIFY2(!description.contains(sample), qPrintable(description));
+        QVERIFY2(!loose.contains(sample), qPrintable(loose.join(u'\n')));
+        QVERIFY2(!node(sample, QStringLiteral("label")).value("relations").toArray().isEmpty(),
+                 qPrintable(sample));
+    }
+}
+
+// Once a dialog has closed, and once a second start has brought the window
+// back from behind another, the reader is told which control has the focus
+// after the window is active again: it names the control it lands on.
+void TestScreenReader::focusIsAnnouncedWhenTheWindowComesBack_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("focused");
+    for (int slot = 0; slot < EnvSettings::ColourSlotCount; ++slot)
+        QTest::addRow("colour dialog of %s", EnvSettings::colourSlots[slot].key)
+            << swatchName(slot) << swatchName(slot);
+    const QString browse = Texts::settingCaption(QStringLiteral("DBPath")) + QStringLiteral("＞参照");
+    QTest::newRow("file dialog") << QStringLiteral("参照") << browse;
+    // The last preview label pressed took the reader to its swatch.
+    QTest::newRow("hand-off") << QString() << swatchName(EnvSettings::DetailBackColor);
+}
+
+void TestScreenReader::focusIsAnnouncedWhenTheWindowComesBack()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, focused);
+    QJsonObject after;
+    if (when.isEmpty()) {
+        after = m_report.value("handOff").toObject();
+        QVERIFY2(after.value("deactivated").toBool(), "another window did not take the focus");
+        QCOMPARE(after.value("secondExit").toInt(), 0);
+        QVERIFY(after.value("activated").toBool());
+    } else {
+        after = m_report.value("presses").toObject().value(when).toObject();
+        QVERIFY2(after.value("dialog").toBool(), qPrintable(when));
+        QVERIFY(after.value("closed").toBool());
+    }
+    QVERIFY2(after.value("announced").toString() == focused,
+             QJsonDocument(after.value("events").toArray()).toJson(QJsonDocument::Compact).constData());
+}
+
+// A reader that comes into a group says its name, then the control's: no
+// control says a group's name around it again.
+void TestScreenReader::nothingIsSaidTwice()
+{
+    const QJsonArray tree = m_report.value("tree").toArray();
+    QStringList repeated;
+    for (const QJsonValue &value : tree) {
+        const QJsonObject object = value.toObject();
+        const QJsonArray path = object.value("path").toArray();
+        const QString name = object.value("name").toString();
+        for (const QJsonValue &other : tree) {
+            const QJsonObject outer = other.toObject();
+            const QJsonArray outerPath = outer.value("path").toArray();
+            const QString outerName = outer.value("name").toString();
+            if (outerPath.size() < 1 || outerPath.size() >= path.size() || outerName.trimmed().isEmpty())
+                continue;
+            bool ancestor = true;
+            for (qsizetype i = 0; i < outerPath.size() && ancestor; ++i)
+                ancestor = outerPath.at(i) == path.at(i);
+            if (ancestor && name.contains(outerName.trimmed()))
+                repeated << outerName + QStringLiteral(" > ") + name;
+        }
+    }
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(u'\n')));
+}
+
+// The lines that part the panel are separators a reader passes over; the
+// marker is a picture named for what it is. Nothing is a bare frame.
+void TestScreenReader::decorationsAreNoFrames()
+{
+    QStringList frames;
+    for (const QJsonValue &value : m_report.value("tree").toArray())
+        if (value.toObject().value("role").toString() == QLatin1String("frame"))
+            frames << value.toObject().value("name").toString();
+    QVERIFY2(frames.isEmpty(), qPrintable(frames.join(u'\n')));
+    QCOMPARE(node(QStringLiteral("区切り線")).value("role").toString(), QStringLiteral("separator"));
+    QCOMPARE(node(QStringLiteral("設定箇所の印")).value("role").toString(), QStringLiteral("image"));
+}
+
+// Coming into a table by the keyboard, and each arrow key after, tells the
+// reader of the cell that now has the focus: its text and what its looks
+// mean.
+void TestScreenReader::tablesAreWalkedCellByCell_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::newRow("grid") << QStringLiteral("スケジュール一覧のプレビュー")
+                          << QStringList{"12/01", "12/02", "9:21"}
+                          << QStringList{"文字 水色 (#00FFFF)、背景 青 (#0000FF)",
+                                         "文字 水色 (#00FFFF)、背景 黒 (#000000)",
+                                         "文字 水色 (#00FFFF)、背景 黒 (#000000)"};
+    QTest::newRow("calendar") << QStringLiteral("カレンダーのプレビュー")
+                              << QStringList{"火 19", "火 26", "水 27"} << QStringList{"今日", "", ""};
+}
+
+void TestScreenReader::tablesAreWalkedCellByCell()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, descriptions);
+    const QJsonValue walk = m_report.value("walks").toObject().value(table);
+    QVERIFY2(walk.isArray(), "the table is not on the bus");
+    QStringList heard;
+    QStringList described;
+    for (const QJsonValue &cell : walk.toArray()) {
+        heard << cell.toArray().at(0).toString();
+        described << cell.toArray().at(1).toString();
+    }
+    QCOMPARE(heard, cells);
+    QCOMPARE(described, descriptions);
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)

@@ -125,7 +125,7 @@ private slots:
     void clickMakesCellCurrentBeforeClick();
     void otherButtonsOnlyReportRelease();
     void headingStaysWhileScrolling();
-    void noFocusByTab();
+    void focusByTabAndClick();
     void paintedColours_data();
     void paintedColours();
     void threeDimensionalHeadingUsesShadowColour();
@@ -551,7 +551,9 @@ void TestFlexGrid::headingStaysWhileScrolling()
     QCOMPARE(grid.cellRect(0, 10).top(), 0);
 }
 
-void TestFlexGrid::noFocusByTab()
+// Tab reaches the grid, so that the keyboard can walk its cells; a click
+// gives it the focus too, on the clicked cell.
+void TestFlexGrid::focusByTabAndClick()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -569,11 +571,14 @@ void TestFlexGrid::noFocusByTab()
     QVERIFY(before->hasFocus());
 
     QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->cursorCell(), QPoint(0, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
     QVERIFY(after->hasFocus());
 
-    // A click does give it the focus, so that the current cell can be shown.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 0).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(2, 3).center());
     QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->cursorCell(), QPoint(3, 2));
 }
 
 void TestFlexGrid::paintedColours_data()

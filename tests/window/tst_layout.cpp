@@ -163,12 +163,14 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
-        // Its tooltip and accessible name give its name and its colour; a
-        // reader hears what the colour colours next, not the name again.
+        // Its tooltip gives its name and its colour, its accessible name the
+        // last part of the name (the frames are said as the groups a reader
+        // comes into) and its colour; a reader hears what the colour colours
+        // next, not the name again.
         const QString described = name + QStringLiteral("：") + Texts::colourName(shown);
         QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
         QCOMPARE(window.Label5[slot]->toolTip(), described);
-        QCOMPARE(window.Label5[slot]->accessibleName(), described);
+        QCOMPARE(window.Label5[slot]->accessibleName(), described.section(QStringLiteral("＞"), -1));
         QCOMPARE(QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description),
                  purpose);
         // What the user sees in the middle of the swatch.
@@ -185,7 +187,7 @@ private slots:
                      QStringLiteral("スケジュール部＞グリッド：システムカラー：ボタン表面"));
         window.setColour(5, 0x00123456);
         QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部＞グリッド：#563412"));
-        QCOMPARE(window.Label5[5]->accessibleName(), window.Label5[5]->toolTip());
+        QCOMPARE(window.Label5[5]->accessibleName(), QStringLiteral("グリッド：#563412"));
     }
 
     void boxesAndTexts()
@@ -248,7 +250,8 @@ private slots:
     }
 
     // Tab walks the panel as it reads, frame by frame, swatches included;
-    // the option boxes, text boxes and buttons keep their designed order.
+    // the option boxes, text boxes and buttons keep their designed order,
+    // and the preview's grid and calendar follow the last button.
     void tabWalksTheSettingsInOrder()
     {
         WindowFixture fixture;
@@ -258,7 +261,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.Check1[2]->setFocus();
         QStringList visited = {QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 23; ++i) {
+        for (int i = 0; i < 25; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
@@ -267,13 +270,14 @@ private slots:
             "Check1(2)",  "Check1(4)",   "Label5(0)",   "Label5(10)",  "Label5(9)",   "Label5(12)",
             "Label5(13)", "Label5(11)",  "Check1(0)",   "Label5(4)",   "Label5(1)",   "Label5(2)",
             "Label5(3)",  "Label5(5)",   "Check1(3)",   "Label5(7)",   "Label5(8)",   "Label5(6)",
-            "Text1(0)",   "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"};
+            "Text1(0)",   "Command1(2)", "Command1(3)", "Command1(0)", "Command1(1)", "Spd",
+            "Calender",   "Check1(2)"};
         QCOMPARE(visited, expected);
         QStringList designed = visited;
         designed.removeIf([](const QString &name) { return name.startsWith(u"Label5"); });
         QCOMPARE(designed,
                  (QStringList{"Check1(2)", "Check1(4)", "Check1(0)", "Check1(3)", "Text1(0)", "Command1(2)",
-                              "Command1(3)", "Command1(0)", "Command1(1)", "Check1(2)"}));
+                              "Command1(3)", "Command1(0)", "Command1(1)", "Spd", "Calender", "Check1(2)"}));
     }
 
     // Space and Enter on a focused swatch open the colour dialog, as a click does.
@@ -345,14 +349,13 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::newRow("swatch") << "Label5(12)" << int(QAccessible::Button)
-                                << QStringLiteral("スケジュール部＞当日のデータ＞背景：青 (#0000FF)");
+                                << QStringLiteral("背景：青 (#0000FF)");
         QTest::newRow("swatch in the calendar group")
-            << "Label5(6)" << int(QAccessible::Button)
-            << QStringLiteral("カレンダー部＞グリッド：青 (#0000FF)");
+            << "Label5(6)" << int(QAccessible::Button) << QStringLiteral("グリッド：青 (#0000FF)");
         QTest::newRow("row-count box")
             << "Text1(1)" << int(QAccessible::EditableText) << QStringLiteral("行数");
         QTest::newRow("path box") << "Text1(0)" << int(QAccessible::EditableText)
-                                  << QStringLiteral("接続するデータベースのパス\\ファイル名");
+                                  << QStringLiteral("ファイルのパスまたは接続文字列");
         QTest::newRow("grid") << "Spd" << int(QAccessible::Table)
                               << QStringLiteral("スケジュール一覧のプレビュー");
         QTest::newRow("calendar") << "Calender" << int(QAccessible::Table)
@@ -457,6 +460,10 @@ private slots:
         QTest::newRow("Enter in the path box") << int(Qt::Key_Return) << "Text1(0)";
         QTest::newRow("Escape on the cancel button") << int(Qt::Key_Escape) << "Command1(1)";
         QTest::newRow("Escape in an option box") << int(Qt::Key_Escape) << "Check1(2)";
+        QTest::newRow("Enter in the grid") << int(Qt::Key_Return) << "Spd";
+        QTest::newRow("Escape in the grid") << int(Qt::Key_Escape) << "Spd";
+        QTest::newRow("Enter in the calendar") << int(Qt::Key_Return) << "Calender";
+        QTest::newRow("Escape in the calendar") << int(Qt::Key_Escape) << "Calender";
     }
 
     void enterAndEscapePressNoButton()
