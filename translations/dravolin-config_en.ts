@@ -286,6 +286,10 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
         <source>設定箇所の印</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ファイルのパスまたは接続文字列</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -1160,6 +1164,10 @@ env.ini は元のままです。</source>
 フォルダーの名前を UTF-8 の名前に変えるか、「--folder フォルダー」で設定のフォルダーを指定して起動し直してください。
 
 何も読み込まず、何も保存せずに終了します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dravolin の表示と色の設定です。左はメイン画面の見本で、右の設定を変えるとすぐに見本に表れます。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
