@@ -25,27 +25,6 @@ QString passwordInConnectionText(bool saving)
                     : frmConfig::tr("データベースは作成していません。"));
 }
 
-// A services file the connection string's service would be looked up in,
-// which is no small regular file: neither this program nor libpq reads it.
-QString unreadableServicesFile(const QString &file, const Failure &failure)
-{
-    QString why;
-    if (failure.is(Failure::Refusal::NotRegular))
-        why = frmConfig::tr("通常のファイルではありません（名前付きパイプやデバイスなど）。");
-    else if (failure.is(Failure::Refusal::TooLarge))
-        why = frmConfig::tr("大きすぎます（%1 KB を超えています）。")
-                  .arg(ConnectionString::MaxServiceFileBytes / 1024);
-    else if (failure.is(Failure::Refusal::UntrustedLink))
-        why = frmConfig::tr("ほかのユーザーが作ったシンボリックリンクです。");
-    else
-        why = Texts::systemFailure(failure);
-    return frmConfig::tr("サービスファイル「%1」を読みませんでした。%2\n"
-                         "このファイルを通常のサービスファイルに置き換えるか、"
-                         "環境変数 PGSERVICEFILE で別のファイルを指定してください。\n\n"
-                         "データベースは作成していません。")
-        .arg(file, why);
-}
-
 // What the user can look at next, by where the database was to be and, on
 // a server, by what kept it from being made.
 QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
@@ -124,13 +103,13 @@ void frmConfig::CreateScheduleDatabase()
         typed->fill(QChar(0));
         return password;
     };
-    // The service's file is looked at before anything else of the server's:
-    // what is wrong with it is the user's to mend, not the server's.
+    // The files libpq would open (the service's, the certificates, the
+    // password file) are looked at before anything else of the server's:
+    // what is wrong with them is the user's to mend, not the server's.
     if (ConnectionString::namesServer(path)) {
         const ConnectionString::Reading reading = ConnectionString::read(path);
-        if (reading.failure && !reading.serviceFile.isEmpty()) {
-            MessageBox::show(this, unreadableServicesFile(reading.serviceFile, *reading.failure),
-                             MessageBox::Icon::Warning);
+        if (reading.failure && !reading.file.isEmpty()) {
+            MessageBox::show(this, Texts::connectionFileRefused(reading), MessageBox::Icon::Warning);
             return;
         }
     }
@@ -184,6 +163,10 @@ void frmConfig::CreateScheduleDatabase()
         break;
     case Jet::Failure::TooLongForServer:
         MessageBox::show(this, Texts::settingTooLong(result.description()), MessageBox::Icon::Warning);
+        break;
+    case Jet::Failure::NameTooLong:
+        MessageBox::show(this, Texts::nameTooLong(result.description(), result.database),
+                         MessageBox::Icon::Warning);
         break;
     case Jet::Failure::Cancelled:
         // The user closed the password box or cancelled: nothing to tell,

@@ -597,6 +597,8 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         throw Error(Failure::NoDatabaseName, QString());
     if (!reading.tooLong.isEmpty())
         throw Error(Failure::TooLongForServer, reading.tooLong);
+    if (!reading.longNameKeyword.isEmpty())
+        throw Error::nameTooLong(reading.longNameKeyword, reading.longName);
 
     const QByteArray text = connection.toUtf8();
     auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);

@@ -62,7 +62,8 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// that exists, and when that is another role's, nothing is done.
 ///
 /// Throws Error: PasswordInText, NoDatabaseName, TooLongForServer (a
-/// setting too long for the server's first message), Cancelled (no password
+/// setting too long for the server's first message), NameTooLong (a
+/// database or user name the server would cut to another), Cancelled (no password
 /// given), CannotConnect (libpq's or the server's reason), AlreadyExists
 /// (the database and the tables found; or the database alone, made by
 /// another create at the same moment), ForeignSchema (the schema and its
