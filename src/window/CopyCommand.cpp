@@ -59,7 +59,9 @@ QString serverFailure(const ScheduleDatabase::Result &server)
         return Texts::nameTooLong(server.description(), server.database);
     default:
         return Text::tr("サーバーのデータベースにコピーできませんでした。\n%1\n")
-                   .arg(Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
+                   .arg(server.failure == Jet::Failure::CannotConnect
+                            ? Texts::connectionFailure(server.cause.value_or(Failure::words(QString())))
+                            : Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
                (server.remains.isEmpty()
                     ? unchanged()
                     : Texts::databaseRemains(

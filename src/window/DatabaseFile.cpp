@@ -27,7 +27,7 @@ QString passwordInConnectionText(bool saving)
 
 // What the user can look at next, by where the database was to be and, on
 // a server, by what kept it from being made.
-QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
+QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<Failure> &cause)
 {
     if (!ConnectionString::namesServer(path))
         return frmConfig::tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
@@ -39,6 +39,14 @@ QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
     if (state == "08T02" || state == "57014")
         return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"
                              "もう一度「作成」をクリックしてください。");
+    if (state == "08T03")
+        return frmConfig::tr("接続文字列の target_session_attrs と、各サーバーの状態（プライマリーか"
+                             "スタンバイか）を確かめてください。");
+    if (state == "08T04")
+        return frmConfig::tr("サーバーの管理者に、上のメッセージを伝えて確かめてください。");
+    if (state == "42501" && kind == Jet::Failure::CannotConnect)
+        return frmConfig::tr("接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を"
+                             "確かめてください。");
     return frmConfig::tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
                          "データベースを作成する権限があることを確かめてください。");
 }
@@ -185,12 +193,15 @@ void frmConfig::CreateScheduleDatabase()
         // What the user can look at next depends on where the database was
         // to be; a database this create made and could not drop again comes
         // first: it is there, and the next create takes it.
-        MessageBox::show(this,
-                         tr("データベースを作成できませんでした。\n%1\n%2")
-                             .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                                  result.remains.isEmpty() ? whatToCheck(path, result.cause)
-                                                           : leftForTheNextCreate(result.remains)),
-                         MessageBox::Icon::Critical);
+        MessageBox::show(
+            this,
+            tr("データベースを作成できませんでした。\n%1\n%2")
+                .arg(result.failure == Jet::Failure::CannotConnect
+                         ? Texts::connectionFailure(result.cause.value_or(Failure::words(QString())))
+                         : Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
+                     result.remains.isEmpty() ? whatToCheck(path, result.failure, result.cause)
+                                              : leftForTheNextCreate(result.remains)),
+            MessageBox::Icon::Critical);
         break;
     }
 }

@@ -184,6 +184,12 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーの証明書を確認できないため、接続しませんでした。\n"
                                               "サーバーの証明書、sslrootcert で指定したルート証明書の"
                                               "ファイル、ホスト名が正しいか確かめてください。");
+        // Our own code for servers that let the user in, none of which is
+        // what target_session_attrs asks for (libpq says which it found).
+        if (state == "08T03")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "サーバーは接続を受け付けましたが、接続文字列の "
+                                     "target_session_attrs の条件に合うサーバーがありませんでした。");
         if (state.startsWith("08"))
             return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
                                               "ホスト名かポート番号が違います。");
@@ -345,8 +351,28 @@ QString Texts::guardFailure(const SingleInstance::GuardError &error)
 
 QString Texts::systemFailure(const Failure &failure)
 {
+    // Our own code for a server that answered and then broke off, or refused
+    // in a way libpq could not read: the words are all there is, so they
+    // come first, and no cause is guessed.
+    if (failure.source() == Failure::Source::Server && failure.sqlstate() == "08T04")
+        return failure.detail() + u'\n' +
+               tr("（サーバーは応答しましたが、接続できなかった原因はこのプログラムには分かりません。"
+                  "上はサーバーか libpq のメッセージのままです。）");
     const char *kind = kindOf(failure);
     return kind ? withSystemText(tr(kind), failure.detail()) : failure.detail();
+}
+
+QString Texts::connectionFailure(const Failure &failure)
+{
+    // At the login, no right is asked for but the settings of the first
+    // message and the database's own: a role or a parameter in options, or
+    // the right to connect to that database.
+    if (failure.source() == Failure::Source::Server && failure.sqlstate() == "42501")
+        return withSystemText(
+            tr("サーバーが、このユーザーに接続の設定を許可していません"
+               "（options で指定したロールやパラメーター、データベースへの接続の権限など）。"),
+            failure.detail());
+    return systemFailure(failure);
 }
 
 QString Texts::settingCaption(const QString &key)

@@ -83,6 +83,9 @@ public:
     /// of whoever refused after it in brackets. A failure of a code not known
     /// here is shown in those words as they stand.
     static QString systemFailure(const Failure &failure);
+    /// The same for a failure to connect to a server, where a refused right
+    /// is about the login's settings, not about creating anything.
+    static QString connectionFailure(const Failure &failure);
 
     /// The caption a setting is known by on screen, for a setting's key:
     /// "接続するデータベースのパス\ファイル名" for DBPath, "行数" for Maxrow, a

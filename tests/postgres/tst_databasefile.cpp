@@ -3,6 +3,7 @@
 
 #include "support/Files.h"
 #include "support/PgServer.h"
+#include "support/SilentPeers.h"
 #include "support/WindowFixture.h"
 
 #include <QLineEdit>
@@ -261,6 +262,26 @@ private slots:
             << "サーバーがこのユーザーの接続を許可していません（ユーザーがないか、"
                "接続の設定にありません）。 (|dravolin_nobody"
             << "";
+        // Refusals at the login that are not about the user: named by the
+        // server's code, or, where libpq turned the session down, by what
+        // the string asked for.
+        const QString setting = QStringLiteral("サーバーが、このユーザーに接続の設定を許可していません"
+                                               "（options で指定したロールやパラメーター、データベースへの"
+                                               "接続の権限など）。 (|");
+        QTest::newRow("a role the user may not take")
+            << socket.arg("%nocreate", "%encodedNew") + "?options=-crole%3D%admin" << QByteArray() << false
+            << Prompt::None << Failed << setting + "permission denied to set role"
+            << "";
+        QTest::newRow("a setting the user may not set")
+            << socket.arg("%nocreate", "%encodedNew") + "?options=-clog_statement%3Dall" << QByteArray()
+            << false << Prompt::None << Failed << setting + "permission denied to set parameter"
+            << "";
+        QTest::newRow("target_session_attrs that no host meets")
+            << socket.arg("%admin", "%encodedNew") + "?target_session_attrs=standby" << QByteArray() << false
+            << Prompt::None << Failed
+            << "サーバーは接続を受け付けましたが、接続文字列の target_session_attrs の条件に合うサーバーが"
+               "ありませんでした。 (|hot standby"
+            << "";
         QTest::newRow("the password box cancelled")
             << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Cancel
             << QString() << QString() << "";
@@ -394,6 +415,48 @@ private slots:
             QCOMPARE(scheduleTables(newName()), Tables);
         QCOMPARE(pathBox->text(), expand(text));
         QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+
+    // A server that answers and then breaks off, or refuses in words too
+    // long to read: nothing tells why, so the message says so after libpq's
+    // own words, and blames neither the host and port nor the user.
+    void serverThatBreaksOff_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("closed mid-message") << int(SilentPeers::BrokenServer::Answer::CutShort);
+        QTest::newRow("an error too long to read") << int(SilentPeers::BrokenServer::Answer::LongError);
+    }
+
+    void serverThatBreaksOff()
+    {
+        QFETCH(int, answer);
+        SilentPeers::BrokenServer server{SilentPeers::BrokenServer::Answer(answer)};
+        QVERIFY(server.ok());
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        MessageBox::Seam::expect();
+        window.Text1[EnvSettings::DBPath]->setText(
+            QStringLiteral("postgresql://someone@127.0.0.1:%1/schedule")
+                .arg(QString::fromLatin1(server.portText())));
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(server.answered() > 0);
+        const QStringList lines = shown[0].split(u'\n');
+        QCOMPARE(lines.value(0), Failed);
+        // libpq's words first, for the server it reached.
+        QVERIFY2(
+            lines.value(1).startsWith(QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed")
+                                          .arg(QString::fromLatin1(server.portText()))),
+            qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(
+                     QStringLiteral("（サーバーは応答しましたが、接続できなかった原因はこのプログラムには"
+                                    "分かりません。上はサーバーか libpq のメッセージのままです。）\n"
+                                    "サーバーの管理者に、上のメッセージを伝えて確かめてください。")),
+                 qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(QStringLiteral("ホスト名かポート番号")), qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(QStringLiteral("ユーザーがないか")), qPrintable(shown[0]));
     }
 
     // The server keeps 63 bytes of a database's or a user's name in the

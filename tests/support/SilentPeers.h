@@ -257,4 +257,115 @@ private:
     std::thread m_thread;
 };
 
+/// A server on loopback that takes each connection's first message (and
+/// declines TLS and GSS encryption when asked) and then misbehaves as told:
+/// it breaks off in the middle of its answer, or answers with an error
+/// longer than a client reads.
+class BrokenServer
+{
+public:
+    enum class Answer {
+        CutShort, ///< half of an authentication request, then the connection closes
+        LongError ///< an error message of 40,000 bytes, then the connection closes
+    };
+
+    explicit BrokenServer(Answer answer) : m_answer(answer)
+    {
+        if (!m_listener.ok() || ::pipe2(m_wake, O_CLOEXEC) != 0)
+            return;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~BrokenServer()
+    {
+        if (m_thread.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+            m_thread.join();
+        }
+        for (const int fd : m_wake)
+            if (fd != -1)
+                ::close(fd);
+    }
+    BrokenServer(const BrokenServer &) = delete;
+    BrokenServer &operator=(const BrokenServer &) = delete;
+
+    bool ok() const { return m_thread.joinable(); }
+    QByteArray portText() const { return m_listener.portText(); }
+    /// Connections answered so far.
+    int answered() const { return m_answered.load(); }
+
+private:
+    // Reads n bytes, waiting at most a second for each piece.
+    bool readExactly(int fd, char *bytes, size_t n) const
+    {
+        while (n > 0) {
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, 1000) <= 0)
+                return false;
+            const ssize_t got = ::recv(fd, bytes, n, 0);
+            if (got <= 0)
+                return false;
+            bytes += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+
+    void serve(int fd)
+    {
+        for (;;) {
+            char head[8];
+            if (!readExactly(fd, head, sizeof head))
+                return;
+            const quint32 length = qFromBigEndian<quint32>(head);
+            const quint32 code = qFromBigEndian<quint32>(head + 4);
+            // The requests for TLS (80877103) and GSS (80877104): declined.
+            if (length == 8 && (code == 80877103 || code == 80877104)) {
+                ::send(fd, "N", 1, MSG_NOSIGNAL);
+                continue;
+            }
+            if (length < 8 || length > 10000)
+                return;
+            std::vector<char> rest(length - 8);
+            if (!readExactly(fd, rest.data(), rest.size()))
+                return;
+            break;
+        }
+        QByteArray answer;
+        if (m_answer == Answer::CutShort) {
+            answer = QByteArray("R\0\0\0\x08\0", 6);
+        } else {
+            const QByteArray fields =
+                QByteArray("SFATAL\0C28000\0M", 16) + QByteArray(40000, 'x') + QByteArray("\0\0", 2);
+            char length[4];
+            qToBigEndian<quint32>(quint32(fields.size() + 4), length);
+            answer = 'E' + QByteArray(length, 4) + fields;
+        }
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        ++m_answered;
+    }
+
+    void run()
+    {
+        for (;;) {
+            pollfd watched[2] = {{m_wake[0], POLLIN, 0}, {m_listener.fd(), POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0)
+                continue;
+            if (watched[0].revents)
+                return;
+            const int client = ::accept4(m_listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (client == -1)
+                continue;
+            serve(client);
+            ::close(client);
+        }
+    }
+
+    Listener m_listener;
+    Answer m_answer;
+    int m_wake[2] = {-1, -1};
+    std::atomic<int> m_answered{0};
+    std::thread m_thread;
+};
+
 } // namespace SilentPeers

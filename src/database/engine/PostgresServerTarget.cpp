@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
 #include <utility>
@@ -50,10 +51,20 @@ bool connected(const Connection &db)
 {
     QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
     text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
+    // A connection asked for its refusal's code words it as libpq's verbose
+    // layout does: the code after the severity ("FATAL:  42501: ..."), and a
+    // line of where in the server's source it was raised ("LOCATION:  f,
+    // file.c:12"). Neither is for the user.
+    static const QRegularExpression code(QStringLiteral(":  [0-9A-Z]{5}: "));
+    static const QRegularExpression location(QStringLiteral("^[^:]+:  [^ ,]+, [^ :]+:[0-9]+$"));
     QStringList lines;
-    for (const QString &line : text.split(u'\n'))
+    for (QString line : text.split(u'\n')) {
+        if (location.match(line).hasMatch())
+            continue;
+        line.replace(code, QStringLiteral(":  "));
         if (!lines.contains(line))
             lines << line;
+    }
     return ::Failure::server(sqlstate, lines.join(u'\n'));
 }
 
@@ -144,7 +155,8 @@ Landing landing(PGconn *db)
 // (a later dbname is a plain name, not a string to expand), and the one
 // server to go back to.
 Connection connect(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
-                   const char *database = nullptr, const Landing *at = nullptr)
+                   const char *database = nullptr, const Landing *at = nullptr,
+                   PostgresWaits::Seen *seen = nullptr)
 {
     std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
                                    "client_encoding"};
@@ -167,7 +179,12 @@ Connection connect(const QByteArray &connection, const Secret &password, ServerA
             values.push_back(at->hostaddr.constData());
         }
     }
-    return Connection(PostgresWaits::connect(keys, values, attempt));
+    Connection db(PostgresWaits::connect(keys, values, attempt, seen, seen != nullptr));
+    // The codes were for telling a refusal; the words of later failures are
+    // the user's to read.
+    if (seen && connected(db))
+        pq().setErrorVerbosity(db.get(), PQERRORS_DEFAULT);
+    return db;
 }
 
 // Asks whether the server answers at all, the connection string's settings
@@ -230,23 +247,33 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
-// libpq keeps the SQLSTATE of a refused connection to itself, but what it
-// does tell parts the common cases, named here by the code the server gives
-// for each: a password was sent and refused (invalid_password; the server
-// says the same for a user it does not know), the server answered but
-// refused this user without a password question (28000: no such user, or
-// pg_hba.conf has no line for it), it is starting or stopping
-// (cannot_connect_now), or nothing answered at all
-// (sqlclient_unable_to_establish_sqlconnection). A server whose certificate
-// did not pass the check has no code anywhere: it gets one of our own, in
-// the range left to implementations, 08T01.
-QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &password)
+// A refused connection's SQLSTATE is in libpq's message only, and only when
+// asked for: the maintenance connection, refused as the user's was, asks
+// (seen.refusal). Where no server gave one, what libpq tells parts the
+// common cases, named here by the code the server gives for each: a
+// password was sent and refused (invalid_password), the server is starting
+// or stopping (cannot_connect_now), nothing answered at all
+// (sqlclient_unable_to_establish_sqlconnection). The rest get codes of our
+// own, in the range left to implementations: a server whose certificate did
+// not pass the check, 08T01; servers that let the user in but of which none
+// is what target_session_attrs asks for, 08T03; a server that answered and
+// then broke off, or refused in a way libpq could not read, 08T04 (the
+// cause is not known here, and the words are all there is).
+QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const QByteArray &connection,
+                     const Secret &password, const QString &targetSessionAttrs)
 {
     if (pq().connectionUsedPassword(db))
         return "28P01";
+    if (!seen.refusal.isEmpty())
+        return seen.refusal;
     switch (ping(connection, password)) {
     case PQPING_OK:
-        return "28000";
+        // In, as far as the server was concerned: libpq turned the session
+        // down, or something of the login it could not read.
+        if (!targetSessionAttrs.isEmpty() && targetSessionAttrs != u"any" &&
+            targetSessionAttrs != u"prefer-standby")
+            return "08T03";
+        return "08T04";
     case PQPING_REJECT:
         return "57P03";
     case PQPING_NO_RESPONSE:
@@ -255,15 +282,16 @@ QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &pas
     }
     if (certificateUnverified(db, connection, password))
         return "08T01";
-    return "08001";
+    return seen.answered ? "08T04" : "08001";
 }
 
 // The server's maintenance database, to create the missing one from. Only
 // the one: on a host that does not answer, every further try would keep the
 // window waiting for another connect_timeout.
-Connection connectMaintenance(const QByteArray &connection, const Secret &password, ServerAttempt &attempt)
+Connection connectMaintenance(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
+                              PostgresWaits::Seen &seen)
 {
-    return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase);
+    return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase, nullptr, &seen);
 }
 
 QString field(const PGresult *result, int code)
@@ -606,7 +634,8 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
     attempt.start();
     attempt.enter(ServerAttempt::Stage::Connecting);
     Secret password;
-    Connection db = connect(text, password, attempt);
+    PostgresWaits::Seen first;
+    Connection db = connect(text, password, attempt, nullptr, nullptr, &first);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
                           QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
@@ -616,7 +645,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         password.keep(std::move(*typed));
         // The time the box was open is the user's, not the server's.
         attempt.start();
-        db = connect(text, password, attempt);
+        db = connect(text, password, attempt, nullptr, nullptr, &first);
     }
 
     if (!connected(db)) {
@@ -627,10 +656,16 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
         // Refused by the maintenance database too: the server, not the
         // database, turned the user away.
-        Connection maintenance = connectMaintenance(text, password, attempt);
+        PostgresWaits::Seen seen;
+        Connection maintenance = connectMaintenance(text, password, attempt, seen);
+        // Its words, where the user's database was only missing (which the
+        // create would mend): the server turned the login away for another
+        // reason, which the maintenance database was given.
         if (!connected(maintenance))
             throw Error(Failure::CannotConnect,
-                        failureOf(db.get(), refusalOf(maintenance.get(), text, password)));
+                        failureOf(first.refusal == "3D000" ? maintenance.get() : db.get(),
+                                  refusalOf(maintenance.get(), seen, text, password,
+                                            reading.settings.value(QStringLiteral("target_session_attrs")))));
         if (name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
         Result known =
