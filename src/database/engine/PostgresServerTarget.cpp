@@ -2,6 +2,7 @@
 
 #include "database/collation/HalfWidthKana.h"
 #include "database/engine/ConnectionString.h"
+#include "database/engine/HostLookup.h"
 #include "database/engine/Libpq.h"
 #include "database/engine/PostgresDialect.h"
 #include "database/engine/PostgresWaits.h"
@@ -148,19 +149,101 @@ Landing landing(PGconn *db)
     return {value(pq().host(db)), value(pq().port(db)), value(pq().hostaddr(db))};
 }
 
+// The connection string, and the hosts it goes to once their names are
+// resolved (HostLookup): each name becomes one entry per address, the name
+// kept as the host (what TLS checks the certificate against, what the
+// password file and the messages name) and the address given, so that
+// libpq looks up nothing itself. A host given by its address or a socket
+// stays as it is, and so does a string whose lists libpq would refuse.
+struct Where {
+    QByteArray text;
+    bool routed = false;
+    QByteArray host, hostaddr, port; // the lists, when routed
+    QStringList unresolved;          // the names without an address, in libpq's words
+
+    void addRoute(std::vector<const char *> &keys, std::vector<const char *> &values) const
+    {
+        if (!routed)
+            return;
+        keys.insert(keys.end(), {"host", "hostaddr", "port"});
+        values.insert(values.end(), {host.constData(), hostaddr.constData(), port.constData()});
+    }
+};
+
+Where route(const QString &connection, const ConnectionString::Reading &reading, const ServerAttempt &attempt)
+{
+    Where where{connection.toUtf8()};
+    const auto list = [&](const char *keyword) {
+        const QByteArray value = reading.settings.value(QLatin1String(keyword)).toUtf8();
+        return value.isEmpty() ? QList<QByteArray>() : value.split(',');
+    };
+    const QList<QByteArray> hosts = list("host");
+    const QList<QByteArray> addresses = list("hostaddr");
+    const QList<QByteArray> ports = list("port");
+    const qsizetype count = qMax(hosts.size(), addresses.size());
+    if (count == 0 || (!hosts.isEmpty() && !addresses.isEmpty() && hosts.size() != addresses.size()) ||
+        (ports.size() > 1 && ports.size() != count))
+        return where;
+    const auto isName = [&](qsizetype i) {
+        const QByteArray host = hosts.value(i);
+        return addresses.value(i).isEmpty() && !host.isEmpty() && !host.startsWith('/') && !host.startsWith('@');
+    };
+    QList<QByteArray> names;
+    for (qsizetype i = 0; i < count; ++i)
+        if (isName(i) && !names.contains(hosts[i]))
+            names << hosts[i];
+    if (names.isEmpty())
+        return where;
+    const QList<HostLookup::Addresses> found = HostLookup::resolve(names, attempt);
+    QList<QByteArray> host, hostaddr, port;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray thisPort = ports.size() == 1 ? ports[0] : ports.value(i);
+        if (!isName(i)) {
+            host << hosts.value(i);
+            hostaddr << addresses.value(i);
+            port << thisPort;
+            continue;
+        }
+        const HostLookup::Addresses &of = found[names.indexOf(hosts[i])];
+        if (of.numeric.isEmpty()) {
+            const QString words = QStringLiteral("could not translate host name \"%1\" to address: %2")
+                                      .arg(QString::fromUtf8(hosts[i]), QString::fromUtf8(of.failure));
+            if (!where.unresolved.contains(words))
+                where.unresolved << words;
+        }
+        for (const QByteArray &address : of.numeric) {
+            host << hosts[i];
+            hostaddr << address;
+            port << thisPort;
+        }
+    }
+    // No name resolved and nothing else to go to: the words libpq would
+    // have given, for every name.
+    if (host.isEmpty())
+        throw Error(Failure::CannotConnect, ::Failure::server("08001", where.unresolved.join(u'\n')));
+    where.routed = true;
+    where.host = host.join(',');
+    where.hostaddr = hostaddr.join(',');
+    where.port = ports.isEmpty() ? QByteArray() : port.join(',');
+    return where;
+}
+
 // The connection string expanded by libpq as it stands. Before it: defaults
 // the string may change (a connection does not wait for ever on a host that
 // does not answer). After it: what the program needs whatever the string
 // says, the password the user typed, for the maintenance database its name
 // (a later dbname is a plain name, not a string to expand), and the one
 // server to go back to.
-Connection connect(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
+Connection connect(const Where &where, const Secret &password, ServerAttempt &attempt,
                    const char *database = nullptr, const Landing *at = nullptr,
                    PostgresWaits::Seen *seen = nullptr)
 {
     std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
                                    "client_encoding"};
-    std::vector<const char *> values{"10", "dravolin-config", connection.constData(), "UTF8"};
+    std::vector<const char *> values{"10", "dravolin-config", where.text.constData(), "UTF8"};
+    // Back to one server, by its own host, port and address alone.
+    if (!at)
+        where.addRoute(keys, values);
     if (password.has()) {
         keys.push_back("password");
         values.push_back(password.data());
@@ -189,11 +272,12 @@ Connection connect(const QByteArray &connection, const Secret &password, ServerA
 
 // Asks whether the server answers at all, the connection string's settings
 // changed by the keywords after it.
-PGPing ping(const QByteArray &connection, const Secret &password,
+PGPing ping(const Where &where, const Secret &password,
             const std::vector<std::pair<const char *, const char *>> &changes = {})
 {
     std::vector<const char *> keys{"connect_timeout", "dbname"};
-    std::vector<const char *> values{"10", connection.constData()};
+    std::vector<const char *> values{"10", where.text.constData()};
+    where.addRoute(keys, values);
     if (password.has()) {
         keys.push_back("password");
         values.push_back(password.data());
@@ -234,7 +318,7 @@ QString ignoredPasswordFile(PGconn *db)
 // then name no file at all, since libpq checks against any root
 // certificate file it finds, even at sslmode=require; the user's certificate
 // and key still go, for a server that asks for them.
-bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secret &password)
+bool certificateUnverified(PGconn *db, const Where &connection, const Secret &password)
 {
     if (!verifiesCertificate(db))
         return false;
@@ -259,7 +343,7 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
 // is what target_session_attrs asks for, 08T03; a server that answered and
 // then broke off, or refused in a way libpq could not read, 08T04 (the
 // cause is not known here, and the words are all there is).
-QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const QByteArray &connection,
+QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &connection,
                      const Secret &password, const QString &targetSessionAttrs)
 {
     if (pq().connectionUsedPassword(db))
@@ -288,7 +372,7 @@ QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const QByteArr
 // The server's maintenance database, to create the missing one from. Only
 // the one: on a host that does not answer, every further try would keep the
 // window waiting for another connect_timeout.
-Connection connectMaintenance(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
+Connection connectMaintenance(const Where &connection, const Secret &password, ServerAttempt &attempt,
                               PostgresWaits::Seen &seen)
 {
     return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase, nullptr, &seen);
@@ -628,11 +712,11 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
     if (!reading.longNameKeyword.isEmpty())
         throw Error::nameTooLong(reading.longNameKeyword, reading.longName);
 
-    const QByteArray text = connection.toUtf8();
     auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
     ServerAttempt &attempt = target->attempt();
     attempt.start();
     attempt.enter(ServerAttempt::Stage::Connecting);
+    const Where text = route(connection, reading, attempt);
     Secret password;
     PostgresWaits::Seen first;
     Connection db = connect(text, password, attempt, nullptr, nullptr, &first);

@@ -277,8 +277,17 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
         first = stuck + 1;
         if (first >= hosts.count())
             throw Error(Failure::CannotConnect, ::Failure::server(NoAnswerInTime, timedOut.join(u'\n')));
-        std::vector<const char *> moreKeys = keys;
-        std::vector<const char *> moreValues = values;
+        // The lists given as keywords go: libpq passes over an empty value,
+        // so an earlier list would stand where the rest has no addresses.
+        std::vector<const char *> moreKeys;
+        std::vector<const char *> moreValues;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (qstrcmp(keys[k], "host") == 0 || qstrcmp(keys[k], "hostaddr") == 0 ||
+                qstrcmp(keys[k], "port") == 0)
+                continue;
+            moreKeys.push_back(keys[k]);
+            moreValues.push_back(values[k]);
+        }
         const std::pair<const char *, const QList<QByteArray> *> lists[] = {
             {"host", &hosts.host}, {"hostaddr", &hosts.hostaddr}, {"port", &hosts.port}};
         for (int i = 0; i < 3; ++i) {
@@ -289,6 +298,8 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
             if (entries.isEmpty())
                 continue;
             left[i] = Hosts::from(entries, first);
+            if (left[i].count(',') == left[i].size())
+                continue; // no entry left has a value
             moreKeys.push_back(lists[i].first);
             moreValues.push_back(left[i].constData());
         }
