@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -92,5 +94,14 @@ int main(int argc, char *argv[])
     }
     if (window.hasEnded())
         return 0;
-    return app.exec();
+    const int code = app.exec();
+    // A create that could not be stopped waits in a call of the system's or
+    // of a library's: the program ends without it, and without the clean-up
+    // at exit, which could wait on what that call holds. Nothing is left to
+    // write: a save is complete on disk before the program ends.
+    if (frmConfig::serverWorkLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
