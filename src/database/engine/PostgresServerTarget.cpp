@@ -186,7 +186,8 @@ Where route(const QString &connection, const ConnectionString::Reading &reading,
         return where;
     const auto isName = [&](qsizetype i) {
         const QByteArray host = hosts.value(i);
-        return addresses.value(i).isEmpty() && !host.isEmpty() && !host.startsWith('/') && !host.startsWith('@');
+        return addresses.value(i).isEmpty() && !host.isEmpty() && !host.startsWith('/') &&
+               !host.startsWith('@');
     };
     QList<QByteArray> names;
     for (qsizetype i = 0; i < count; ++i)
@@ -745,11 +746,19 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         // Its words, where the user's database was only missing (which the
         // create would mend): the server turned the login away for another
         // reason, which the maintenance database was given.
-        if (!connected(maintenance))
+        // The names that did not resolve are the user's to know as well:
+        // libpq would have named them among the hosts it tried.
+        if (!connected(maintenance)) {
+            const ::Failure refused =
+                failureOf(first.refusal == "3D000" ? maintenance.get() : db.get(),
+                          refusalOf(maintenance.get(), seen, text, password,
+                                    reading.settings.value(QStringLiteral("target_session_attrs"))));
             throw Error(Failure::CannotConnect,
-                        failureOf(first.refusal == "3D000" ? maintenance.get() : db.get(),
-                                  refusalOf(maintenance.get(), seen, text, password,
-                                            reading.settings.value(QStringLiteral("target_session_attrs")))));
+                        text.unresolved.isEmpty()
+                            ? refused
+                            : ::Failure::server(refused.sqlstate(),
+                                                refused.detail() + u'\n' + text.unresolved.join(u'\n')));
+        }
         if (name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
         Result known =

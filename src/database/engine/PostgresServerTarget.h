@@ -64,7 +64,9 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// Throws Error: PasswordInText, NoDatabaseName, TooLongForServer (a
 /// setting too long for the server's first message), NameTooLong (a
 /// database or user name the server would cut to another), Cancelled (no password
-/// given), CannotConnect (libpq's or the server's reason), AlreadyExists
+/// given), CannotConnect (libpq's or the server's reason; or a file libpq
+/// would open for the connection that could block it, as
+/// ConnectionString::read refuses it), AlreadyExists
 /// (the database and the tables found; or the database alone, made by
 /// another create at the same moment), ForeignSchema (the schema and its
 /// owner), Engine (the server refused a statement, creating the database
