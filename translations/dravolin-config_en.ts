@@ -817,6 +817,116 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>サーバーは接続を受け付けましたが、接続文字列の target_session_attrs の条件に合うサーバーがありませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（サーバーは応答しましたが、接続できなかった原因はこのプログラムには分かりません。上はサーバーか libpq のメッセージのままです。）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーが、このユーザーに接続の設定を許可していません（options で指定したロールやパラメーター、データベースへの接続の権限など）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サービスファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ルート証明書のファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>証明書失効リストのファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>証明書失効リストのフォルダーにあるファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>証明書失効リストのフォルダー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クライアント証明書のファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クライアント証明書の秘密鍵のファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>パスワードファイル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダーではありません（名前付きパイプやデバイスなど）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプやデバイスなど）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルではなくフォルダーです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダーではなくファイルです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大きすぎます（%1 KB を超えています）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかのユーザーが作ったシンボリックリンクです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このファイルを通常のサービスファイルに置き換えるか、環境変数 PGSERVICEFILE で別のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このファイルを置き換えるか、環境変数 %1 で別のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このファイルを置き換えるか、サービス「%1」の %2 で別のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ここは、指定がないときに libpq が読む場所です。このファイルを置き換えるか、接続文字列の %1 で別のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このファイルを置き換えるか、接続文字列の %1 で別のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1「%2」を読みませんでした。%3
+%4
+
+データベースは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ユーザー名「%1」は %2 バイトあり、サーバーが受け取る名前の上限 %3 バイトを超えています。サーバーは先頭の %3 バイトだけを読み、別のユーザーとして接続するおそれがあるため、接続しませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベース名「%1」は %2 バイトあり、サーバーが受け取る名前の上限 %3 バイトを超えています。サーバーは先頭の %3 バイトだけを読み、別のデータベースに接続するおそれがあるため、接続しませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+%1 バイト以内の名前にしてください（UTF-8 では、日本語は 1 文字 3 バイトです）。
+
+データベースは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>日本語を表示できるフォントがないため、この画面の文字は四角などで表示され、読めません。
 日本語のフォントをインストールしてから、起動し直してください。Debian や Ubuntu ではパッケージ fonts-ipafont-gothic です（ほかの日本語フォントでもかまいません）。</source>
         <translation type="unfinished"></translation>
@@ -1062,25 +1172,6 @@ env.ini という名前のものを削除するか、通常のファイルに置
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>通常のファイルではありません（名前付きパイプやデバイスなど）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>大きすぎます（%1 KB を超えています）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ほかのユーザーが作ったシンボリックリンクです。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>サービスファイル「%1」を読みませんでした。%2
-このファイルを通常のサービスファイルに置き換えるか、環境変数 PGSERVICEFILE で別のファイルを指定してください。
-
-データベースは作成していません。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>「%1」の設定のようですが、キーが「%2」と大文字・小文字や空白まで一致しないため読み込んでいません。キーを「%2」に直してください。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1130,6 +1221,23 @@ env.ini という名前のものを削除するか、通常のファイルに置
     </message>
     <message>
         <source>キャンセルしています…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列の target_session_attrs と、各サーバーの状態（プライマリーかスタンバイか）を確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーの管理者に、上のメッセージを伝えて確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を待ったまま終わりません。
+処理は応答があれば取り消され、データベースは作成しません。このプログラムを終了すると、処理も終わります。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -12,6 +12,8 @@
 #include "window/frmConfig.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -116,7 +118,16 @@ int run(int argc, char *argv[])
     // Ended during start-up: by the user, or by a signal while a message was open.
     if (window.hasEnded() || EndSignals::caught())
         return 0;
-    return app.exec();
+    const int code = app.exec();
+    // A create that could not be stopped waits in a call of the system's or
+    // of a library's: the program ends without it, and without the clean-up
+    // at exit, which could wait on what that call holds. Nothing is left to
+    // write: a save is complete on disk before the program ends.
+    if (frmConfig::serverWorkLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace

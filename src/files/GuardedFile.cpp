@@ -207,6 +207,38 @@ bool Stamp::sameContent(const Stamp &other) const
            content == other.content;
 }
 
+std::optional<Failure> checkForOpen(const QString &path, qint64 maxBytes, bool folder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto kindOf = [folder](const struct stat &st) -> std::optional<Failure> {
+        if (folder)
+            return S_ISDIR(st.st_mode)   ? std::nullopt
+                   : S_ISREG(st.st_mode) ? std::optional(Failure::system(ENOTDIR))
+                                         : std::optional(Failure::refused(Failure::Refusal::NotRegular));
+        return S_ISREG(st.st_mode) ? std::nullopt : std::optional(notRegular(st));
+    };
+    // Looked at first: opening a device may already do something.
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return std::nullopt;
+    if (std::optional<Failure> wrong = kindOf(st))
+        return wrong;
+    // Then opened without blocking and looked at again, should another
+    // entry have taken the name meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return std::nullopt;
+    const int looked = ::fstat(fd, &st);
+    ::close(fd);
+    if (looked != 0)
+        return std::nullopt;
+    if (std::optional<Failure> wrong = kindOf(st))
+        return wrong;
+    if (!folder && st.st_size > maxBytes)
+        return Failure::refused(Failure::Refusal::TooLarge);
+    return std::nullopt;
+}
+
 Stamp stampOf(const QString &path, qint64 maxBytes)
 {
     QByteArray bytes;

@@ -46,6 +46,17 @@ struct Stamp {
 [[nodiscard]] std::optional<Failure> read(const QString &path, qint64 maxBytes, QByteArray &bytes,
                                           Stamp *stamp = nullptr);
 
+/// Whether another program (a library that opens the file by its name) can
+/// open the file and read it to its end without waiting for ever or
+/// reading without end: fails when the entry is there but is no regular
+/// file (a folder: EISDIR; a FIFO, a device or a socket: NotRegular), or, with
+/// folder true, when it is no folder (ENOTDIR, NotRegular for a FIFO or a
+/// device), or when a file is larger than maxBytes (TooLarge). The file is
+/// looked at before it is opened, and opened without blocking, never read.
+/// A path that is not there, or that cannot be opened, passes: whoever
+/// opens it meets that and says so.
+[[nodiscard]] std::optional<Failure> checkForOpen(const QString &path, qint64 maxBytes, bool folder = false);
+
 /// What the file holds now, read as read() reads it.
 Stamp stampOf(const QString &path, qint64 maxBytes);
 

@@ -55,9 +55,13 @@ QString serverFailure(const ScheduleDatabase::Result &server)
         return Texts::schemaNotOurs(server.database, server.schema, server.owner);
     case Jet::Failure::TooLongForServer:
         return Texts::settingTooLong(server.description());
+    case Jet::Failure::NameTooLong:
+        return Texts::nameTooLong(server.description(), server.database);
     default:
         return Text::tr("サーバーのデータベースにコピーできませんでした。\n%1\n")
-                   .arg(Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
+                   .arg(server.failure == Jet::Failure::CannotConnect
+                            ? Texts::connectionFailure(server.cause.value_or(Failure::words(QString())))
+                            : Texts::systemFailure(server.cause.value_or(Failure::words(QString())))) +
                (server.remains.isEmpty()
                     ? unchanged()
                     : Texts::databaseRemains(

@@ -25,30 +25,9 @@ QString passwordInConnectionText(bool saving)
                     : frmConfig::tr("データベースは作成していません。"));
 }
 
-// A services file the connection string's service would be looked up in,
-// which is no small regular file: neither this program nor libpq reads it.
-QString unreadableServicesFile(const QString &file, const Failure &failure)
-{
-    QString why;
-    if (failure.is(Failure::Refusal::NotRegular))
-        why = frmConfig::tr("通常のファイルではありません（名前付きパイプやデバイスなど）。");
-    else if (failure.is(Failure::Refusal::TooLarge))
-        why = frmConfig::tr("大きすぎます（%1 KB を超えています）。")
-                  .arg(ConnectionString::MaxServiceFileBytes / 1024);
-    else if (failure.is(Failure::Refusal::UntrustedLink))
-        why = frmConfig::tr("ほかのユーザーが作ったシンボリックリンクです。");
-    else
-        why = Texts::systemFailure(failure);
-    return frmConfig::tr("サービスファイル「%1」を読みませんでした。%2\n"
-                         "このファイルを通常のサービスファイルに置き換えるか、"
-                         "環境変数 PGSERVICEFILE で別のファイルを指定してください。\n\n"
-                         "データベースは作成していません。")
-        .arg(file, why);
-}
-
 // What the user can look at next, by where the database was to be and, on
 // a server, by what kept it from being made.
-QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
+QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<Failure> &cause)
 {
     if (!ConnectionString::namesServer(path))
         return frmConfig::tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
@@ -60,6 +39,14 @@ QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
     if (state == "08T02" || state == "57014")
         return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"
                              "もう一度「作成」をクリックしてください。");
+    if (state == "08T03")
+        return frmConfig::tr("接続文字列の target_session_attrs と、各サーバーの状態（プライマリーか"
+                             "スタンバイか）を確かめてください。");
+    if (state == "08T04")
+        return frmConfig::tr("サーバーの管理者に、上のメッセージを伝えて確かめてください。");
+    if (state == "42501" && kind == Jet::Failure::CannotConnect)
+        return frmConfig::tr("接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を"
+                             "確かめてください。");
     return frmConfig::tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
                          "データベースを作成する権限があることを確かめてください。");
 }
@@ -124,13 +111,13 @@ void frmConfig::CreateScheduleDatabase()
         typed->fill(QChar(0));
         return password;
     };
-    // The service's file is looked at before anything else of the server's:
-    // what is wrong with it is the user's to mend, not the server's.
+    // The files libpq would open (the service's, the certificates, the
+    // password file) are looked at before anything else of the server's:
+    // what is wrong with them is the user's to mend, not the server's.
     if (ConnectionString::namesServer(path)) {
         const ConnectionString::Reading reading = ConnectionString::read(path);
-        if (reading.failure && !reading.serviceFile.isEmpty()) {
-            MessageBox::show(this, unreadableServicesFile(reading.serviceFile, *reading.failure),
-                             MessageBox::Icon::Warning);
+        if (reading.failure && !reading.file.isEmpty()) {
+            MessageBox::show(this, Texts::connectionFileRefused(reading), MessageBox::Icon::Warning);
             return;
         }
     }
@@ -185,6 +172,10 @@ void frmConfig::CreateScheduleDatabase()
     case Jet::Failure::TooLongForServer:
         MessageBox::show(this, Texts::settingTooLong(result.description()), MessageBox::Icon::Warning);
         break;
+    case Jet::Failure::NameTooLong:
+        MessageBox::show(this, Texts::nameTooLong(result.description(), result.database),
+                         MessageBox::Icon::Warning);
+        break;
     case Jet::Failure::Cancelled:
         // The user closed the password box or cancelled: nothing to tell,
         // unless the database this create made could not be dropped again.
@@ -202,12 +193,15 @@ void frmConfig::CreateScheduleDatabase()
         // What the user can look at next depends on where the database was
         // to be; a database this create made and could not drop again comes
         // first: it is there, and the next create takes it.
-        MessageBox::show(this,
-                         tr("データベースを作成できませんでした。\n%1\n%2")
-                             .arg(Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                                  result.remains.isEmpty() ? whatToCheck(path, result.cause)
-                                                           : leftForTheNextCreate(result.remains)),
-                         MessageBox::Icon::Critical);
+        MessageBox::show(
+            this,
+            tr("データベースを作成できませんでした。\n%1\n%2")
+                .arg(result.failure == Jet::Failure::CannotConnect
+                         ? Texts::connectionFailure(result.cause.value_or(Failure::words(QString())))
+                         : Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
+                     result.remains.isEmpty() ? whatToCheck(path, result.failure, result.cause)
+                                              : leftForTheNextCreate(result.remains)),
+            MessageBox::Icon::Critical);
         break;
     }
 }

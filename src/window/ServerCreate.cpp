@@ -4,13 +4,16 @@
 // and stops it on request.
 
 #include "database/ScheduleDatabase.h"
+#include "widgets/MessageBox.h"
 #include "widgets/ProgressBox.h"
 #include "window/frmConfig.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -19,80 +22,177 @@ namespace {
 // gone again says nothing the result's message does not.
 constexpr int ShowBoxAfterMs = 300;
 
+// How long a create may go on once it was asked to stop, or once its own
+// bound has passed: its clean-up (a drop waits up to ten seconds for the
+// server) and a little more. A create still running then waits in a call
+// of the system's or of a library's that no cancel reaches.
+constexpr int GiveUpAfterMs = 15000;
+
+// Creates given up on that have not ended yet.
+std::atomic<int> leftRunning{0};
+
 QString saying(Jet::ServerAttempt::Stage stage)
 {
     return stage == Jet::ServerAttempt::Stage::Connecting ? frmConfig::tr("サーバーに接続しています…")
                                                           : frmConfig::tr("テーブルを作成しています…");
 }
 
+// What the create's thread shares with the window. The create may outlive
+// the window's wait for it (given up on), so it is kept by both, and what
+// it reaches of the window is looked up on the window's thread, through the
+// relay, which is left for it as long as it runs.
+struct Work {
+    Jet::ServerAttempt attempt;
+    ScheduleDatabase::Result result;
+    Jet::PasswordSource askPassword;
+    // The window's thread only:
+    QPointer<ProgressBox> box;
+    QPointer<QEventLoop> loop;
+    QPointer<QTimer> bound;
+    bool cancelling = false;
+    bool done = false;
+    bool givenUp = false;
+};
+
 } // namespace
+
+bool frmConfig::serverWorkLeftRunning()
+{
+    return leftRunning.load() > 0;
+}
 
 ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
                                                    const Jet::PasswordSource &askPassword)
 {
-    Jet::ServerAttempt attempt;
+    const auto work = std::make_shared<Work>();
+    work->askPassword = askPassword;
+    auto *relay = new QObject;
     ProgressBox box(this, tr("キャンセル"));
     box.setText(saying(Jet::ServerAttempt::Stage::Connecting));
-    bool cancelling = false;
+    work->box = &box;
+    QEventLoop loop;
+    work->loop = &loop;
+
     // The stages are told on the create's thread; the box hears of them on
     // this one, as long as it is there.
-    attempt.stageChanged = [&box, &cancelling](Jet::ServerAttempt::Stage stage) {
+    work->attempt.stageChanged = [work, relay](Jet::ServerAttempt::Stage stage) {
         QMetaObject::invokeMethod(
-            &box,
-            [&box, &cancelling, stage] {
-                if (!cancelling)
-                    box.setText(saying(stage));
+            relay,
+            [work, stage] {
+                if (work->box && !work->cancelling)
+                    work->box->setText(saying(stage));
             },
             Qt::QueuedConnection);
     };
     // The password box is the window's, on its thread, over the progress box;
-    // the create waits for the answer.
-    const Jet::PasswordSource askOnWindow = [&](const Jet::Login &login) {
+    // the create waits for the answer. The time it is open is the user's.
+    const Jet::PasswordSource askOnWindow = [work, relay](const Jet::Login &login) {
         std::optional<QByteArray> answer;
         QMetaObject::invokeMethod(
-            this,
-            [&] {
-                const bool shown = box.isVisible();
-                box.hide();
-                answer = askPassword(login);
-                if (shown)
-                    box.show();
+            relay,
+            [work, &answer, &login] {
+                if (work->givenUp || !work->box)
+                    return;
+                const bool shown = work->box->isVisible();
+                work->box->hide();
+                if (work->bound)
+                    work->bound->stop();
+                answer = work->askPassword(login);
+                if (work->bound)
+                    work->bound->start();
+                if (shown && work->box)
+                    work->box->show();
             },
             Qt::BlockingQueuedConnection);
         return answer;
     };
 
-    ScheduleDatabase::Result result;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { result = ScheduleDatabase::create(where, askOnWindow, &attempt); }));
-    QEventLoop loop;
-    bool done = false;
-    connect(worker.get(), &QThread::finished, &loop, [&] {
-        done = true;
-        loop.quit();
+    QThread *worker = QThread::create([work, where, askOnWindow, relay] {
+        ScheduleDatabase::Result result = ScheduleDatabase::create(where, askOnWindow, &work->attempt);
+        QMetaObject::invokeMethod(
+            relay,
+            [work, result] {
+                work->result = result;
+                work->done = true;
+                if (work->loop)
+                    work->loop->quit();
+            },
+            Qt::QueuedConnection);
     });
+    worker->setParent(relay);
+    // Given up on and ended after all: nothing of it is left.
+    connect(worker, &QThread::finished, relay, [work, relay] {
+        if (work->givenUp) {
+            --leftRunning;
+            relay->deleteLater();
+        }
+    });
+
+    const auto giveUp = [work] {
+        if (work->done || work->givenUp)
+            return;
+        work->attempt.cancel();
+        work->givenUp = true;
+        if (work->loop)
+            work->loop->quit();
+    };
+    QTimer stopping;
+    stopping.setSingleShot(true);
+    stopping.setInterval(GiveUpAfterMs);
+    connect(&stopping, &QTimer::timeout, &loop, giveUp);
     // キャンセル, Escape and the close button alike: the create stops, rolls
-    // back and drops what it made, and the box goes once it has.
+    // back and drops what it made, and the box goes once it has, or once
+    // it is plain that it cannot.
     connect(&box, &ProgressBox::cancelRequested, &loop, [&] {
-        cancelling = true;
+        work->cancelling = true;
         box.setText(tr("キャンセルしています…"));
         box.cancelButton()->setEnabled(false);
-        attempt.cancel();
+        work->attempt.cancel();
+        stopping.start();
     });
+    // The create's own bound ends every wait of it; past that and the time
+    // to wind up, it is stuck.
+    QTimer bound;
+    bound.setSingleShot(true);
+    if (work->attempt.totalLimit() >= std::chrono::milliseconds::zero()) {
+        bound.setInterval(int(work->attempt.totalLimit().count()) + GiveUpAfterMs);
+        connect(&bound, &QTimer::timeout, &loop, giveUp);
+        work->bound = &bound;
+        bound.start();
+    }
     worker->start();
     // Until the box shows, the window takes no clicks or keys (they wait,
     // and the box then stands in their way); a hand-off is no user input
     // and is answered at once.
     QTimer::singleShot(ShowBoxAfterMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Whatever ends a loop early (the program asked to quit), the create's
-    // thread is waited for: it is bounded, and it must not outlive its box.
-    while (!done) {
+    // Whatever ends a loop early (the program asked to quit), the create is
+    // waited for: it is bounded, and it must not outlive its box, unless it
+    // is stuck past its bounds.
+    while (!work->done && !work->givenUp) {
         if (!box.isVisible())
             box.show();
         loop.exec();
     }
+    work->box = nullptr;
+    work->loop = nullptr;
+    work->bound = nullptr;
     box.finish();
+    if (!work->done) {
+        // The thread and the relay stay for the create, which ends the moment
+        // its call returns (it is cancelled); the program does not wait for it.
+        ++leftRunning;
+        MessageBox::show(this,
+                         tr("作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を"
+                            "待ったまま終わりません。\n"
+                            "処理は応答があれば取り消され、データベースは作成しません。"
+                            "このプログラムを終了すると、処理も終わります。"),
+                         MessageBox::Icon::Warning);
+        ScheduleDatabase::Result stopped;
+        stopped.failure = Jet::Failure::Cancelled;
+        return stopped;
+    }
     worker->wait();
-    return result;
+    delete relay;
+    return work->result;
 }

@@ -184,6 +184,12 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーの証明書を確認できないため、接続しませんでした。\n"
                                               "サーバーの証明書、sslrootcert で指定したルート証明書の"
                                               "ファイル、ホスト名が正しいか確かめてください。");
+        // Our own code for servers that let the user in, none of which is
+        // what target_session_attrs asks for (libpq says which it found).
+        if (state == "08T03")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "サーバーは接続を受け付けましたが、接続文字列の "
+                                     "target_session_attrs の条件に合うサーバーがありませんでした。");
         if (state.startsWith("08"))
             return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
                                               "ホスト名かポート番号が違います。");
@@ -345,6 +351,13 @@ QString Texts::guardFailure(const SingleInstance::GuardError &error)
 
 QString Texts::systemFailure(const Failure &failure)
 {
+    // Our own code for a server that answered and then broke off, or refused
+    // in a way libpq could not read: the words are all there is, so they
+    // come first, and no cause is guessed.
+    if (failure.source() == Failure::Source::Server && failure.sqlstate() == "08T04")
+        return failure.detail() + u'\n' +
+               tr("（サーバーは応答しましたが、接続できなかった原因はこのプログラムには分かりません。"
+                  "上はサーバーか libpq のメッセージのままです。）");
     const char *kind = kindOf(failure);
     return kind ? withSystemText(tr(kind), failure.detail()) : failure.detail();
 }
@@ -359,6 +372,19 @@ QString Texts::noJapaneseFont()
            tr("No font that can show Japanese is installed, so the captions of this window are drawn as "
               "boxes. Install a Japanese font, then start the program again: on Debian and Ubuntu the "
               "package fonts-ipafont-gothic (any other Japanese font will do as well).");
+}
+
+QString Texts::connectionFailure(const Failure &failure)
+{
+    // At the login, no right is asked for but the settings of the first
+    // message and the database's own: a role or a parameter in options, or
+    // the right to connect to that database.
+    if (failure.source() == Failure::Source::Server && failure.sqlstate() == "42501")
+        return withSystemText(
+            tr("サーバーが、このユーザーに接続の設定を許可していません"
+               "（options で指定したロールやパラメーター、データベースへの接続の権限など）。"),
+            failure.detail());
+    return systemFailure(failure);
 }
 
 QString Texts::settingCaption(const QString &key)
@@ -437,6 +463,89 @@ QString Texts::settingTooLong(const QString &keyword)
               "データベースは作成していません。")
         .arg(keyword)
         .arg(ConnectionString::MaxStartupBytes);
+}
+
+QString Texts::connectionFileRefused(const ConnectionString::Reading &reading)
+{
+    const QString &keyword = reading.fileKeyword;
+    const bool inFolder = keyword == u"sslcrldir" && !reading.file.endsWith(reading.settings.value(keyword));
+    QString kind;
+    if (keyword == u"service")
+        kind = tr("サービスファイル");
+    else if (keyword == u"sslrootcert")
+        kind = tr("ルート証明書のファイル");
+    else if (keyword == u"sslcrl")
+        kind = tr("証明書失効リストのファイル");
+    else if (keyword == u"sslcrldir")
+        kind =
+            inFolder ? tr("証明書失効リストのフォルダーにあるファイル") : tr("証明書失効リストのフォルダー");
+    else if (keyword == u"sslcert")
+        kind = tr("クライアント証明書のファイル");
+    else if (keyword == u"sslkey")
+        kind = tr("クライアント証明書の秘密鍵のファイル");
+    else if (keyword == u"passfile")
+        kind = tr("パスワードファイル");
+    else
+        kind = keyword;
+
+    const Failure &failure = *reading.failure;
+    const qint64 bound = keyword == u"service" ? ConnectionString::MaxServiceFileBytes
+                         : keyword == u"sslcrl" || keyword == u"sslcrldir"
+                             ? ConnectionString::MaxRevocationListBytes
+                             : ConnectionString::MaxSmallFileBytes;
+    QString why;
+    if (failure.is(Failure::Refusal::NotRegular))
+        why = keyword == u"sslcrldir" && !inFolder
+                  ? tr("フォルダーではありません（名前付きパイプやデバイスなど）。")
+                  : tr("通常のファイルではありません（名前付きパイプやデバイスなど）。");
+    else if (failure.is(EISDIR))
+        why = tr("ファイルではなくフォルダーです。");
+    else if (failure.is(ENOTDIR))
+        why = tr("フォルダーではなくファイルです。");
+    else if (failure.is(Failure::Refusal::TooLarge))
+        why = tr("大きすぎます（%1 KB を超えています）。").arg(bound / 1024);
+    else if (failure.is(Failure::Refusal::UntrustedLink))
+        why = tr("ほかのユーザーが作ったシンボリックリンクです。");
+    else
+        why = systemFailure(failure);
+
+    QString instead;
+    if (keyword == u"service")
+        instead = tr("このファイルを通常のサービスファイルに置き換えるか、"
+                     "環境変数 PGSERVICEFILE で別のファイルを指定してください。");
+    else if (reading.fileFrom == ConnectionString::From::Environment)
+        instead = tr("このファイルを置き換えるか、環境変数 %1 で別のファイルを指定してください。")
+                      .arg(reading.fileVariable);
+    else if (reading.fileFrom == ConnectionString::From::Service)
+        instead = tr("このファイルを置き換えるか、サービス「%1」の %2 で別のファイルを指定してください。")
+                      .arg(reading.service, keyword);
+    else if (reading.fileFrom == ConnectionString::From::Default)
+        instead = tr("ここは、指定がないときに libpq が読む場所です。このファイルを置き換えるか、"
+                     "接続文字列の %1 で別のファイルを指定してください。")
+                      .arg(keyword);
+    else
+        instead =
+            tr("このファイルを置き換えるか、接続文字列の %1 で別のファイルを指定してください。").arg(keyword);
+    return tr("%1「%2」を読みませんでした。%3\n%4\n\nデータベースは作成していません。")
+        .arg(kind, reading.file, why, instead);
+}
+
+QString Texts::nameTooLong(const QString &keyword, const QString &name)
+{
+    const qsizetype bytes = name.toUtf8().size();
+    const QString lead =
+        keyword == u"user"
+            ? tr("ユーザー名「%1」は %2 バイトあり、サーバーが受け取る名前の上限 %3 バイトを超えています。"
+                 "サーバーは先頭の %3 バイトだけを読み、別のユーザーとして接続するおそれがあるため、"
+                 "接続しませんでした。")
+            : tr("データベース名「%1」は %2 バイトあり、サーバーが受け取る名前の上限 %3 "
+                 "バイトを超えています。"
+                 "サーバーは先頭の %3 バイトだけを読み、別のデータベースに接続するおそれがあるため、"
+                 "接続しませんでした。");
+    return lead.arg(name).arg(bytes).arg(ConnectionString::MaxNameBytes) +
+           tr("\n%1 バイト以内の名前にしてください（UTF-8 では、日本語は 1 文字 3 バイトです）。\n\n"
+              "データベースは作成していません。")
+               .arg(ConnectionString::MaxNameBytes);
 }
 
 QString Texts::passwordFileIgnored(const QString &file)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/ConnectionString.h"
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
 #include "files/Failure.h"
@@ -65,6 +66,14 @@ public:
     /// The setting of that keyword in the connection string is too long for
     /// the first message a server takes; nothing was sent.
     static QString settingTooLong(const QString &keyword);
+    /// A file libpq would open for the connection (a certificate, a key, the
+    /// password or services file) that is no small regular file, and so was
+    /// not let near libpq, which would wait on a FIFO for ever: which file,
+    /// why, and where to name another; nothing was sent.
+    static QString connectionFileRefused(const ConnectionString::Reading &reading);
+    /// The database or user name (by its keyword) is longer than the server
+    /// keeps, which would cut it and go on with another; nothing was sent.
+    static QString nameTooLong(const QString &keyword, const QString &name);
     /// Why the password is asked for although a password file is there:
     /// others may read the file, so libpq passed over it.
     static QString passwordFileIgnored(const QString &file);
@@ -74,6 +83,9 @@ public:
     /// of whoever refused after it in brackets. A failure of a code not known
     /// here is shown in those words as they stand.
     static QString systemFailure(const Failure &failure);
+    /// The same for a failure to connect to a server, where a refused right
+    /// is about the login's settings, not about creating anything.
+    static QString connectionFailure(const Failure &failure);
 
     /// No installed font holds Japanese, so every caption is drawn as boxes:
     /// which font to install, in Japanese and then in English, which any

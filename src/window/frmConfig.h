@@ -134,6 +134,11 @@ public:
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
 
+    /// Whether a create on a server that could not be stopped still waits in
+    /// a call no cancel reaches: the program then ends without waiting for
+    /// it, nor for the clean-up at exit that might wait on what it holds.
+    static bool serverWorkLeftRunning();
+
     /// True once the program has been asked to end (save done, cancel, close box).
     bool hasEnded() const { return m_ended; }
 

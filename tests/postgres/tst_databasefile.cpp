@@ -3,6 +3,7 @@
 
 #include "support/Files.h"
 #include "support/PgServer.h"
+#include "support/SilentPeers.h"
 #include "support/WindowFixture.h"
 
 #include <QLineEdit>
@@ -10,6 +11,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using PgServer::Route;
 
@@ -34,6 +40,76 @@ using PgServer::objects;
 using PgServer::scheduleTables;
 
 const QStringList Tables = PgServer::scheduleTableNames();
+
+// A FIFO nobody writes, watched: should anybody open it to read (libpq
+// would, and then wait for ever), it is opened for writing and closed
+// again, so that the reader gets an end of file instead of hanging the
+// test, and the open is counted.
+class WatchedFifo
+{
+public:
+    explicit WatchedFifo(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        if (m_made)
+            m_thread = std::thread([this] { watch(); });
+    }
+    ~WatchedFifo()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool made() const { return m_made; }
+    int opened() const { return m_opened.load(); }
+
+private:
+    void watch()
+    {
+        while (!m_stop) {
+            // Succeeds only while a reader has it open.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++m_opened;
+                ::close(fd);
+            }
+            ::usleep(20000);
+        }
+    }
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_opened{0};
+    std::thread m_thread;
+};
+
+// Sets an environment variable for one test (unsets it without a value),
+// and puts it back.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const QByteArray &name, const std::optional<QByteArray> &value)
+        : m_name(name), m_before(qgetenv(name.constData())),
+          m_was(qEnvironmentVariableIsSet(name.constData()))
+    {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+    ~ScopedVariable()
+    {
+        if (m_was)
+            qputenv(m_name.constData(), m_before);
+        else
+            qunsetenv(m_name.constData());
+    }
+
+private:
+    QByteArray m_name;
+    QByteArray m_before;
+    bool m_was = false;
+};
 
 } // namespace
 
@@ -186,6 +262,26 @@ private slots:
             << "サーバーがこのユーザーの接続を許可していません（ユーザーがないか、"
                "接続の設定にありません）。 (|dravolin_nobody"
             << "";
+        // Refusals at the login that are not about the user: named by the
+        // server's code, or, where libpq turned the session down, by what
+        // the string asked for.
+        const QString setting = QStringLiteral("サーバーが、このユーザーに接続の設定を許可していません"
+                                               "（options で指定したロールやパラメーター、データベースへの"
+                                               "接続の権限など）。 (|");
+        QTest::newRow("a role the user may not take")
+            << socket.arg("%nocreate", "%encodedNew") + "?options=-crole%3D%admin" << QByteArray() << false
+            << Prompt::None << Failed << setting + "permission denied to set role"
+            << "";
+        QTest::newRow("a setting the user may not set")
+            << socket.arg("%nocreate", "%encodedNew") + "?options=-clog_statement%3Dall" << QByteArray()
+            << false << Prompt::None << Failed << setting + "permission denied to set parameter"
+            << "";
+        QTest::newRow("target_session_attrs that no host meets")
+            << socket.arg("%admin", "%encodedNew") + "?target_session_attrs=standby" << QByteArray() << false
+            << Prompt::None << Failed
+            << "サーバーは接続を受け付けましたが、接続文字列の target_session_attrs の条件に合うサーバーが"
+               "ありませんでした。 (|hot standby"
+            << "";
         QTest::newRow("the password box cancelled")
             << loopback.arg("%password", "%encodedNew") << QByteArray() << false << Prompt::Cancel
             << QString() << QString() << "";
@@ -319,6 +415,312 @@ private slots:
             QCOMPARE(scheduleTables(newName()), Tables);
         QCOMPARE(pathBox->text(), expand(text));
         QVERIFY(!QFile::exists(fixture.envPath()));
+    }
+
+    // A server that answers and then breaks off, or refuses in words too
+    // long to read: nothing tells why, so the message says so after libpq's
+    // own words, and blames neither the host and port nor the user.
+    void serverThatBreaksOff_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("closed mid-message") << int(SilentPeers::BrokenServer::Answer::CutShort);
+        QTest::newRow("an error too long to read") << int(SilentPeers::BrokenServer::Answer::LongError);
+    }
+
+    void serverThatBreaksOff()
+    {
+        QFETCH(int, answer);
+        SilentPeers::BrokenServer server{SilentPeers::BrokenServer::Answer(answer)};
+        QVERIFY(server.ok());
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        MessageBox::Seam::expect();
+        window.Text1[EnvSettings::DBPath]->setText(
+            QStringLiteral("postgresql://someone@127.0.0.1:%1/schedule")
+                .arg(QString::fromLatin1(server.portText())));
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        const QStringList shown = MessageBox::Seam::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(server.answered() > 0);
+        const QStringList lines = shown[0].split(u'\n');
+        QCOMPARE(lines.value(0), Failed);
+        // libpq's words first, for the server it reached.
+        QVERIFY2(
+            lines.value(1).startsWith(QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed")
+                                          .arg(QString::fromLatin1(server.portText()))),
+            qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(
+                     QStringLiteral("（サーバーは応答しましたが、接続できなかった原因はこのプログラムには"
+                                    "分かりません。上はサーバーか libpq のメッセージのままです。）\n"
+                                    "サーバーの管理者に、上のメッセージを伝えて確かめてください。")),
+                 qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(QStringLiteral("ホスト名かポート番号")), qPrintable(shown[0]));
+        QVERIFY2(!shown[0].contains(QStringLiteral("ユーザーがないか")), qPrintable(shown[0]));
+    }
+
+    // The server keeps 63 bytes of a database's or a user's name in the
+    // first message and goes on with whatever has the shorter name: a name
+    // it would cut is refused before anything is sent, and the database or
+    // role of the first 63 bytes is left alone.
+    void nameTheServerWouldCut_data()
+    {
+        QTest::addColumn<QByteArray>("database"); // the name given
+        QTest::addColumn<QByteArray>("user");     // "" for the suite's superuser
+        QTest::addColumn<QString>("message");     // "" for one that fits and is created
+
+        const QString cut = QStringLiteral(
+            "%1「%2」は %3 バイトあり、サーバーが受け取る名前の上限 63 バイトを超えています。"
+            "サーバーは先頭の 63 バイトだけを読み、%4するおそれがあるため、接続しませんでした。\n"
+            "63 バイト以内の名前にしてください（UTF-8 では、日本語は 1 文字 3 バイトです）。\n\n"
+            "データベースは作成していません。");
+        const QByteArray ascii = "dravolin_" + QByteArray(54, 'n') + "_and_more";
+        QTest::newRow("a database of 72 bytes")
+            << ascii << QByteArray()
+            << cut.arg(QStringLiteral("データベース名"), QString::fromUtf8(ascii))
+                   .arg(72)
+                   .arg(QStringLiteral("別のデータベースに接続"));
+        // 22 characters of three bytes: the server keeps 21 of them.
+        const QByteArray japanese = QStringLiteral("予定表").repeated(7).toUtf8() + "\xe8\xa1\xa8";
+        QTest::newRow("a Japanese database of 66 bytes")
+            << japanese << QByteArray()
+            << cut.arg(QStringLiteral("データベース名"), QString::fromUtf8(japanese))
+                   .arg(66)
+                   .arg(QStringLiteral("別のデータベースに接続"));
+        const QByteArray role = "dravolin_" + QByteArray(54, 'r') + "x";
+        QTest::newRow("a user of 64 bytes") << QByteArray("dravolin_cut_user") << role
+                                            << cut.arg(QStringLiteral("ユーザー名"), QString::fromUtf8(role))
+                                                   .arg(64)
+                                                   .arg(QStringLiteral("別のユーザーとして接続"));
+        QTest::newRow("a database of 63 bytes")
+            << "dravolin_" + QByteArray(54, 'f') << QByteArray() << QString();
+    }
+
+    void nameTheServerWouldCut()
+    {
+        QFETCH(QByteArray, database);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, message);
+        const PgServer::Facts &facts = PgServer::facts();
+        PgServer::Connection db = admin();
+        // What the server would go on with: the database, or a role that may
+        // create one, of the first 63 bytes.
+        const QByteArray kept = (user.isEmpty() ? database : user).left(63);
+        const auto dropAll = [&] {
+            for (const QByteArray &name : {database, kept})
+                if (databaseExists(name))
+                    PgServer::runAll(db.get(), "DROP DATABASE \"" + name + "\" WITH (FORCE)");
+            if (!user.isEmpty())
+                PgServer::runAll(db.get(), "DROP ROLE IF EXISTS \"" + kept + "\"");
+        };
+        dropAll();
+        const auto cleanUp = qScopeGuard(dropAll);
+        if (!message.isEmpty()) {
+            QVERIFY(PgServer::runAll(db.get(), user.isEmpty()
+                                                   ? "CREATE DATABASE \"" + kept + "\""
+                                                   : "CREATE ROLE \"" + kept + "\" LOGIN CREATEDB"));
+        }
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        MessageBox::Seam::expect();
+        window.Text1[EnvSettings::DBPath]->setText(
+            QStringLiteral("postgresql://%1@%2:%3/%4")
+                .arg(QString::fromUtf8(user.isEmpty() ? facts.admin.name : user),
+                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLocal8Bit(facts.socketFolder))),
+                     QString::fromLatin1(facts.port),
+                     QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(database)))));
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        QCOMPARE(MessageBox::Seam::takeShown(), QStringList{message.isEmpty() ? Created : message});
+        if (message.isEmpty()) {
+            QCOMPARE(scheduleTables(database), Tables);
+            return;
+        }
+        // The server compares names cut as well: the database of the first
+        // 63 bytes is there, as it was, without tables.
+        if (user.isEmpty())
+            QCOMPARE(scheduleTables(kept), QStringList());
+        else
+            QVERIFY(!databaseExists("dravolin_cut_user"));
+    }
+
+    // A file that libpq would open for the connection and that would block
+    // it (a FIFO nobody writes), never end (a device), or is no file at all
+    // is named before anything is sent, wherever its name comes from: the
+    // string, the environment, or libpq's own place in the home folder. The
+    // server takes TLS on loopback, so a connection there would open them.
+    void fileThatWouldBlock_data()
+    {
+        QTest::addColumn<QString>("keyword"); // the setting that names the file
+        QTest::addColumn<QString>("named");   // "text", a variable's name, or "home" for libpq's own place
+        QTest::addColumn<QString>("kind");    // "fifo", "folder", "device", "large", or "fifo in folder"
+        QTest::addColumn<QString>("sslmode"); // of the connection
+        QTest::addColumn<QString>("message"); // "" when it is created
+
+        const QString text =
+            QStringLiteral("このファイルを置き換えるか、接続文字列の %1 で別のファイルを指定してください。");
+        const QString fifo = QStringLiteral("通常のファイルではありません（名前付きパイプやデバイスなど）。");
+        const QString lead =
+            QStringLiteral("%1「%file」を読みませんでした。%2\n%3\n\nデータベースは作成していません。");
+        QTest::newRow("sslrootcert, a FIFO")
+            << "sslrootcert"
+            << "text"
+            << "fifo"
+            << "require" << lead.arg(QStringLiteral("ルート証明書のファイル"), fifo, text.arg("sslrootcert"));
+        QTest::newRow("sslcert, a FIFO")
+            << "sslcert"
+            << "text"
+            << "fifo"
+            << "require"
+            << lead.arg(QStringLiteral("クライアント証明書のファイル"), fifo, text.arg("sslcert"));
+        QTest::newRow("sslkey, a FIFO")
+            << "sslkey"
+            << "text"
+            << "fifo"
+            << "require"
+            << lead.arg(QStringLiteral("クライアント証明書の秘密鍵のファイル"), fifo, text.arg("sslkey"));
+        QTest::newRow("sslcrl, a FIFO")
+            << "sslcrl"
+            << "text"
+            << "fifo"
+            << "require" << lead.arg(QStringLiteral("証明書失効リストのファイル"), fifo, text.arg("sslcrl"));
+        QTest::newRow("sslcrldir, a FIFO among the lists")
+            << "sslcrldir"
+            << "text"
+            << "fifo in folder"
+            << "require"
+            << lead.arg(QStringLiteral("証明書失効リストのフォルダーにあるファイル"), fifo,
+                        text.arg("sslcrldir"));
+        QTest::newRow("passfile, a FIFO")
+            << "passfile"
+            << "text"
+            << "fifo"
+            << "require" << lead.arg(QStringLiteral("パスワードファイル"), fifo, text.arg("passfile"));
+        QTest::newRow("sslrootcert, a folder")
+            << "sslrootcert"
+            << "text"
+            << "folder"
+            << "require"
+            << lead.arg(QStringLiteral("ルート証明書のファイル"),
+                        QStringLiteral("ファイルではなくフォルダーです。"), text.arg("sslrootcert"));
+        QTest::newRow("sslrootcert, past the bound")
+            << "sslrootcert"
+            << "text"
+            << "large"
+            << "require"
+            << lead.arg(QStringLiteral("ルート証明書のファイル"),
+                        QStringLiteral("大きすぎます（1024 KB を超えています）。"), text.arg("sslrootcert"));
+        QTest::newRow("PGSSLCERT, a device")
+            << "sslcert"
+            << "PGSSLCERT"
+            << "device"
+            << "require"
+            << lead.arg(
+                   QStringLiteral("クライアント証明書のファイル"), fifo,
+                   QStringLiteral(
+                       "このファイルを置き換えるか、環境変数 PGSSLCERT で別のファイルを指定してください。"));
+        QTest::newRow("PGSSLROOTCERT, a FIFO")
+            << "sslrootcert"
+            << "PGSSLROOTCERT"
+            << "fifo"
+            << "require"
+            << lead.arg(QStringLiteral("ルート証明書のファイル"), fifo,
+                        QStringLiteral("このファイルを置き換えるか、環境変数 PGSSLROOTCERT "
+                                       "で別のファイルを指定してください。"));
+        const QString home =
+            QStringLiteral("ここは、指定がないときに libpq が読む場所です。このファイルを置き換えるか、"
+                           "接続文字列の %1 で別のファイルを指定してください。");
+        QTest::newRow("~/.postgresql/root.crt, a FIFO")
+            << "sslrootcert"
+            << "home"
+            << "fifo"
+            << "require" << lead.arg(QStringLiteral("ルート証明書のファイル"), fifo, home.arg("sslrootcert"));
+        QTest::newRow("~/.postgresql/postgresql.crt, a FIFO")
+            << "sslcert"
+            << "home"
+            << "fifo"
+            << "prefer"
+            << lead.arg(QStringLiteral("クライアント証明書のファイル"), fifo, home.arg("sslcert"));
+        QTest::newRow("~/.pgpass, a FIFO")
+            << "passfile"
+            << "home"
+            << "fifo"
+            << "disable" << lead.arg(QStringLiteral("パスワードファイル"), fifo, home.arg("passfile"));
+        // Without TLS the certificates are never opened: nothing to refuse.
+        QTest::newRow("~/.postgresql/root.crt, a FIFO, TLS off") << "sslrootcert"
+                                                                 << "home"
+                                                                 << "fifo"
+                                                                 << "disable" << QString();
+    }
+
+    void fileThatWouldBlock()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, named);
+        QFETCH(QString, kind);
+        QFETCH(QString, sslmode);
+        QFETCH(QString, message);
+        const PgServer::Facts &facts = PgServer::facts();
+        const QTemporaryDir dir;
+        const QString homeFiles[][2] = {{"sslrootcert", ".postgresql/root.crt"},
+                                        {"sslcert", ".postgresql/postgresql.crt"},
+                                        {"passfile", ".pgpass"}};
+        QString file = dir.filePath(QStringLiteral("named"));
+        if (named == u"home") {
+            for (const auto &[setting, place] : homeFiles)
+                if (keyword == setting)
+                    file = dir.filePath(place);
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".postgresql")));
+        }
+        QString named_ = file; // what the setting names
+        std::unique_ptr<WatchedFifo> watched;
+        if (kind == u"fifo" || kind == u"fifo in folder") {
+            if (kind == u"fifo in folder") {
+                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("named")));
+                file = dir.filePath(QStringLiteral("named/0123abcd.r0"));
+            }
+            watched = std::make_unique<WatchedFifo>(file);
+            QVERIFY(watched->made());
+        } else if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("named")));
+        } else if (kind == u"large") {
+            QFile large(file);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(2 * 1024 * 1024));
+        } else if (kind == u"device") {
+            file = named_ = QStringLiteral("/dev/zero");
+        }
+        std::vector<std::unique_ptr<ScopedVariable>> variables;
+        variables.push_back(std::make_unique<ScopedVariable>("HOME", QFile::encodeName(dir.path())));
+        // The suite names a password file of its own.
+        if (named == u"home")
+            variables.push_back(std::make_unique<ScopedVariable>("PGPASSFILE", std::nullopt));
+        if (named != u"text" && named != u"home")
+            variables.push_back(
+                std::make_unique<ScopedVariable>(named.toLatin1(), QFile::encodeName(named_)));
+
+        // Over loopback, where the server takes TLS, unless it is off; over
+        // the socket without it, where the superuser needs no password.
+        QString where =
+            sslmode == u"disable"
+                ? expand(QStringLiteral("postgresql://%admin@%socket:%port/%encodedNew?sslmode=disable"))
+                : expand(QStringLiteral("postgresql://%password@%host:%port/%encodedNew?sslmode=")) + sslmode;
+        if (named == u"text")
+            where += u'&' + keyword + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(named_));
+
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        MessageBox::Seam::expect();
+        window.Text1[EnvSettings::DBPath]->setText(where);
+        QTest::mouseClick(window.Command1[3], Qt::LeftButton);
+
+        QCOMPARE(MessageBox::Seam::takeShown(),
+                 QStringList{message.isEmpty() ? Created
+                                               : QString(message).replace(QLatin1String("%file"), file)});
+        if (watched)
+            QCOMPARE(watched->opened(), 0);
+        QCOMPARE(databaseExists(newName()), message.isEmpty());
+        Q_UNUSED(facts);
     }
 
     // A password file that others may read is passed over by libpq, which

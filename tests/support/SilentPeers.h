@@ -62,6 +62,46 @@ private:
     quint16 m_port = 0;
 };
 
+/// The thread a peer serves its listener on, until the peer goes: it is
+/// woken through a pipe (watched with the listener) and waited for.
+class ServingThread
+{
+public:
+    ServingThread() = default;
+    ServingThread(const ServingThread &) = delete;
+    ServingThread &operator=(const ServingThread &) = delete;
+    ~ServingThread() { stop(); }
+
+    /// Starts run() on the thread, unless the listener failed.
+    template <typename Run> void start(const Listener &listener, Run run)
+    {
+        if (listener.ok() && ::pipe2(m_wake, O_CLOEXEC) == 0)
+            m_thread = std::thread(run);
+    }
+    /// Wakes the thread and waits for it; the peer's own destructor calls it
+    /// first, while what the thread uses is still there.
+    void stop()
+    {
+        if (m_thread.joinable()) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+            m_thread.join();
+        }
+        for (int &fd : m_wake) {
+            if (fd != -1)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+    bool running() const { return m_thread.joinable(); }
+    /// Readable once the peer is going: the thread is to return.
+    int wake() const { return m_wake[0]; }
+
+private:
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+};
+
 /// Forwards connections to the server at 127.0.0.1:serverPort. A
 /// connection to `database` (any, when empty) is forwarded until the server
 /// says it is ready for a query, the end of the login; from then on nothing
@@ -74,25 +114,13 @@ public:
     StallingProxy(quint16 serverPort, const QByteArray &database)
         : m_serverPort(serverPort), m_database(database)
     {
-        if (!m_listener.ok() || ::pipe2(m_wake, O_CLOEXEC) != 0)
-            return;
-        m_thread = std::thread([this] { run(); });
+        m_serving.start(m_listener, [this] { run(); });
     }
-    ~StallingProxy()
-    {
-        if (m_thread.joinable()) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
-            m_thread.join();
-        }
-        for (const int fd : m_wake)
-            if (fd != -1)
-                ::close(fd);
-    }
+    ~StallingProxy() { m_serving.stop(); }
     StallingProxy(const StallingProxy &) = delete;
     StallingProxy &operator=(const StallingProxy &) = delete;
 
-    bool ok() const { return m_thread.joinable(); }
+    bool ok() const { return m_serving.running(); }
     QByteArray portText() const { return m_listener.portText(); }
     /// Connections that were cut off after their login, so far.
     int stalled() const { return m_stalled.load(); }
@@ -194,7 +222,7 @@ private:
     {
         std::list<Link> links;
         for (;;) {
-            std::vector<pollfd> watched{{m_wake[0], POLLIN, 0}, {m_listener.fd(), POLLIN, 0}};
+            std::vector<pollfd> watched{{m_serving.wake(), POLLIN, 0}, {m_listener.fd(), POLLIN, 0}};
             for (const Link &link : links) {
                 watched.push_back({link.client, POLLIN, 0});
                 watched.push_back({link.server, POLLIN, 0});
@@ -252,9 +280,106 @@ private:
     Listener m_listener;
     quint16 m_serverPort;
     QByteArray m_database;
-    int m_wake[2] = {-1, -1};
     std::atomic<int> m_stalled{0};
-    std::thread m_thread;
+    ServingThread m_serving;
+};
+
+/// A server on loopback that takes each connection's first message (and
+/// declines TLS and GSS encryption when asked) and then misbehaves as told:
+/// it breaks off in the middle of its answer, or answers with an error
+/// longer than a client reads.
+class BrokenServer
+{
+public:
+    enum class Answer {
+        CutShort, ///< half of an authentication request, then the connection closes
+        LongError ///< an error message of 40,000 bytes, then the connection closes
+    };
+
+    explicit BrokenServer(Answer answer) : m_answer(answer)
+    {
+        m_serving.start(m_listener, [this] { run(); });
+    }
+    ~BrokenServer() { m_serving.stop(); }
+    BrokenServer(const BrokenServer &) = delete;
+    BrokenServer &operator=(const BrokenServer &) = delete;
+
+    bool ok() const { return m_serving.running(); }
+    QByteArray portText() const { return m_listener.portText(); }
+    /// Connections answered so far.
+    int answered() const { return m_answered.load(); }
+
+private:
+    // Reads n bytes, waiting at most a second for each piece.
+    bool readExactly(int fd, char *bytes, size_t n) const
+    {
+        while (n > 0) {
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, 1000) <= 0)
+                return false;
+            const ssize_t got = ::recv(fd, bytes, n, 0);
+            if (got <= 0)
+                return false;
+            bytes += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+
+    void serve(int fd)
+    {
+        for (;;) {
+            char head[8];
+            if (!readExactly(fd, head, sizeof head))
+                return;
+            const quint32 length = qFromBigEndian<quint32>(head);
+            const quint32 code = qFromBigEndian<quint32>(head + 4);
+            // The requests for TLS (80877103) and GSS (80877104): declined.
+            if (length == 8 && (code == 80877103 || code == 80877104)) {
+                ::send(fd, "N", 1, MSG_NOSIGNAL);
+                continue;
+            }
+            if (length < 8 || length > 10000)
+                return;
+            std::vector<char> rest(length - 8);
+            if (!readExactly(fd, rest.data(), rest.size()))
+                return;
+            break;
+        }
+        QByteArray answer;
+        if (m_answer == Answer::CutShort) {
+            answer = QByteArray("R\0\0\0\x08\0", 6);
+        } else {
+            const QByteArray fields =
+                QByteArray("SFATAL\0C28000\0M", 16) + QByteArray(40000, 'x') + QByteArray("\0\0", 2);
+            char length[4];
+            qToBigEndian<quint32>(quint32(fields.size() + 4), length);
+            answer = 'E' + QByteArray(length, 4) + fields;
+        }
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        ++m_answered;
+    }
+
+    void run()
+    {
+        for (;;) {
+            pollfd watched[2] = {{m_serving.wake(), POLLIN, 0}, {m_listener.fd(), POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0)
+                continue;
+            if (watched[0].revents)
+                return;
+            const int client = ::accept4(m_listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (client == -1)
+                continue;
+            serve(client);
+            ::close(client);
+        }
+    }
+
+    Listener m_listener;
+    Answer m_answer;
+    std::atomic<int> m_answered{0};
+    ServingThread m_serving;
 };
 
 } // namespace SilentPeers

@@ -106,6 +106,13 @@ Error Error::foreignSchema(const QString &database, const QString &schema, const
     return error;
 }
 
+Error Error::nameTooLong(const QString &keyword, const QString &name)
+{
+    Error error(Failure::NameTooLong, keyword);
+    error.m_database = name;
+    return error;
+}
+
 Error Error::remaining(const QString &database) const
 {
     Error error = *this;

@@ -75,6 +75,8 @@ enum class Failure {
                        ///< (Error::schema(), Error::owner()); nothing was touched
     TooLongForServer,  ///< a setting of the connection string (its keyword the description) makes
                        ///< the server's first message longer than it takes; not contacted
+    NameTooLong,       ///< the database or user name (Error::database(); its keyword the
+                       ///< description) is longer than the server keeps; not contacted
 };
 
 /// A failed engine operation.
@@ -92,6 +94,8 @@ public:
     Error(const QString &database, const QStringList &tables, const QStringList &objects = {});
     /// ForeignSchema: the database, the schema the tables would go in and its owner.
     static Error foreignSchema(const QString &database, const QString &schema, const QString &owner);
+    /// NameTooLong: the setting's keyword ("dbname", "user") and its name.
+    static Error nameTooLong(const QString &keyword, const QString &name);
     /// The same failure, after which the database made for it could not be
     /// dropped again: it is still there, empty.
     Error remaining(const QString &database) const;

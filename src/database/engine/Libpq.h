@@ -62,6 +62,8 @@ struct Api {
     decltype(&::PQgetCancel) getCancel;
     decltype(&::PQcancel) cancel;
     decltype(&::PQfreeCancel) freeCancel;
+    // A refused connection's SQLSTATE is in its message only when asked for.
+    decltype(&::PQsetErrorVerbosity) setErrorVerbosity;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -2,12 +2,14 @@
 
 #include "database/collation/HalfWidthKana.h"
 #include "database/engine/ConnectionString.h"
+#include "database/engine/HostLookup.h"
 #include "database/engine/Libpq.h"
 #include "database/engine/PostgresDialect.h"
 #include "database/engine/PostgresWaits.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <optional>
 #include <utility>
@@ -50,10 +52,20 @@ bool connected(const Connection &db)
 {
     QString text = QString::fromUtf8(pq().errorMessage(db)).trimmed();
     text.replace(QStringLiteral("\n\t"), QStringLiteral("\n"));
+    // A connection asked for its refusal's code words it as libpq's verbose
+    // layout does: the code after the severity ("FATAL:  42501: ..."), and a
+    // line of where in the server's source it was raised ("LOCATION:  f,
+    // file.c:12"). Neither is for the user.
+    static const QRegularExpression code(QStringLiteral(":  [0-9A-Z]{5}: "));
+    static const QRegularExpression location(QStringLiteral("^[^:]+:  [^ ,]+, [^ :]+:[0-9]+$"));
     QStringList lines;
-    for (const QString &line : text.split(u'\n'))
+    for (QString line : text.split(u'\n')) {
+        if (location.match(line).hasMatch())
+            continue;
+        line.replace(code, QStringLiteral(":  "));
         if (!lines.contains(line))
             lines << line;
+    }
     return ::Failure::server(sqlstate, lines.join(u'\n'));
 }
 
@@ -137,18 +149,102 @@ Landing landing(PGconn *db)
     return {value(pq().host(db)), value(pq().port(db)), value(pq().hostaddr(db))};
 }
 
+// The connection string, and the hosts it goes to once their names are
+// resolved (HostLookup): each name becomes one entry per address, the name
+// kept as the host (what TLS checks the certificate against, what the
+// password file and the messages name) and the address given, so that
+// libpq looks up nothing itself. A host given by its address or a socket
+// stays as it is, and so does a string whose lists libpq would refuse.
+struct Where {
+    QByteArray text;
+    bool routed = false;
+    QByteArray host, hostaddr, port; // the lists, when routed
+    QStringList unresolved;          // the names without an address, in libpq's words
+
+    void addRoute(std::vector<const char *> &keys, std::vector<const char *> &values) const
+    {
+        if (!routed)
+            return;
+        keys.insert(keys.end(), {"host", "hostaddr", "port"});
+        values.insert(values.end(), {host.constData(), hostaddr.constData(), port.constData()});
+    }
+};
+
+Where route(const QString &connection, const ConnectionString::Reading &reading, const ServerAttempt &attempt)
+{
+    Where where{connection.toUtf8()};
+    const auto list = [&](const char *keyword) {
+        const QByteArray value = reading.settings.value(QLatin1String(keyword)).toUtf8();
+        return value.isEmpty() ? QList<QByteArray>() : value.split(',');
+    };
+    const QList<QByteArray> hosts = list("host");
+    const QList<QByteArray> addresses = list("hostaddr");
+    const QList<QByteArray> ports = list("port");
+    const qsizetype count = qMax(hosts.size(), addresses.size());
+    if (count == 0 || (!hosts.isEmpty() && !addresses.isEmpty() && hosts.size() != addresses.size()) ||
+        (ports.size() > 1 && ports.size() != count))
+        return where;
+    const auto isName = [&](qsizetype i) {
+        const QByteArray host = hosts.value(i);
+        return addresses.value(i).isEmpty() && !host.isEmpty() && !host.startsWith('/') &&
+               !host.startsWith('@');
+    };
+    QList<QByteArray> names;
+    for (qsizetype i = 0; i < count; ++i)
+        if (isName(i) && !names.contains(hosts[i]))
+            names << hosts[i];
+    if (names.isEmpty())
+        return where;
+    const QList<HostLookup::Addresses> found = HostLookup::resolve(names, attempt);
+    QList<QByteArray> host, hostaddr, port;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray thisPort = ports.size() == 1 ? ports[0] : ports.value(i);
+        if (!isName(i)) {
+            host << hosts.value(i);
+            hostaddr << addresses.value(i);
+            port << thisPort;
+            continue;
+        }
+        const HostLookup::Addresses &of = found[names.indexOf(hosts[i])];
+        if (of.numeric.isEmpty()) {
+            const QString words = QStringLiteral("could not translate host name \"%1\" to address: %2")
+                                      .arg(QString::fromUtf8(hosts[i]), QString::fromUtf8(of.failure));
+            if (!where.unresolved.contains(words))
+                where.unresolved << words;
+        }
+        for (const QByteArray &address : of.numeric) {
+            host << hosts[i];
+            hostaddr << address;
+            port << thisPort;
+        }
+    }
+    // No name resolved and nothing else to go to: the words libpq would
+    // have given, for every name.
+    if (host.isEmpty())
+        throw Error(Failure::CannotConnect, ::Failure::server("08001", where.unresolved.join(u'\n')));
+    where.routed = true;
+    where.host = host.join(',');
+    where.hostaddr = hostaddr.join(',');
+    where.port = ports.isEmpty() ? QByteArray() : port.join(',');
+    return where;
+}
+
 // The connection string expanded by libpq as it stands. Before it: defaults
 // the string may change (a connection does not wait for ever on a host that
 // does not answer). After it: what the program needs whatever the string
 // says, the password the user typed, for the maintenance database its name
 // (a later dbname is a plain name, not a string to expand), and the one
 // server to go back to.
-Connection connect(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
-                   const char *database = nullptr, const Landing *at = nullptr)
+Connection connect(const Where &where, const Secret &password, ServerAttempt &attempt,
+                   const char *database = nullptr, const Landing *at = nullptr,
+                   PostgresWaits::Seen *seen = nullptr)
 {
     std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
                                    "client_encoding"};
-    std::vector<const char *> values{"10", "dravolin-config", connection.constData(), "UTF8"};
+    std::vector<const char *> values{"10", "dravolin-config", where.text.constData(), "UTF8"};
+    // Back to one server, by its own host, port and address alone.
+    if (!at)
+        where.addRoute(keys, values);
     if (password.has()) {
         keys.push_back("password");
         values.push_back(password.data());
@@ -167,16 +263,22 @@ Connection connect(const QByteArray &connection, const Secret &password, ServerA
             values.push_back(at->hostaddr.constData());
         }
     }
-    return Connection(PostgresWaits::connect(keys, values, attempt));
+    Connection db(PostgresWaits::connect(keys, values, attempt, seen, seen != nullptr));
+    // The codes were for telling a refusal; the words of later failures are
+    // the user's to read.
+    if (seen && connected(db))
+        pq().setErrorVerbosity(db.get(), PQERRORS_DEFAULT);
+    return db;
 }
 
 // Asks whether the server answers at all, the connection string's settings
 // changed by the keywords after it.
-PGPing ping(const QByteArray &connection, const Secret &password,
+PGPing ping(const Where &where, const Secret &password,
             const std::vector<std::pair<const char *, const char *>> &changes = {})
 {
     std::vector<const char *> keys{"connect_timeout", "dbname"};
-    std::vector<const char *> values{"10", connection.constData()};
+    std::vector<const char *> values{"10", where.text.constData()};
+    where.addRoute(keys, values);
     if (password.has()) {
         keys.push_back("password");
         values.push_back(password.data());
@@ -217,7 +319,7 @@ QString ignoredPasswordFile(PGconn *db)
 // then name no file at all, since libpq checks against any root
 // certificate file it finds, even at sslmode=require; the user's certificate
 // and key still go, for a server that asks for them.
-bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secret &password)
+bool certificateUnverified(PGconn *db, const Where &connection, const Secret &password)
 {
     if (!verifiesCertificate(db))
         return false;
@@ -230,23 +332,33 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
-// libpq keeps the SQLSTATE of a refused connection to itself, but what it
-// does tell parts the common cases, named here by the code the server gives
-// for each: a password was sent and refused (invalid_password; the server
-// says the same for a user it does not know), the server answered but
-// refused this user without a password question (28000: no such user, or
-// pg_hba.conf has no line for it), it is starting or stopping
-// (cannot_connect_now), or nothing answered at all
-// (sqlclient_unable_to_establish_sqlconnection). A server whose certificate
-// did not pass the check has no code anywhere: it gets one of our own, in
-// the range left to implementations, 08T01.
-QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &password)
+// A refused connection's SQLSTATE is in libpq's message only, and only when
+// asked for: the maintenance connection, refused as the user's was, asks
+// (seen.refusal). Where no server gave one, what libpq tells parts the
+// common cases, named here by the code the server gives for each: a
+// password was sent and refused (invalid_password), the server is starting
+// or stopping (cannot_connect_now), nothing answered at all
+// (sqlclient_unable_to_establish_sqlconnection). The rest get codes of our
+// own, in the range left to implementations: a server whose certificate did
+// not pass the check, 08T01; servers that let the user in but of which none
+// is what target_session_attrs asks for, 08T03; a server that answered and
+// then broke off, or refused in a way libpq could not read, 08T04 (the
+// cause is not known here, and the words are all there is).
+QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &connection,
+                     const Secret &password, const QString &targetSessionAttrs)
 {
     if (pq().connectionUsedPassword(db))
         return "28P01";
+    if (!seen.refusal.isEmpty())
+        return seen.refusal;
     switch (ping(connection, password)) {
     case PQPING_OK:
-        return "28000";
+        // In, as far as the server was concerned: libpq turned the session
+        // down, or something of the login it could not read.
+        if (!targetSessionAttrs.isEmpty() && targetSessionAttrs != u"any" &&
+            targetSessionAttrs != u"prefer-standby")
+            return "08T03";
+        return "08T04";
     case PQPING_REJECT:
         return "57P03";
     case PQPING_NO_RESPONSE:
@@ -255,15 +367,16 @@ QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &pas
     }
     if (certificateUnverified(db, connection, password))
         return "08T01";
-    return "08001";
+    return seen.answered ? "08T04" : "08001";
 }
 
 // The server's maintenance database, to create the missing one from. Only
 // the one: on a host that does not answer, every further try would keep the
 // window waiting for another connect_timeout.
-Connection connectMaintenance(const QByteArray &connection, const Secret &password, ServerAttempt &attempt)
+Connection connectMaintenance(const Where &connection, const Secret &password, ServerAttempt &attempt,
+                              PostgresWaits::Seen &seen)
 {
-    return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase);
+    return connect(connection, password, attempt, PostgresDialect::MaintenanceDatabase, nullptr, &seen);
 }
 
 QString field(const PGresult *result, int code)
@@ -597,14 +710,17 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         throw Error(Failure::NoDatabaseName, QString());
     if (!reading.tooLong.isEmpty())
         throw Error(Failure::TooLongForServer, reading.tooLong);
+    if (!reading.longNameKeyword.isEmpty())
+        throw Error::nameTooLong(reading.longNameKeyword, reading.longName);
 
-    const QByteArray text = connection.toUtf8();
     auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
     ServerAttempt &attempt = target->attempt();
     attempt.start();
     attempt.enter(ServerAttempt::Stage::Connecting);
+    const Where text = route(connection, reading, attempt);
     Secret password;
-    Connection db = connect(text, password, attempt);
+    PostgresWaits::Seen first;
+    Connection db = connect(text, password, attempt, nullptr, nullptr, &first);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
                           QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
@@ -614,7 +730,7 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         password.keep(std::move(*typed));
         // The time the box was open is the user's, not the server's.
         attempt.start();
-        db = connect(text, password, attempt);
+        db = connect(text, password, attempt, nullptr, nullptr, &first);
     }
 
     if (!connected(db)) {
@@ -625,10 +741,24 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         const QByteArray name(pq().db(db.get()) ? pq().db(db.get()) : "");
         // Refused by the maintenance database too: the server, not the
         // database, turned the user away.
-        Connection maintenance = connectMaintenance(text, password, attempt);
-        if (!connected(maintenance))
+        PostgresWaits::Seen seen;
+        Connection maintenance = connectMaintenance(text, password, attempt, seen);
+        // Its words, where the user's database was only missing (which the
+        // create would mend): the server turned the login away for another
+        // reason, which the maintenance database was given.
+        // The names that did not resolve are the user's to know as well:
+        // libpq would have named them among the hosts it tried.
+        if (!connected(maintenance)) {
+            const ::Failure refused =
+                failureOf(first.refusal == "3D000" ? maintenance.get() : db.get(),
+                          refusalOf(maintenance.get(), seen, text, password,
+                                    reading.settings.value(QStringLiteral("target_session_attrs"))));
             throw Error(Failure::CannotConnect,
-                        failureOf(db.get(), refusalOf(maintenance.get(), text, password)));
+                        text.unresolved.isEmpty()
+                            ? refused
+                            : ::Failure::server(refused.sqlstate(),
+                                                refused.detail() + u'\n' + text.unresolved.join(u'\n')));
+        }
         if (name.isEmpty())
             throw Error(Failure::CannotConnect, reason);
         Result known =

@@ -62,8 +62,11 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// that exists, and when that is another role's, nothing is done.
 ///
 /// Throws Error: PasswordInText, NoDatabaseName, TooLongForServer (a
-/// setting too long for the server's first message), Cancelled (no password
-/// given), CannotConnect (libpq's or the server's reason), AlreadyExists
+/// setting too long for the server's first message), NameTooLong (a
+/// database or user name the server would cut to another), Cancelled (no password
+/// given), CannotConnect (libpq's or the server's reason; or a file libpq
+/// would open for the connection that could block it, as
+/// ConnectionString::read refuses it), AlreadyExists
 /// (the database and the tables found; or the database alone, made by
 /// another create at the same moment), ForeignSchema (the schema and its
 /// owner), Engine (the server refused a statement, creating the database

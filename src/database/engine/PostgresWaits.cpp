@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -122,11 +123,47 @@ QByteArray trying(PGconn *db)
     return value(pq().host(db)) + '\n' + value(pq().port(db)) + '\n' + value(pq().hostaddr(db));
 }
 
-PGconn *start(std::vector<const char *> keys, std::vector<const char *> values)
+PGconn *start(std::vector<const char *> keys, std::vector<const char *> values, bool refusalCode)
 {
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return pq().connectStartParams(keys.data(), values.data(), 1);
+    PGconn *db = pq().connectStartParams(keys.data(), values.data(), 1);
+    // Before the server's first answer is read: libpq words its messages
+    // as they arrive.
+    if (db && refusalCode)
+        pq().setErrorVerbosity(db, PQERRORS_VERBOSE);
+    return db;
+}
+
+// Whether the connection has got past connecting its socket.
+bool pastSocket(PGconn *db)
+{
+    switch (pq().status(db)) {
+    case CONNECTION_STARTED:
+    case CONNECTION_NEEDED:
+    case CONNECTION_BAD:
+    case CONNECTION_OK:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The SQLSTATE of the last refusal in a connection's verbose message, in
+// libpq's fixed layout ("SEVERITY:  SQLSTATE: words", the severity in the
+// system's language); nothing when no server gave one.
+QByteArray refusalIn(PGconn *db)
+{
+    const QByteArray message(pq().errorMessage(db));
+    QByteArray state;
+    for (qsizetype at = message.indexOf(":  "); at >= 0; at = message.indexOf(":  ", at + 1)) {
+        const QByteArray code = message.mid(at + 3, 6);
+        if (code.size() == 6 && code.endsWith(':') && std::all_of(code.begin(), code.end() - 1, [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+            }))
+            state = code.left(5);
+    }
+    return state;
 }
 
 // Waits for the results of what was sent: the first that failed, or else
@@ -189,9 +226,12 @@ QByteArray sessionBounds(const ServerAttempt &attempt)
 }
 
 PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
-                ServerAttempt &attempt)
+                ServerAttempt &attempt, Seen *seen, bool refusalCode)
 {
-    PGconn *db = start(keys, values);
+    Seen ignored;
+    Seen &saw = seen ? *seen : ignored;
+    saw = Seen();
+    PGconn *db = start(keys, values, refusalCode);
     if (!db || pq().status(db) == CONNECTION_BAD)
         return db;
     const Hosts hosts(db);
@@ -212,13 +252,17 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
             if (waited == ServerAttempt::Waited::Late)
                 break;
             polled = pq().connectPoll(db);
+            saw.answered = saw.answered || pastSocket(db);
             if (const QByteArray now = trying(db); now != at) {
                 at = now;
                 deadline = hostDeadline(hosts.connectTimeout);
             }
         }
-        if (polled == PGRES_POLLING_OK || polled == PGRES_POLLING_FAILED)
+        if (polled == PGRES_POLLING_OK || polled == PGRES_POLLING_FAILED) {
+            if (polled == PGRES_POLLING_FAILED && refusalCode)
+                saw.refusal = refusalIn(db);
             break;
+        }
         if (attempt.deadline().hasExpired()) {
             pq().finish(db);
             throw totalTimeUp(attempt, Failure::CannotConnect);
@@ -233,8 +277,17 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
         first = stuck + 1;
         if (first >= hosts.count())
             throw Error(Failure::CannotConnect, ::Failure::server(NoAnswerInTime, timedOut.join(u'\n')));
-        std::vector<const char *> moreKeys = keys;
-        std::vector<const char *> moreValues = values;
+        // The lists given as keywords go: libpq passes over an empty value,
+        // so an earlier list would stand where the rest has no addresses.
+        std::vector<const char *> moreKeys;
+        std::vector<const char *> moreValues;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (qstrcmp(keys[k], "host") == 0 || qstrcmp(keys[k], "hostaddr") == 0 ||
+                qstrcmp(keys[k], "port") == 0)
+                continue;
+            moreKeys.push_back(keys[k]);
+            moreValues.push_back(values[k]);
+        }
         const std::pair<const char *, const QList<QByteArray> *> lists[] = {
             {"host", &hosts.host}, {"hostaddr", &hosts.hostaddr}, {"port", &hosts.port}};
         for (int i = 0; i < 3; ++i) {
@@ -245,10 +298,12 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
             if (entries.isEmpty())
                 continue;
             left[i] = Hosts::from(entries, first);
+            if (left[i].count(',') == left[i].size())
+                continue; // no entry left has a value
             moreKeys.push_back(lists[i].first);
             moreValues.push_back(left[i].constData());
         }
-        db = start(moreKeys, moreValues);
+        db = start(moreKeys, moreValues, refusalCode);
         if (!db || pq().status(db) == CONNECTION_BAD)
             return db;
     }

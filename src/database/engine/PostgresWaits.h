@@ -24,10 +24,23 @@ inline constexpr int LockLimitMs = 5000;
 /// The connection is returned whether it was made or refused (PQstatus
 /// tells), or nullptr when libpq has no memory.
 ///
+/// What a connection attempt saw of the servers, beyond its outcome.
+struct Seen {
+    /// Some host took the connection (the socket connected): a server, or
+    /// something else, listens there.
+    bool answered = false;
+    /// The SQLSTATE the server refused the last login with, when it gave one
+    /// (only with `refusalCode`: libpq tells it in its message alone).
+    QByteArray refusal;
+};
+
 /// Throws Error: Cancelled; CannotConnect with SQLSTATE 08T02 when no host
-/// answered in time, or the attempt's time is up.
+/// answered in time, or the attempt's time is up. With `seen`, says what
+/// was seen; with refusalCode the connection's messages carry the
+/// SQLSTATE, for seen->refusal (the connection is for asking, not for
+/// showing its words).
 PGconn *connect(const std::vector<const char *> &keys, const std::vector<const char *> &values,
-                ServerAttempt &attempt);
+                ServerAttempt &attempt, Seen *seen = nullptr, bool refusalCode = false);
 
 /// The statements that bound a session's work on the server, should this
 /// program stop waiting or vanish: each statement (the attempt's statement

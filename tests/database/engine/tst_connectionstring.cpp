@@ -186,6 +186,62 @@ private slots:
         QVERIFY(withPassword);
         QVERIFY(!withoutPassword);
     }
+
+    // Where libpq would take a file's name from, in its order: a service's
+    // entry counts where the text says nothing, and a service the
+    // environment names is looked up like one in the text; a FIFO among
+    // them is found before libpq would wait on it.
+    void fileNamedByService_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("viaEnvironment"); // the service is PGSERVICE's
+        QTest::addColumn<QString>("keyword");     // of the file refused; "" none
+        QTest::addColumn<int>("from");
+
+        QTest::newRow("the service's certificate")
+            << "service=certs dbname=schedule" << false << "sslcert" << int(ConnectionString::From::Service);
+        QTest::newRow("PGSERVICE's certificate")
+            << "dbname=schedule" << true << "sslcert" << int(ConnectionString::From::Service);
+        QTest::newRow("the text's own, over the service's")
+            << "service=certs dbname=schedule sslcert=/nowhere/postgresql.crt" << false << ""
+            << int(ConnectionString::From::Text);
+        QTest::newRow("the service's, but TLS off in the text")
+            << "service=certs dbname=schedule sslmode=disable" << false << ""
+            << int(ConnectionString::From::Text);
+    }
+
+    void fileNamedByService()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, viaEnvironment);
+        QFETCH(QString, keyword);
+        QFETCH(int, from);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("postgresql.crt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString services = dir.filePath(QStringLiteral("pg_service.conf"));
+        QFile file(services);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[certs]\nhost=db.example\nsslcert=" + QFile::encodeName(fifo) + "\n");
+        file.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(services));
+        if (viaEnvironment)
+            qputenv("PGSERVICE", "certs");
+        const ConnectionString::Reading reading = ConnectionString::read(text);
+        qunsetenv("PGSERVICE");
+        qputenv("PGSERVICEFILE", QFile::encodeName(servicesFile()));
+
+        if (keyword.isEmpty()) {
+            QVERIFY2(!reading.failure, qPrintable(reading.file));
+            return;
+        }
+        QVERIFY(reading.failure);
+        QVERIFY(reading.failure->is(Failure::Refusal::NotRegular));
+        QCOMPARE(reading.fileKeyword, keyword);
+        QCOMPARE(reading.file, fifo);
+        QCOMPARE(int(reading.fileFrom), from);
+        QCOMPARE(reading.service, QStringLiteral("certs"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ConnectionStringTest)
