@@ -345,8 +345,10 @@ private:
 } // namespace
 
 Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword,
-            const Progress &progress)
+            const Progress &progress, Jet::ServerAttempt *givenAttempt)
 {
+    Jet::ServerAttempt ownAttempt;
+    Jet::ServerAttempt &attempt = givenAttempt ? *givenAttempt : ownAttempt;
     if (!ConnectionString::namesServer(connection)) {
         Result result;
         result.outcome = Outcome::NotServer;
@@ -367,10 +369,11 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
 
         Copier copier(source, tables, progress);
         // Many rows take their time: the copy is bounded by its connections'
-        // own limits and the lock waits only, not by a create's.
-        Jet::ServerAttempt attempt;
+        // own limits, the lock waits and the progress of each wait, not by
+        // a create's.
         attempt.setTotalLimit(Jet::ServerAttempt::NoLimit);
         attempt.setStatementLimit(Jet::ServerAttempt::NoLimit);
+        attempt.setProgressLimit(ProgressLimit);
         const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
             return Jet::createOnServer(connection, ScheduleDatabase::tableNames(), askPassword,
                                        std::ref(copier), &attempt);
@@ -387,7 +390,9 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
         return stopped.result;
     } catch (const Jet::Error &error) {
         Result result;
-        result.outcome = Outcome::Server;
+        result.outcome = error.failure() == Jet::Failure::Cancelled && attempt.cancelled()
+                             ? Outcome::Interrupted
+                             : Outcome::Server;
         result.server = ScheduleDatabase::failed(error);
         return result;
     }

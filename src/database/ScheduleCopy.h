@@ -3,6 +3,7 @@
 #include "database/ScheduleDatabase.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,8 @@ enum class Outcome {
     BrokenRow,   ///< a row of the file breaks a rule of the server (table, key, rule)
     Server,      ///< the server refused or could not be reached (server: as a create's result)
     NotServer,   ///< the connection string is no connection string (a file's path, say)
+    Interrupted, ///< the attempt was cancelled: stopped on the server, rolled back, a database made
+                 ///< for the copy dropped (server.remains: one that could not be)
 };
 
 struct Result {
@@ -35,10 +38,19 @@ struct Result {
 /// Told now and then how far the copy is: rows copied, of rows in all.
 using Progress = std::function<void(qint64 copied, qint64 total)>;
 
+/// A server that takes or gives nothing for this long is given up on: a
+/// copy may take long in all, but never waits this long for nothing.
+inline constexpr std::chrono::milliseconds ProgressLimit{30000};
+
 /// Copies the file's rows to the database the connection string names. The
 /// file is read as one snapshot, a row at a time; nothing changes on the
 /// server unless every row arrives.
+///
+/// Every wait for the server goes through the attempt (one of the copy's own
+/// when none is given), whose cancel() stops the copy from any thread or a
+/// signal handler; the copy sets its limits (none on the whole or a
+/// statement, ProgressLimit on each wait).
 Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword = {},
-            const Progress &progress = {});
+            const Progress &progress = {}, Jet::ServerAttempt *attempt = nullptr);
 
 } // namespace ScheduleCopy

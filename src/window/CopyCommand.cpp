@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace CopyCommand {
@@ -66,6 +68,61 @@ QString serverFailure(const ScheduleDatabase::Result &server)
     }
 }
 
+// Ctrl+C and SIGTERM during the copy stop it the way it stops on any
+// failure: the server is told to cancel, the transaction rolls back, and a
+// database made for the copy is dropped again; then the command says so
+// and ends. The handler only cancels the attempt (an atomic flag and a byte
+// written to a pipe), which is safe in a signal handler.
+class StopOnSignals
+{
+public:
+    explicit StopOnSignals(Jet::ServerAttempt &attempt)
+    {
+        s_attempt = &attempt;
+        struct sigaction action = {};
+        action.sa_handler = &StopOnSignals::handle;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 2; ++i)
+            sigaction(Signals[i], &action, &m_previous[i]);
+    }
+    ~StopOnSignals()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(Signals[i], &m_previous[i], nullptr);
+        s_attempt = nullptr;
+    }
+    StopOnSignals(const StopOnSignals &) = delete;
+    StopOnSignals &operator=(const StopOnSignals &) = delete;
+
+    /// The signal that stopped the copy, or 0.
+    static int received() { return s_received.load(); }
+
+private:
+    static void handle(int signal)
+    {
+        s_received.store(signal);
+        if (Jet::ServerAttempt *attempt = s_attempt)
+            attempt->cancel();
+    }
+    static constexpr int Signals[2] = {SIGINT, SIGTERM};
+    static inline std::atomic<Jet::ServerAttempt *> s_attempt{nullptr};
+    static inline std::atomic<int> s_received{0};
+    struct sigaction m_previous[2] = {};
+};
+
+QString interrupted(const ScheduleCopy::Result &result)
+{
+    const QString stopped = Text::tr("コピーを中断しました。サーバーでの処理を取り消して元に戻し、"
+                                     "このコピーで作ったデータベースがあれば削除しました。");
+    if (result.server.remains.isEmpty())
+        return stopped + u'\n' + unchanged();
+    return Text::tr("コピーを中断しました。サーバーでの処理は取り消しましたが、"
+                    "このコピーで作ったデータベースを削除できませんでした。\n") +
+           Texts::databaseRemains(
+               result.server.remains,
+               Text::tr("同じコマンドをもう一度実行すると、このデータベースにコピーします。"));
+}
+
 QString failure(const QString &file, const QString &connection, const ScheduleCopy::Result &result)
 {
     switch (result.outcome) {
@@ -92,6 +149,8 @@ QString failure(const QString &file, const QString &connection, const ScheduleCo
             .arg(connection);
     case ScheduleCopy::Outcome::Server:
         return serverFailure(result.server);
+    case ScheduleCopy::Outcome::Interrupted:
+        return interrupted(result);
     }
     return QString();
 }
@@ -108,10 +167,18 @@ int run(const QString &file, const QString &connection)
         sinceLine.restart();
         print(stderr, Text::tr("%1 / %2 行をコピーしました…").arg(copied).arg(total));
     };
-    const ScheduleCopy::Result result = ScheduleCopy::copy(file, connection, {}, progress);
+    Jet::ServerAttempt attempt;
+    ScheduleCopy::Result result;
+    {
+        const StopOnSignals stopping(attempt);
+        result = ScheduleCopy::copy(file, connection, {}, progress, &attempt);
+    }
     if (result.outcome != ScheduleCopy::Outcome::Copied) {
         print(stderr, QStringLiteral("dravolin-config: ") + failure(file, connection, result));
-        return 1;
+        // As a shell tells a command a signal ended.
+        return result.outcome == ScheduleCopy::Outcome::Interrupted && StopOnSignals::received()
+                   ? 128 + StopOnSignals::received()
+                   : 1;
     }
     print(stdout,
           Text::tr("「%1」の %2 行をサーバーのデータベースにコピーしました。").arg(file).arg(result.rows));

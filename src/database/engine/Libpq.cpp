@@ -35,7 +35,8 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQconsumeInput", a.consumeInput) && library.resolve("PQisBusy", a.isBusy) &&
            library.resolve("PQmakeEmptyPGresult", a.makeEmptyPGresult) &&
            library.resolve("PQgetCancel", a.getCancel) && library.resolve("PQcancel", a.cancel) &&
-           library.resolve("PQfreeCancel", a.freeCancel);
+           library.resolve("PQfreeCancel", a.freeCancel) &&
+           library.resolve("PQsetnonblocking", a.setnonblocking) && library.resolve("PQflush", a.flush);
 }
 
 } // namespace

@@ -62,6 +62,9 @@ struct Api {
     decltype(&::PQgetCancel) getCancel;
     decltype(&::PQcancel) cancel;
     decltype(&::PQfreeCancel) freeCancel;
+    // A copy's data sent as the server takes it.
+    decltype(&::PQsetnonblocking) setnonblocking;
+    decltype(&::PQflush) flush;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

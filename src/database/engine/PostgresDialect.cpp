@@ -191,10 +191,12 @@ QByteArray createDatabase(const QByteArray &quotedName)
 
 QByteArray dropDatabase(const QByteArray &quotedName)
 {
-    return "DROP DATABASE " + quotedName;
+    // FORCE: a session of ours the server has not yet seen end (its client
+    // gone silent behind a proxy, say) would keep the database otherwise.
+    return "DROP DATABASE " + quotedName + " WITH (FORCE)";
 }
 
-QString survey(const QStringList &tables)
+QString survey(const QStringList &tables, const QString &bounds)
 {
     // The current schema is read before the path is pinned, in a statement
     // of its own; afterwards it is the second entry of the pinned path.
@@ -237,8 +239,8 @@ QString survey(const QStringList &tables)
     const QString ours = QStringLiteral("s.nspowner %1 u.oid OR (s.nspname %1 'public'::pg_catalog.name AND "
                                         "(o.rolname %1 'pg_database_owner'::pg_catalog.name OR o.rolsuper))")
                              .arg(eq);
-    return QStringLiteral(
-               "BEGIN;\n"
+    return QStringLiteral("BEGIN;\n") + (bounds.isEmpty() ? QString() : bounds + QStringLiteral(";\n")) +
+           QStringLiteral(
                "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
                "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
                "SELECT s.nspname, ARRAY(SELECT c.relname::pg_catalog.text FROM pg_catalog.pg_class c "
@@ -248,8 +250,8 @@ QString survey(const QStringList &tables)
                "LEFT JOIN pg_catalog.pg_namespace s ON s.nspname %5 (pg_catalog.current_schemas(false))[2] "
                "LEFT JOIN pg_catalog.pg_roles u ON u.rolname %5 CURRENT_USER "
                "LEFT JOIN pg_catalog.pg_roles o ON o.oid %5 s.nspowner")
-        .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
-             state.arg(functions, sameFunction), ours, eq);
+               .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
+                    state.arg(functions, sameFunction), ours, eq);
 }
 
 Found found(const QString &state)

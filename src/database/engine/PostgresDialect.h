@@ -54,7 +54,8 @@ enum class Found {
 /// function's Found as 'absent', 'ours' or 'foreign', the schema's owner, and
 /// whether the schema is ours to create in ('t' or 'f'): owned by the
 /// connecting role itself, or public with the owner a database gives it.
-QString survey(const QStringList &tables);
+/// `bounds` (statements that end in no semicolon) go right after the BEGIN.
+QString survey(const QStringList &tables, const QString &bounds = QString());
 
 /// Reads survey()'s state column.
 Found found(const QString &state);

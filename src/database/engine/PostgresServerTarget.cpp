@@ -146,9 +146,14 @@ Landing landing(PGconn *db)
 Connection connect(const QByteArray &connection, const Secret &password, ServerAttempt &attempt,
                    const char *database = nullptr, const Landing *at = nullptr)
 {
-    std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
-                                   "client_encoding"};
-    std::vector<const char *> values{"10", "dravolin-config", connection.constData(), "UTF8"};
+    // A server that vanishes mid-way (a cable pulled, a proxy gone silent)
+    // shows within half a minute: probes on an idle connection, and a limit
+    // on data the server does not acknowledge.
+    std::vector<const char *> keys{"connect_timeout",           "keepalives",       "keepalives_idle",
+                                   "keepalives_interval",       "keepalives_count", "tcp_user_timeout",
+                                   "fallback_application_name", "dbname",           "client_encoding"};
+    std::vector<const char *> values{
+        "10", "1", "10", "5", "3", "30000", "dravolin-config", connection.constData(), "UTF8"};
     if (password.has()) {
         keys.push_back("password");
         values.push_back(password.data());
@@ -373,9 +378,10 @@ public:
     {
         m_db = std::move(db);
         m_tables = tables;
-        Result surveyed = Jet::exec(m_db.get(), m_attempt,
-                                    PostgresWaits::sessionBounds(m_attempt) + ";\n" +
-                                        PostgresDialect::survey(tables).toUtf8());
+        Result surveyed = Jet::exec(
+            m_db.get(), m_attempt,
+            PostgresDialect::survey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(m_attempt)))
+                .toUtf8());
         if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
             throw Error(Failure::Engine, failureOf(surveyed.get()));
         const QString database = text(pq().db(m_db.get()));
@@ -463,22 +469,8 @@ public:
         Result started = Jet::exec(m_db.get(), m_attempt, sql);
         if (pq().resultStatus(started.get()) != PGRES_COPY_IN)
             return refusal(started.get(), m_db.get());
-        QByteArray chunk;
-        bool sent = true;
-        while (sent && next(chunk)) {
-            sent = pq().putCopyData(m_db.get(), chunk.constData(), int(chunk.size())) == 1;
-            chunk.clear();
-        }
-        // A connection that failed while sending: libpq's reason follows
-        // from the end of the copy.
-        pq().putCopyEnd(m_db.get(), sent ? nullptr : "the client stopped");
-        ServerRefusal outcome;
-        while (PGresult *raw = pq().getResult(m_db.get())) {
-            Result result(raw);
-            if (!outcome.refused())
-                outcome = refusal(result.get(), m_db.get());
-        }
-        return outcome;
+        Result outcome(PostgresWaits::copyIn(m_db.get(), next, m_attempt));
+        return refusal(outcome.get(), m_db.get());
     }
 
     /// Where the database was made, when it was made here.
