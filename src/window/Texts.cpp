@@ -184,6 +184,21 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーの証明書を確認できないため、接続しませんでした。\n"
                                               "サーバーの証明書、sslrootcert で指定したルート証明書の"
                                               "ファイル、ホスト名が正しいか確かめてください。");
+        // Our own codes for what a connection pooler in front of the server
+        // cannot do (the engine's): reach a database made just now, take the
+        // connection string's options.
+        if (state == "08T03")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "接続プーラーを通した接続では、新しいデータベースを作成できません"
+                                     "（プーラーは、作ったばかりのデータベースにしばらく接続しません）。\n"
+                                     "データベースをサーバーで先に作成してから「作成」するか、"
+                                     "プーラーを通さずにサーバーへ直接接続してください。");
+        if (state == "08T04")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "接続先が接続文字列の options を受け付けませんでした。"
+                                     "接続プーラー（pgbouncer など）は options を受け付けません。\n"
+                                     "options を外すか、プーラーを通さずにサーバーへ直接接続してください。"
+                                     "ロールを指定するなら、そのロールで接続してください。");
         if (state.startsWith("08"))
             return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
                                               "ホスト名かポート番号が違います。");

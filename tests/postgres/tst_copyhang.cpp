@@ -193,10 +193,11 @@ private slots:
             PgServer::Connection db = PgServer::admin();
             PgServer::runAll(db.get(), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
         });
-        const QString connection = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
-                                       .arg(QString::fromUtf8(PgServer::facts().admin.name))
-                                       .arg(proxy.port())
-                                       .arg(QString::fromUtf8(name));
+        const QString connection =
+            QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable&application_name=%3")
+                .arg(QString::fromUtf8(PgServer::facts().admin.name))
+                .arg(proxy.port())
+                .arg(QString::fromUtf8(name));
 
         QProcess program;
         QElapsedTimer took;
@@ -222,8 +223,9 @@ private slots:
             QVERIFY2(took.elapsed() >= ScheduleCopy::ProgressLimit.count(), qPrintable(err));
         QVERIFY(!PgServer::databaseExists(name));
         PgServer::Connection admin = PgServer::admin();
-        QCOMPARE(PgServer::column(admin.get(), "SELECT pid::text FROM pg_stat_activity "
-                                               "WHERE application_name = 'dravolin-config'"),
+        QCOMPARE(PgServer::column(admin.get(),
+                                  "SELECT pid::text FROM pg_stat_activity WHERE application_name = $1",
+                                  {name}),
                  QStringList());
     }
 

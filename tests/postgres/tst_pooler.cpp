@@ -156,21 +156,48 @@ private slots:
                  (QList<QStringList>{{"0", "0", "0"}}));
     }
 
-    void newDatabase()
+    // What the pooler cannot do is refused before anything is made, in
+    // words that name the pooler and what to do instead: a database made
+    // now stays out of its reach for a while (and the create would wait for
+    // it in vain), and options are refused outright.
+    void poolerLimits_data()
     {
-        const QByteArray name = m_database->name() + "_new";
+        QTest::addColumn<QString>("database"); // %new: a database that is not there yet
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("a new database") << "%new" << QString() << QByteArray("08T03")
+                                        << QStringLiteral("新しいデータベースを作成できません");
+        QTest::newRow("the owner's role in options")
+            << "%db" << QStringLiteral("?options=-crole%3Ddravolin_nocreate") << QByteArray("08T04")
+            << QStringLiteral("options を受け付けません");
+    }
+
+    void poolerLimits()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, query);
+        QFETCH(QByteArray, state);
+        QFETCH(QString, words);
+        const QByteArray name = database == u"%new" ? m_database->name() + "_new" : m_database->name();
         const auto dropped = qScopeGuard([&] {
             PgServer::Connection db = PgServer::admin();
-            PgServer::runAll(db.get(), "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+            PgServer::runAll(db.get(), "DROP DATABASE IF EXISTS " + m_database->name() + "_new WITH (FORCE)");
         });
+        const QStringList before = PgServer::objects(m_database->name());
         QElapsedTimer took;
         took.start();
         const ScheduleDatabase::Result created =
-            ScheduleDatabase::create(m_pooler->uri(PgServer::facts().admin, name));
-        qWarning("took %lld ms: %d %s", took.elapsed(), int(created.failure),
-                 qPrintable(created.description()));
-        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
-        QCOMPARE(PgServer::scheduleTables(name), PgServer::scheduleTableNames());
+            ScheduleDatabase::create(m_pooler->uri(PgServer::facts().admin, name) + query);
+        QCOMPARE(int(created.failure), int(Jet::Failure::CannotConnect));
+        QVERIFY(created.cause);
+        QVERIFY2(created.cause->sqlstate() == state, qPrintable(created.description()));
+        QVERIFY2(Texts::systemFailure(*created.cause).contains(words),
+                 qPrintable(Texts::systemFailure(*created.cause)));
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!PgServer::databaseExists(m_database->name() + "_new"));
+        QCOMPARE(PgServer::objects(m_database->name()), before);
     }
 };
 

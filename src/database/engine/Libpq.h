@@ -65,6 +65,7 @@ struct Api {
     // A copy's data sent as the server takes it.
     decltype(&::PQsetnonblocking) setnonblocking;
     decltype(&::PQflush) flush;
+    decltype(&::PQbackendPID) backendPID;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -178,7 +178,8 @@ QString databaseNamed()
 {
     // This connection's path is the user's: nothing but the operator's
     // qualification keeps another role's name = name out.
-    return QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname %1 $1::pg_catalog.name")
+    return QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_database WHERE datname %1 "
+                          "$1::pg_catalog.name), pg_catalog.pg_backend_pid()")
         .arg(op("="));
 }
 

@@ -27,7 +27,9 @@ inline constexpr char FoldFunction[] = "japanese_fold";
 /// The database every server has, where a missing one is created from.
 inline constexpr char MaintenanceDatabase[] = "postgres";
 
-/// A row when the server has a database named $1.
+/// One row: whether the server has a database named $1 ('t' or 'f'), and
+/// the process id of the server's session, by which a connection pooler in
+/// between shows (it gives the client a process id of its own).
 QString databaseNamed();
 
 /// A new database for the schema, made outside any transaction; `name` is

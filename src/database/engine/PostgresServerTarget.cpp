@@ -235,6 +235,35 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
+// Whether the connection was refused for its options alone: asked again
+// with every setting it had but those, the server answers. A connection
+// pooler refuses options outright (pgbouncer: "unsupported startup
+// parameter"), and so does a server for options it does not take.
+bool optionsRefused(PGconn *db, const Secret &password)
+{
+    if (Libpq::setting(db, "options").isEmpty())
+        return false;
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    PQconninfoOption *options = pq().conninfo(db);
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (option->val && *option->val && qstrcmp(option->keyword, "options") != 0) {
+            keys.push_back(option->keyword);
+            values.push_back(option->val);
+        }
+    }
+    if (password.has()) {
+        keys.push_back("password");
+        values.push_back(password.data());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing answer = pq().pingParams(keys.data(), values.data(), 0);
+    if (options)
+        pq().conninfoFree(options);
+    return answer == PQPING_OK;
+}
+
 // libpq keeps the SQLSTATE of a refused connection to itself, but what it
 // does tell parts the common cases, named here by the code the server gives
 // for each: a password was sent and refused (invalid_password; the server
@@ -249,6 +278,8 @@ QByteArray refusalOf(PGconn *db, const QByteArray &connection, const Secret &pas
 {
     if (pq().connectionUsedPassword(db))
         return "28P01";
+    if (optionsRefused(db, password))
+        return "08T04";
     switch (ping(connection, password)) {
     case PQPING_OK:
         return "28000";
@@ -625,8 +656,19 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
             throw Error(Failure::CannotConnect, reason);
         Result known =
             exec(maintenance.get(), attempt, PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
-        if (!succeeded(known) || pq().ntuples(known.get()) != 0)
+        if (!succeeded(known) || pq().ntuples(known.get()) != 1 ||
+            qstrcmp(pq().getvalue(known.get(), 0, 0), "f") != 0)
             throw Error(Failure::CannotConnect, reason);
+        // A pooler in between cannot reach a database made now: it stays on
+        // the refusal of the first try for a while (pgbouncer's
+        // server_login_retry), and the create would wait for it in vain.
+        if (QByteArray(pq().getvalue(known.get(), 0, 1)).toInt() != pq().backendPID(maintenance.get()))
+            throw Error(
+                Failure::CannotConnect,
+                ::Failure::server("08T03", QStringLiteral("database %1 does not exist, and a connection "
+                                                          "pooler between us and the server cannot reach "
+                                                          "a database made now")
+                                               .arg(QString::fromUtf8(name))));
         attempt.enter(ServerAttempt::Stage::MakingTables);
         target->createDatabase(std::move(maintenance), name);
         // Cancelled or out of time on the way in, as well as turned away:
