@@ -57,7 +57,8 @@ QString whatToCheck(const QString &path, const std::optional<Failure> &cause)
     if (state == "55P03")
         return frmConfig::tr("データベースは変更していません。ほかのプログラムの処理が終わってから、"
                              "もう一度「作成」をクリックしてください。");
-    if (state == "08T03" || state == "08T04")
+    if (state == "08T03" || state == "08T04" || state == "25T01" || state == "22T01" || state == "42T01" ||
+        state == "42T02")
         return frmConfig::tr("データベースは作成していません。");
     if (state == "08T02" || state == "57014")
         return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"

@@ -37,7 +37,8 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQgetCancel", a.getCancel) && library.resolve("PQcancel", a.cancel) &&
            library.resolve("PQfreeCancel", a.freeCancel) &&
            library.resolve("PQsetnonblocking", a.setnonblocking) && library.resolve("PQflush", a.flush) &&
-           library.resolve("PQbackendPID", a.backendPID);
+           library.resolve("PQbackendPID", a.backendPID) &&
+           library.resolve("PQparameterStatus", a.parameterStatus);
 }
 
 } // namespace

@@ -66,6 +66,7 @@ struct Api {
     decltype(&::PQsetnonblocking) setnonblocking;
     decltype(&::PQflush) flush;
     decltype(&::PQbackendPID) backendPID;
+    decltype(&::PQparameterStatus) parameterStatus;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

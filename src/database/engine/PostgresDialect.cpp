@@ -179,7 +179,7 @@ QString databaseNamed()
     // This connection's path is the user's: nothing but the operator's
     // qualification keeps another role's name = name out.
     return QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_database WHERE datname %1 "
-                          "$1::pg_catalog.name), pg_catalog.pg_backend_pid()")
+                          "$1::pg_catalog.name), pg_catalog.pg_backend_pid(), pg_catalog.pg_is_in_recovery()")
         .arg(op("="));
 }
 
@@ -195,6 +195,25 @@ QByteArray dropDatabase(const QByteArray &quotedName)
     // FORCE: a session of ours the server has not yet seen end (its client
     // gone silent behind a proxy, say) would keep the database otherwise.
     return "DROP DATABASE " + quotedName + " WITH (FORCE)";
+}
+
+// What the server would refuse the schema for, looked at before it is
+// tried: whether it is a standby, whether the user
+// may create in the schema, and whether a search_path setting of the role's
+// stands in for the database's own.
+QString refusals()
+{
+    const QString eq = op("=");
+    const QString setsPath =
+        QStringLiteral("EXISTS (SELECT FROM pg_catalog.unnest(r.setconfig) AS c(setting) "
+                       "WHERE pg_catalog.starts_with(c.setting, 'search_path='))");
+    return QStringLiteral("pg_catalog.pg_is_in_recovery(), "
+                          "pg_catalog.has_schema_privilege(s.oid, 'CREATE'), "
+                          "EXISTS (SELECT FROM pg_catalog.pg_db_role_setting r WHERE r.setdatabase %1 d.oid "
+                          "AND r.setrole %1 '0'::pg_catalog.oid AND %2) "
+                          "AND EXISTS (SELECT FROM pg_catalog.pg_db_role_setting r WHERE r.setrole %1 u.oid "
+                          "AND r.setdatabase %1 ANY (ARRAY['0'::pg_catalog.oid, d.oid]) AND %2)")
+        .arg(eq, setsPath);
 }
 
 QString survey(const QStringList &tables, const QString &bounds)
@@ -250,9 +269,10 @@ QString survey(const QStringList &tables, const QString &bounds)
                "FROM (SELECT 1) AS one "
                "LEFT JOIN pg_catalog.pg_namespace s ON s.nspname %5 (pg_catalog.current_schemas(false))[2] "
                "LEFT JOIN pg_catalog.pg_roles u ON u.rolname %5 CURRENT_USER "
-               "LEFT JOIN pg_catalog.pg_roles o ON o.oid %5 s.nspowner")
+               "LEFT JOIN pg_catalog.pg_roles o ON o.oid %5 s.nspowner "
+               "LEFT JOIN pg_catalog.pg_database d ON d.datname %5 pg_catalog.current_database()")
                .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
-                    state.arg(functions, sameFunction), ours, eq);
+                    state.arg(functions, sameFunction), ours + QStringLiteral(", ") + refusals(), eq);
 }
 
 Found found(const QString &state)

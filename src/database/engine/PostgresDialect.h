@@ -29,7 +29,8 @@ inline constexpr char MaintenanceDatabase[] = "postgres";
 
 /// One row: whether the server has a database named $1 ('t' or 'f'), and
 /// the process id of the server's session, by which a connection pooler in
-/// between shows (it gives the client a process id of its own).
+/// between shows (it gives the client a process id of its own), and whether
+/// the server is a standby.
 QString databaseNamed();
 
 /// A new database for the schema, made outside any transaction; `name` is
@@ -55,7 +56,10 @@ enum class Found {
 /// of the tables among `tables` that are there, the collation's and the
 /// function's Found as 'absent', 'ours' or 'foreign', the schema's owner, and
 /// whether the schema is ours to create in ('t' or 'f'): owned by the
-/// connecting role itself, or public with the owner a database gives it.
+/// connecting role itself, or public with the owner a database gives it;
+/// then whether the server is a standby, whether the user may create in the
+/// schema, and whether the database's
+/// search_path setting is overridden by one of the role's.
 /// `bounds` (statements that end in no semicolon) go right after the BEGIN.
 QString survey(const QStringList &tables, const QString &bounds = QString());
 

@@ -235,6 +235,15 @@ bool certificateUnverified(PGconn *db, const QByteArray &connection, const Secre
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
+// Our own code for a server that is a standby, where nothing can be made:
+// the first host of a list, say, without target_session_attrs=read-write.
+constexpr char OnStandby[] = "25T01";
+
+QString standbyWords()
+{
+    return QStringLiteral("the server is a standby, which takes no changes");
+}
+
 // Whether the connection was refused for its options alone: asked again
 // with every setting it had but those, the server answers. A connection
 // pooler refuses options outright (pgbouncer: "unsupported startup
@@ -409,6 +418,13 @@ public:
     {
         m_db = std::move(db);
         m_tables = tables;
+        // The server tells its encoding as the connection starts: a database
+        // in another cannot hold every text of the schedule (nor the survey's).
+        const QString encoding = text(pq().parameterStatus(m_db.get(), "server_encoding"));
+        if (encoding != u"UTF8")
+            throw Error(Failure::Engine,
+                        ::Failure::server("22T01", QStringLiteral("database %1 is encoded in %2, not UTF8")
+                                                       .arg(text(pq().db(m_db.get())), encoding)));
         Result surveyed = Jet::exec(
             m_db.get(), m_attempt,
             PostgresDialect::survey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(m_attempt)))
@@ -416,16 +432,43 @@ public:
         if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
             throw Error(Failure::Engine, failureOf(surveyed.get()));
         const QString database = text(pq().db(m_db.get()));
-        if (pq().getisnull(surveyed.get(), 0, 0))
+        const auto column = [&](int i) { return text(pq().getvalue(surveyed.get(), 0, i)); };
+        if (column(6) == u"t")
+            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
+        // The database's path, which the role's own setting overrides: the
+        // schema the user meant is not the one looked at.
+        const bool pathOverridden = column(8) == u"t";
+        const auto overridden = [&] {
+            return Error(
+                Failure::Engine,
+                ::Failure::server("42T02", QStringLiteral("the search_path setting of role %1 overrides "
+                                                          "that of database %2")
+                                               .arg(text(pq().user(m_db.get())), database)));
+        };
+        if (pq().getisnull(surveyed.get(), 0, 0)) {
+            if (pathOverridden)
+                throw overridden();
             throw Error(Failure::Engine,
                         QStringLiteral("no schema has been selected to create in: the search path of "
                                        "database %1 names no schema that exists and that the user may use")
                             .arg(database));
-        m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        }
+        m_schema = column(0);
         // A schema another role owns is refused whatever is in it: that role
         // could drop the tables, or put its own in their place.
         if (text(pq().getvalue(surveyed.get(), 0, 5)) != u"t")
             throw Error::foreignSchema(database, m_schema, text(pq().getvalue(surveyed.get(), 0, 4)));
+        // PostgreSQL 15's public, in a database of another role's: said
+        // before the first statement is refused for it.
+        if (column(7) != u"t") {
+            if (pathOverridden)
+                throw overridden();
+            throw Error(
+                Failure::Engine,
+                ::Failure::server("42T01", QStringLiteral("user %1 may not create in schema %2 of "
+                                                          "database %3")
+                                               .arg(text(pq().user(m_db.get())), m_schema, database)));
+        }
         const QStringList there = textArray(text(pq().getvalue(surveyed.get(), 0, 1)));
         const PostgresDialect::Found collation =
             PostgresDialect::found(text(pq().getvalue(surveyed.get(), 0, 2)));
@@ -659,6 +702,8 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         if (!succeeded(known) || pq().ntuples(known.get()) != 1 ||
             qstrcmp(pq().getvalue(known.get(), 0, 0), "f") != 0)
             throw Error(Failure::CannotConnect, reason);
+        if (qstrcmp(pq().getvalue(known.get(), 0, 2), "t") == 0)
+            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
         // A pooler in between cannot reach a database made now: it stays on
         // the refusal of the first try for a while (pgbouncer's
         // server_login_retry), and the create would wait for it in vain.
