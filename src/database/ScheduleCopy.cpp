@@ -266,6 +266,10 @@ public:
 
     void operator()(Jet::ServerSession &session)
     {
+        if (const Jet::ServerRefusal refused =
+                session.exec(ScheduleDatabase::markOnServer(session.schema()).toUtf8());
+            refused.refused())
+            serverStop(refused);
         for (const Table &table : m_tables)
             copyTable(session, table);
         for (const Table &table : m_tables) {

@@ -48,7 +48,7 @@ QString serverFailure(const ScheduleDatabase::Result &server)
                unchanged();
     case Jet::Failure::AlreadyExists:
         if (!server.tables.isEmpty())
-            return Texts::tablesExist(server.database, server.tables) +
+            return Texts::tablesExist(server.database, server.tables) + Texts::tablesMarked(server.mark) +
                    Text::tr("\nコピーできるのは、予定表のテーブルがまだないデータベースだけです。");
         if (!server.objects.isEmpty())
             return Texts::objectsInTheWay(server.database, server.objects);

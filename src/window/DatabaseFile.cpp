@@ -146,8 +146,9 @@ void frmConfig::CreateScheduleDatabase()
         break;
     case Jet::Failure::AlreadyExists:
         if (!result.tables.isEmpty())
-            MessageBox::show(this, Texts::tablesExist(result.database, result.tables),
-                             MessageBox::Icon::Warning);
+            MessageBox::show(
+                this, Texts::tablesExist(result.database, result.tables) + Texts::tablesMarked(result.mark),
+                MessageBox::Icon::Warning);
         else if (!result.objects.isEmpty())
             MessageBox::show(this, Texts::objectsInTheWay(result.database, result.objects),
                              MessageBox::Icon::Warning);

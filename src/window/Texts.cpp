@@ -1,5 +1,6 @@
 #include "window/Texts.h"
 
+#include "database/ScheduleDatabase.h"
 #include "database/engine/ConnectionString.h"
 #include "database/engine/SqlText.h"
 #include "settings/EnvSettings.h"
@@ -416,6 +417,17 @@ QString Texts::settingCaption(const QString &key)
         if (row.kind == Layout::Kind::OptionBox && key == QLatin1String(EnvSettings::flagSlots[row.slot].key))
             return Layout::shownCaption(Layout::translatedCaption(row));
     return key;
+}
+
+QString Texts::tablesMarked(const QString &mark)
+{
+    if (mark.isEmpty())
+        return QString();
+    if (mark == QLatin1String(ScheduleDatabase::ServerMark))
+        return tr("\nこのデータベースには、予定表のデータベースがすでにあります。");
+    return tr("\nこれらのテーブルは「%1」と記されていて、このプログラムの予定表のデータベース"
+              "（「%2」）とは版が違います。")
+        .arg(mark, QLatin1String(ScheduleDatabase::ServerMark));
 }
 
 QString Texts::tablesExist(const QString &database, const QStringList &tables)

@@ -216,6 +216,14 @@ QString refusals()
         .arg(eq, setsPath);
 }
 
+// The comment of the table of that name in the target schema, or NULL.
+QString markOf(const QString &table)
+{
+    return QStringLiteral("(SELECT pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_catalog.pg_class c "
+                          "WHERE c.relnamespace %1 s.oid AND c.relname %1 %2::pg_catalog.name)")
+        .arg(op("="), literal(table));
+}
+
 QString survey(const QStringList &tables, const QString &bounds)
 {
     // The current schema is read before the path is pinned, in a statement
@@ -272,7 +280,9 @@ QString survey(const QStringList &tables, const QString &bounds)
                "LEFT JOIN pg_catalog.pg_roles o ON o.oid %5 s.nspowner "
                "LEFT JOIN pg_catalog.pg_database d ON d.datname %5 pg_catalog.current_database()")
                .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
-                    state.arg(functions, sameFunction), ours + QStringLiteral(", ") + refusals(), eq);
+                    state.arg(functions, sameFunction),
+                    ours + QStringLiteral(", ") + refusals() + QStringLiteral(", ") + markOf(tables.value(0)),
+                    eq);
 }
 
 Found found(const QString &state)
@@ -350,6 +360,11 @@ QString setCounter(const QString &schema, const QString &table, const QString &c
     // be quoted, its second as the column's name as it stands.
     return QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence(%1, %2), %3)")
         .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), QString::number(highest));
+}
+
+QString comment(const QString &schema, const QString &table, const QString &text)
+{
+    return QStringLiteral("COMMENT ON TABLE %1.%2 IS %3").arg(quoted(schema), quoted(table), literal(text));
 }
 
 QString commit()

@@ -59,7 +59,8 @@ enum class Found {
 /// connecting role itself, or public with the owner a database gives it;
 /// then whether the server is a standby, whether the user may create in the
 /// schema, and whether the database's
-/// search_path setting is overridden by one of the role's.
+/// search_path setting is overridden by one of the role's; last, the comment
+/// of the first of `tables` (NULL when it is not there or has none).
 /// `bounds` (statements that end in no semicolon) go right after the BEGIN.
 QString survey(const QStringList &tables, const QString &bounds = QString());
 
@@ -88,6 +89,9 @@ QString copyFrom(const QString &schema, const QString &table, const QStringList 
 /// Moves the identity column's counter so that the next row gets
 /// `highest` + 1.
 QString setCounter(const QString &schema, const QString &table, const QString &column, qint64 highest);
+
+/// Gives the table in `schema` its comment.
+QString comment(const QString &schema, const QString &table, const QString &text);
 
 /// Ends the schema's transaction.
 QString commit();

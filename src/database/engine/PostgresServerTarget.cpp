@@ -488,7 +488,7 @@ public:
         if (function == PostgresDialect::Found::Foreign)
             inTheWay << PostgresDialect::functionObject(m_schema);
         if (!existing.isEmpty() || !inTheWay.isEmpty())
-            throw Error(database, existing, inTheWay);
+            throw Error(database, existing, inTheWay).withMark(column(9));
         m_statements = PostgresDialect::prepareSchema(m_schema, collation, function);
     }
 
