@@ -1,6 +1,7 @@
 #include "window/CopyCommand.h"
 
 #include "database/ScheduleCopy.h"
+#include "database/engine/ConnectionString.h"
 #include "window/Texts.h"
 
 #include <QCoreApplication>
@@ -151,14 +152,69 @@ QString failure(const QString &file, const QString &connection, const ScheduleCo
         return serverFailure(result.server);
     case ScheduleCopy::Outcome::Interrupted:
         return interrupted(result);
+    case ScheduleCopy::Outcome::FileExists:
+    case ScheduleCopy::Outcome::CannotWrite:
+        break; // only the way back writes a file
+    }
+    return QString();
+}
+
+QString noFile()
+{
+    return Text::tr("ファイルは作成していません。");
+}
+
+// The way back, from the server into a new file.
+QString failureBack(const QString &connection, const QString &file, const ScheduleCopy::Result &result)
+{
+    switch (result.outcome) {
+    case ScheduleCopy::Outcome::Copied:
+        break;
+    case ScheduleCopy::Outcome::FileExists:
+        return Text::tr("「%1」はすでにあります。コピー先には、まだないファイルの名前を指定してください。\n")
+                   .arg(file) +
+               noFile();
+    case ScheduleCopy::Outcome::CannotWrite:
+        return Text::tr("ファイル「%1」を作成できません。\n%2\n")
+                   .arg(file, Texts::systemFailure(result.cause.value_or(Failure::words(QString())))) +
+               Text::tr("フォルダーがあって書き込めることを確かめてください。");
+    case ScheduleCopy::Outcome::NotSchedule:
+        return Text::tr("サーバーのデータベースに、予定表のデータベースがありません（%1）。\n"
+                        "「作成」か --copy-database で作ったデータベースを指定してください。")
+                   .arg(result.cause->detail()) +
+               u'\n' + noFile();
+    case ScheduleCopy::Outcome::BrokenRow:
+        return Text::tr("サーバーのテーブル %1 の行（%2）が、ファイルの規則に反します（%3）。\n"
+                        "サーバーのこの行を直してから、もう一度実行してください。\n")
+                   .arg(result.table, result.key, result.rule) +
+               noFile();
+    case ScheduleCopy::Outcome::NotServer:
+        return Text::tr("「%1」はサーバーの接続文字列ではありません。\n"
+                        "postgresql://ユーザ名@ホスト名/データベース名 のように指定してください。")
+            .arg(connection);
+    case ScheduleCopy::Outcome::Interrupted:
+        return Text::tr("コピーを中断しました。") + noFile();
+    case ScheduleCopy::Outcome::Unreadable:
+    case ScheduleCopy::Outcome::Server:
+        if (result.server.failure == Jet::Failure::AlreadyExists ||
+            result.server.failure == Jet::Failure::None)
+            break;
+        return serverFailure(result.server)
+            .replace(unchanged(), noFile())
+            .replace(Text::tr("サーバーのデータベースにコピーできませんでした。"),
+                     Text::tr("サーバーのデータベースをファイルにコピーできませんでした。"));
     }
     return QString();
 }
 
 } // namespace
 
-int run(const QString &file, const QString &connection)
+int run(const QString &first, const QString &second)
 {
+    // A server first and a file second: the way back, into a new file.
+    const bool back = ConnectionString::namesServer(first) && !ConnectionString::namesServer(second);
+    const QString &file = back ? second : first;
+    const QString &connection = back ? first : second;
     QElapsedTimer sinceLine;
     sinceLine.start();
     const auto progress = [&](qint64 copied, qint64 total) {
@@ -171,17 +227,23 @@ int run(const QString &file, const QString &connection)
     ScheduleCopy::Result result;
     {
         const StopOnSignals stopping(attempt);
-        result = ScheduleCopy::copy(file, connection, {}, progress, &attempt);
+        result = back ? ScheduleCopy::copyToFile(connection, file, {}, progress, &attempt)
+                      : ScheduleCopy::copy(file, connection, {}, progress, &attempt);
     }
     if (result.outcome != ScheduleCopy::Outcome::Copied) {
-        print(stderr, QStringLiteral("dravolin-config: ") + failure(file, connection, result));
+        print(stderr, QStringLiteral("dravolin-config: ") +
+                          (back ? failureBack(connection, file, result) : failure(file, connection, result)));
         // As a shell tells a command a signal ended.
         return result.outcome == ScheduleCopy::Outcome::Interrupted && StopOnSignals::received()
                    ? 128 + StopOnSignals::received()
                    : 1;
     }
-    print(stdout,
-          Text::tr("「%1」の %2 行をサーバーのデータベースにコピーしました。").arg(file).arg(result.rows));
+    print(
+        stdout,
+        back ? Text::tr("サーバーのデータベースの %1 行を「%2」にコピーしました。").arg(result.rows).arg(file)
+             : Text::tr("「%1」の %2 行をサーバーのデータベースにコピーしました。")
+                   .arg(file)
+                   .arg(result.rows));
     return 0;
 }
 

@@ -300,6 +300,12 @@ private slots:
             QVERIFY2(copied.outcome == ScheduleCopy::Outcome::Copied,
                      qPrintable(copied.server.description() +
                                 (copied.cause ? copied.cause->detail() : QString())));
+            // And back into a new file: the way back's statements too.
+            const ScheduleCopy::Result back =
+                ScheduleCopy::copyToFile(connection, folder.filePath(QStringLiteral("back.mdb")));
+            QVERIFY2(back.outcome == ScheduleCopy::Outcome::Copied,
+                     qPrintable(back.server.description() + (back.cause ? back.cause->detail() : QString())));
+            QCOMPARE(back.rows, qint64(3));
         }
 
         // As the superuser with nothing but pg_catalog in the path: the

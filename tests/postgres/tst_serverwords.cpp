@@ -89,6 +89,32 @@ private slots:
                                                             m_database->name() + " RESET ALL"));
         }
     }
+
+    // The database records the schema it holds; a later 作成 reads it and
+    // tells the user what the tables there are.
+    void schemaVersion()
+    {
+        const QString connection = PgServer::uri(PgServer::facts().admin, m_database->name(), Route::Socket);
+        const ScheduleDatabase::Result created = ScheduleDatabase::create(connection);
+        QVERIFY2(created.failure == Jet::Failure::None, qPrintable(created.description()));
+        PgServer::Connection db = m_database->connect();
+        QCOMPARE(PgServer::column(db.get(), "SELECT obj_description('memo_tbl'::regclass, 'pg_class')"),
+                 QStringList{QString::fromLatin1(ScheduleDatabase::ServerMark)});
+
+        ScheduleDatabase::Result again = ScheduleDatabase::create(connection);
+        QCOMPARE(int(again.failure), int(Jet::Failure::AlreadyExists));
+        QCOMPARE(again.mark, QString::fromLatin1(ScheduleDatabase::ServerMark));
+        QVERIFY2(
+            Texts::tablesMarked(again.mark).contains(QStringLiteral("予定表のデータベースがすでにあります")),
+            qPrintable(Texts::tablesMarked(again.mark)));
+
+        QVERIFY(PgServer::runAll(db.get(),
+                                 "COMMENT ON TABLE memo_tbl IS 'Dravolin schedule database, schema 2'"));
+        again = ScheduleDatabase::create(connection);
+        QCOMPARE(int(again.failure), int(Jet::Failure::AlreadyExists));
+        QVERIFY2(Texts::tablesMarked(again.mark).contains(QStringLiteral("版が違います")),
+                 qPrintable(Texts::tablesMarked(again.mark)));
+    }
 };
 
 QTEST_GUILESS_MAIN(ServerWordsTest)

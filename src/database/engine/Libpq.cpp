@@ -38,7 +38,8 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQfreeCancel", a.freeCancel) &&
            library.resolve("PQsetnonblocking", a.setnonblocking) && library.resolve("PQflush", a.flush) &&
            library.resolve("PQbackendPID", a.backendPID) &&
-           library.resolve("PQparameterStatus", a.parameterStatus);
+           library.resolve("PQparameterStatus", a.parameterStatus) &&
+           library.resolve("PQgetCopyData", a.getCopyData);
 }
 
 } // namespace

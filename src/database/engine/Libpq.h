@@ -67,6 +67,7 @@ struct Api {
     decltype(&::PQflush) flush;
     decltype(&::PQbackendPID) backendPID;
     decltype(&::PQparameterStatus) parameterStatus;
+    decltype(&::PQgetCopyData) getCopyData;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

@@ -362,6 +362,47 @@ QString setCounter(const QString &schema, const QString &table, const QString &c
         .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), QString::number(highest));
 }
 
+QString readingSurvey(const QStringList &tables, const QString &bounds)
+{
+    const QString eq = op("=");
+    // ISO dates, as the file keeps them.
+    return QStringLiteral(
+               "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n%1;\nSET LOCAL DateStyle = 'ISO, YMD';\n"
+               "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
+               "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
+               "SELECT s.nspname, ARRAY(SELECT c.relname::pg_catalog.text FROM pg_catalog.pg_class c "
+               "WHERE c.relnamespace %2 s.oid AND c.relname::pg_catalog.text %2 ANY (%3)), %4 "
+               "FROM (SELECT 1) AS one "
+               "LEFT JOIN pg_catalog.pg_namespace s ON s.nspname %2 (pg_catalog.current_schemas(false))[2]")
+        .arg(bounds, eq, textArrayLiteral(tables), markOf(tables.value(0)));
+}
+
+QString rowCount(const QString &schema, const QString &table)
+{
+    return QStringLiteral("SELECT pg_catalog.count(*) FROM %1.%2").arg(quoted(schema), quoted(table));
+}
+
+QString counterOf(const QString &schema, const QString &table, const QString &column)
+{
+    // The sequence's last number (NULL before its first), or the highest
+    // number there when the sequence cannot be read.
+    return QStringLiteral("SELECT GREATEST(coalesce(pg_catalog.pg_sequence_last_value("
+                          "pg_catalog.pg_get_serial_sequence(%1, %2)::pg_catalog.regclass), 0), "
+                          "coalesce((SELECT pg_catalog.max(%3) FROM %4.%5), 0))")
+        .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), quoted(column), quoted(schema),
+             quoted(table));
+}
+
+QString copyTo(const QString &schema, const QString &table, const QStringList &columns,
+               const QString &orderBy)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    return QStringLiteral("COPY (SELECT %1 FROM %2.%3 ORDER BY %4) TO STDOUT")
+        .arg(names.join(u','), quoted(schema), quoted(table), quoted(orderBy));
+}
+
 QString comment(const QString &schema, const QString &table, const QString &text)
 {
     return QStringLiteral("COMMENT ON TABLE %1.%2 IS %3").arg(quoted(schema), quoted(table), literal(text));

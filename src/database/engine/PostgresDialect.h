@@ -93,6 +93,24 @@ QString setCounter(const QString &schema, const QString &table, const QString &c
 /// Gives the table in `schema` its comment.
 QString comment(const QString &schema, const QString &table, const QString &text);
 
+/// One round trip that opens a read-only transaction at one snapshot for
+/// reading a schema's tables, sets `bounds` for it, pins its search path as
+/// survey() does, then gives one row: the target schema (NULL when the path
+/// names none that exists), the text array of the tables among `tables`
+/// that are there, and the comment of the first of them.
+QString readingSurvey(const QStringList &tables, const QString &bounds);
+
+/// The number of rows of the table in `schema`.
+QString rowCount(const QString &schema, const QString &table);
+
+/// The highest number the identity column's counter gave, 0 for none.
+QString counterOf(const QString &schema, const QString &table, const QString &column);
+
+/// COPY of the named columns of the table in `schema` to the client, in
+/// COPY's text format, in the order of `orderBy`.
+QString copyTo(const QString &schema, const QString &table, const QStringList &columns,
+               const QString &orderBy);
+
 /// Ends the schema's transaction.
 QString commit();
 

@@ -642,7 +642,96 @@ private:
     BeforeCommit m_beforeCommit;
 };
 
+// The reading: one read-only transaction on the one connection.
+class Reading : public ServerReading
+{
+public:
+    Reading(Connection db, const QStringList &tables, ServerAttempt &attempt)
+        : m_db(std::move(db)), m_attempt(attempt)
+    {
+        Result surveyed = Jet::exec(
+            m_db.get(), m_attempt,
+            PostgresDialect::readingSurvey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(attempt)))
+                .toUtf8());
+        if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
+            throw Error(Failure::Engine, failureOf(surveyed.get()));
+        m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        const QString there = text(pq().getvalue(surveyed.get(), 0, 1));
+        const QStringList found =
+            there.size() > 2 ? there.mid(1, there.size() - 2).split(u',') : QStringList();
+        for (const QString &table : tables)
+            if (found.contains(table))
+                m_tables << table;
+        m_mark = text(pq().getvalue(surveyed.get(), 0, 2));
+    }
+
+    QString database() const override { return text(pq().db(m_db.get())); }
+    QString schema() const override { return m_schema; }
+    QStringList tables() const override { return m_tables; }
+    QString mark() const override { return m_mark; }
+
+    qint64 number(const QByteArray &sql) override
+    {
+        Result result = Jet::exec(m_db.get(), m_attempt, sql);
+        if (pq().resultStatus(result.get()) != PGRES_TUPLES_OK || pq().ntuples(result.get()) != 1)
+            throw Error(Failure::Engine, failureOf(result.get()));
+        return QByteArray(pq().getvalue(result.get(), 0, 0)).toLongLong();
+    }
+
+    ServerRefusal copyOut(const QByteArray &sql, const std::function<void(const char *, int)> &row) override
+    {
+        Result started = Jet::exec(m_db.get(), m_attempt, sql);
+        if (pq().resultStatus(started.get()) != PGRES_COPY_OUT)
+            return refusal(started.get(), m_db.get());
+        Result outcome(PostgresWaits::copyOut(m_db.get(), row, m_attempt));
+        return refusal(outcome.get(), m_db.get());
+    }
+
+private:
+    Connection m_db;
+    ServerAttempt &m_attempt;
+    QString m_schema;
+    QStringList m_tables;
+    QString m_mark;
+};
+
 } // namespace
+
+std::unique_ptr<ServerReading> readFromServer(const QString &connection, const QStringList &tables,
+                                              const PasswordSource &askPassword, ServerAttempt &attempt)
+{
+    if (const std::optional<::Failure> unloaded = Libpq::load())
+        throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
+                                         .arg(QLatin1String(Libpq::Soname), unloaded->detail()));
+    const ConnectionString::Reading reading = ConnectionString::read(connection);
+    if (reading.failure)
+        throw Error(Failure::CannotConnect, *reading.failure);
+    if (reading.password)
+        throw Error(Failure::PasswordInText, QString());
+    if (!reading.database)
+        throw Error(Failure::NoDatabaseName, QString());
+    if (!reading.tooLong.isEmpty())
+        throw Error(Failure::TooLongForServer, reading.tooLong);
+
+    const QByteArray text = connection.toUtf8();
+    attempt.start();
+    attempt.enter(ServerAttempt::Stage::Connecting);
+    Secret password;
+    Connection db = connect(text, password, attempt);
+    if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
+        const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
+                          QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
+        std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
+        if (!typed)
+            throw Error(Failure::Cancelled, failureOf(db.get()));
+        password.keep(std::move(*typed));
+        attempt.start();
+        db = connect(text, password, attempt);
+    }
+    if (!connected(db))
+        throw Error(Failure::CannotConnect, failureOf(db.get()));
+    return std::make_unique<Reading>(std::move(db), tables, attempt);
+}
 
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword, const BeforeCommit &beforeCommit,

@@ -359,6 +359,32 @@ PGresult *copyIn(PGconn *db, const std::function<bool(QByteArray &)> &next, Serv
     stopped(db, attempt, waited, limit, "no answer from the server");
 }
 
+PGresult *copyOut(PGconn *db, const std::function<void(const char *, int)> &row, ServerAttempt &attempt)
+{
+    const std::chrono::milliseconds limit = attempt.progressLimit();
+    for (;;) {
+        char *line = nullptr;
+        const int got = pq().getCopyData(db, &line, 1);
+        if (got > 0) {
+            row(line, got);
+            pq().freemem(line);
+            continue;
+        }
+        if (got < 0)
+            break;
+        const ServerAttempt::Waited waited = attempt.wait(pq().socket(db), false, boundOf(limit));
+        if (waited != ServerAttempt::Waited::Ready)
+            stopped(db, attempt, waited, limit, "the server sent none of the copy");
+        if (!pq().consumeInput(db))
+            break;
+    }
+    PGresult *result = nullptr;
+    const ServerAttempt::Waited waited = collect(db, attempt, boundOf(limit), false, &result);
+    if (waited == ServerAttempt::Waited::Ready)
+        return result;
+    stopped(db, attempt, waited, limit, "no answer from the server");
+}
+
 PGresult *outcomeOfStopped(PGconn *db, QDeadlineTimer bound, ServerAttempt &attempt)
 {
     PGresult *result = nullptr;

@@ -60,6 +60,14 @@ PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
 /// server first.
 PGresult *copyIn(PGconn *db, const std::function<bool(QByteArray &)> &next, ServerAttempt &attempt);
 
+/// Reads a COPY … TO STDOUT's rows on a connection exec() left in
+/// PGRES_COPY_OUT, each given to `row` as COPY sent it (one line, its line
+/// break included), then waits for the copy's result. A server that sends
+/// nothing for the attempt's progress limit is given up on. Never nullptr.
+///
+/// Throws Error as copyIn() does.
+PGresult *copyOut(PGconn *db, const std::function<void(const char *, int)> &row, ServerAttempt &attempt);
+
 /// After exec() threw for a statement that was cut short (its cancel
 /// request has gone to the server): waits, as a clean-up bounded by `bound`
 /// alone, for what the server made of it after all; nullptr when the bound
