@@ -271,10 +271,6 @@ public:
 
     void operator()(Jet::ServerSession &session)
     {
-        if (const Jet::ServerRefusal refused =
-                session.exec(ScheduleDatabase::markOnServer(session.schema()).toUtf8());
-            refused.refused())
-            serverStop(refused);
         for (const Table &table : m_tables)
             copyTable(session, table);
         for (const Table &table : m_tables) {
@@ -350,6 +346,17 @@ private:
     qint64 m_copied = 0;
     Result m_result;
 };
+
+// How a copy ended that the server's side refused: stopped on request, or
+// the server's failure.
+Result serverFailed(const Jet::Error &error, const Jet::ServerAttempt &attempt)
+{
+    Result result;
+    result.outcome = error.failure() == Jet::Failure::Cancelled && attempt.cancelled() ? Outcome::Interrupted
+                                                                                       : Outcome::Server;
+    result.server = ScheduleDatabase::failed(error);
+    return result;
+}
 
 // One field of a row in COPY's text format, its escapes undone; false for
 // NULL (\N).
@@ -608,12 +615,7 @@ Result copyToFile(const QString &connection, const QString &file, const Jet::Pas
     } catch (const Stop &stopped) {
         return stopped.result;
     } catch (const Jet::Error &error) {
-        Result result;
-        result.outcome = error.failure() == Jet::Failure::Cancelled && attempt.cancelled()
-                             ? Outcome::Interrupted
-                             : Outcome::Server;
-        result.server = ScheduleDatabase::failed(error);
-        return result;
+        return serverFailed(error, attempt);
     }
 }
 
@@ -649,7 +651,8 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
         attempt.setProgressLimit(ProgressLimit);
         const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
             return Jet::createOnServer(connection, ScheduleDatabase::tableNames(), askPassword,
-                                       std::ref(copier), &attempt);
+                                       std::ref(copier), &attempt,
+                                       QString::fromLatin1(ScheduleDatabase::ServerMark));
         };
         const std::unique_ptr<Jet::Database> db =
             Jet::DBEngine::CreateDatabase(makeTarget, ScheduleDatabase::localeText());
@@ -662,12 +665,7 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
     } catch (const Stop &stopped) {
         return stopped.result;
     } catch (const Jet::Error &error) {
-        Result result;
-        result.outcome = error.failure() == Jet::Failure::Cancelled && attempt.cancelled()
-                             ? Outcome::Interrupted
-                             : Outcome::Server;
-        result.server = ScheduleDatabase::failed(error);
-        return result;
+        return serverFailed(error, attempt);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "database/ScheduleDatabase.h"
 
 #include "database/engine/ConnectionString.h"
-#include "database/engine/PostgresDialect.h"
 #include "database/engine/PostgresServerTarget.h"
 #include "database/engine/SqliteFileTarget.h"
 
@@ -74,15 +73,8 @@ std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::P
     const bool server = ConnectionString::namesServer(where);
     const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
         if (server)
-            return Jet::createOnServer(
-                where, tableNames(), askPassword,
-                [](Jet::ServerSession &session) {
-                    const Jet::ServerRefusal refused = session.exec(markOnServer(session.schema()).toUtf8());
-                    if (refused.refused())
-                        throw Jet::Error(Jet::Failure::Engine,
-                                         Failure::server(refused.sqlState.toLatin1(), refused.message));
-                },
-                attempt);
+            return Jet::createOnServer(where, tableNames(), askPassword, {}, attempt,
+                                       QString::fromLatin1(ServerMark));
         return Jet::createSqliteFile(where, ApplicationId);
     };
     return Jet::DBEngine::CreateDatabase(makeTarget, localeText());
@@ -165,12 +157,6 @@ Result failed(const Jet::Error &error)
 {
     return {error.failure(), error.cause(), error.database(), error.tables(), error.objects(),
             error.schema(),  error.owner(), error.remains(),  error.mark()};
-}
-
-QString markOnServer(const QString &inSchema)
-{
-    return Jet::PostgresDialect::comment(inSchema, text(schema().front().name),
-                                         QString::fromLatin1(ServerMark));
 }
 
 } // namespace ScheduleDatabase

@@ -23,9 +23,6 @@ inline constexpr qint32 ApplicationId = 0x44727653;
 /// with this same schema.
 inline constexpr char ServerMark[] = "Dravolin schedule database, schema 1";
 
-/// The statement that marks the tables just made in `schema` as ServerMark says.
-QString markOnServer(const QString &inSchema);
-
 /// One field of a table, as it is created.
 struct SchemaField {
     const char16_t *name;

@@ -40,6 +40,17 @@ QByteArray standbyFact(const QByteArray &key)
     return QByteArray();
 }
 
+// The superuser's connection to the standby's maintenance database.
+PgServer::Connection standbyConnection()
+{
+    const QByteArray socket = standbyFact("PGSTANDBY_SOCKET");
+    const QByteArray port = standbyFact("PGSTANDBY_PORT");
+    const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char *const values[] = {socket.constData(), port.constData(),
+                                  PgServer::facts().admin.name.constData(), "postgres", nullptr};
+    return PgServer::Connection(PQconnectdbParams(keys, values, 0), &PQfinish);
+}
+
 } // namespace
 
 class StandbyTest : public QObject
@@ -82,10 +93,7 @@ private slots:
         const QByteArray socket = standbyFact("PGSTANDBY_SOCKET");
         const QByteArray port = standbyFact("PGSTANDBY_PORT");
         QVERIFY(!port.isEmpty());
-        const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
-        const char *const values[] = {socket.constData(), port.constData(), facts.admin.name.constData(),
-                                      "postgres", nullptr};
-        PgServer::Connection onStandby(PQconnectdbParams(keys, values, 0), &PQfinish);
+        PgServer::Connection onStandby = standbyConnection();
         QCOMPARE(PQstatus(onStandby.get()), CONNECTION_OK);
         // The earlier test may have paused the replay; the existing database
         // must reach the standby.
@@ -121,10 +129,7 @@ private slots:
         const QByteArray port = standbyFact("PGSTANDBY_PORT");
         QVERIFY(!port.isEmpty());
 
-        const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
-        const char *const values[] = {socket.constData(), port.constData(), facts.admin.name.constData(),
-                                      "postgres", nullptr};
-        PgServer::Connection onStandby(PQconnectdbParams(keys, values, 0), &PQfinish);
+        PgServer::Connection onStandby = standbyConnection();
         QCOMPARE(PQstatus(onStandby.get()), CONNECTION_OK);
         QCOMPARE(PgServer::column(onStandby.get(), "SELECT pg_is_in_recovery()"), QStringList{"t"});
         PgServer::Result paused = PgServer::exec(onStandby.get(), "SELECT pg_wal_replay_pause()");

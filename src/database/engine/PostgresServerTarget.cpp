@@ -344,9 +344,10 @@ class ServerTarget final : public Target, private ServerSession
 public:
     // Without an attempt of the caller's, the create has one of its own,
     // with the usual bounds.
-    ServerTarget(BeforeCommit beforeCommit, ServerAttempt *attempt)
+    ServerTarget(BeforeCommit beforeCommit, ServerAttempt *attempt, QString mark)
         : m_ownAttempt(attempt ? nullptr : std::make_unique<ServerAttempt>()),
-          m_attempt(attempt ? *attempt : *m_ownAttempt), m_beforeCommit(std::move(beforeCommit))
+          m_attempt(attempt ? *attempt : *m_ownAttempt), m_beforeCommit(std::move(beforeCommit)),
+          m_mark(std::move(mark))
     {
     }
     ~ServerTarget() override { discard(); }
@@ -490,11 +491,17 @@ public:
         if (!existing.isEmpty() || !inTheWay.isEmpty())
             throw Error(database, existing, inTheWay).withMark(column(9));
         m_statements = PostgresDialect::prepareSchema(m_schema, collation, function);
+        m_marked = false;
     }
 
     void createTable(const CheckedTable &table) override
     {
         m_statements << PostgresDialect::createTable(m_schema, table);
+        // With the first table, in the same round trip as the schema.
+        if (!m_mark.isEmpty() && !m_marked && table.table->Name == m_tables.value(0)) {
+            m_statements << PostgresDialect::comment(m_schema, m_tables.value(0), m_mark);
+            m_marked = true;
+        }
     }
 
     void close() override
@@ -640,6 +647,8 @@ private:
     QStringList m_statements; // the schema's, sent at close()
     QStringList m_tables;     // the schema's tables, by name
     BeforeCommit m_beforeCommit;
+    QString m_mark; // the first table's comment, made with the schema
+    bool m_marked = false;
 };
 
 // The reading: one read-only transaction on the one connection.
@@ -695,10 +704,10 @@ private:
     QString m_mark;
 };
 
-} // namespace
-
-std::unique_ptr<ServerReading> readFromServer(const QString &connection, const QStringList &tables,
-                                              const PasswordSource &askPassword, ServerAttempt &attempt)
+// What is refused before the server is contacted: libpq missing, a string
+// libpq cannot read, a password in it, no database named, a setting too
+// long for the server's first message.
+void refuseBeforeContact(const QString &connection)
 {
     if (const std::optional<::Failure> unloaded = Libpq::load())
         throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
@@ -712,11 +721,17 @@ std::unique_ptr<ServerReading> readFromServer(const QString &connection, const Q
         throw Error(Failure::NoDatabaseName, QString());
     if (!reading.tooLong.isEmpty())
         throw Error(Failure::TooLongForServer, reading.tooLong);
+}
 
-    const QByteArray text = connection.toUtf8();
+// The connection as the user's string makes it, with the password asked
+// for once when the server wants one that libpq finds nowhere; connected or
+// refused (PQstatus tells). The attempt's time starts, and starts again
+// once the box is answered: the time it was open is the user's.
+Connection logIn(const QByteArray &text, Secret &password, const PasswordSource &askPassword,
+                 ServerAttempt &attempt)
+{
     attempt.start();
     attempt.enter(ServerAttempt::Stage::Connecting);
-    Secret password;
     Connection db = connect(text, password, attempt);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
@@ -728,6 +743,17 @@ std::unique_ptr<ServerReading> readFromServer(const QString &connection, const Q
         attempt.start();
         db = connect(text, password, attempt);
     }
+    return db;
+}
+
+} // namespace
+
+std::unique_ptr<ServerReading> readFromServer(const QString &connection, const QStringList &tables,
+                                              const PasswordSource &askPassword, ServerAttempt &attempt)
+{
+    refuseBeforeContact(connection);
+    Secret password;
+    Connection db = logIn(connection.toUtf8(), password, askPassword, attempt);
     if (!connected(db))
         throw Error(Failure::CannotConnect, failureOf(db.get()));
     return std::make_unique<Reading>(std::move(db), tables, attempt);
@@ -735,42 +761,18 @@ std::unique_ptr<ServerReading> readFromServer(const QString &connection, const Q
 
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword, const BeforeCommit &beforeCommit,
-                                       ServerAttempt *givenAttempt)
+                                       ServerAttempt *givenAttempt, const QString &mark)
 {
-    if (const std::optional<::Failure> unloaded = Libpq::load())
-        throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
-                                         .arg(QLatin1String(Libpq::Soname), unloaded->detail()));
+    refuseBeforeContact(connection);
     if (!HalfWidthKana::fold().ok)
         throw Error(Failure::Engine,
                     QStringLiteral("ICU has no compatibility forms for half-width katakana"));
-    const ConnectionString::Reading reading = ConnectionString::read(connection);
-    if (reading.failure)
-        throw Error(Failure::CannotConnect, *reading.failure);
-    if (reading.password)
-        throw Error(Failure::PasswordInText, QString());
-    if (!reading.database)
-        throw Error(Failure::NoDatabaseName, QString());
-    if (!reading.tooLong.isEmpty())
-        throw Error(Failure::TooLongForServer, reading.tooLong);
 
     const QByteArray text = connection.toUtf8();
-    auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
+    auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt, mark);
     ServerAttempt &attempt = target->attempt();
-    attempt.start();
-    attempt.enter(ServerAttempt::Stage::Connecting);
     Secret password;
-    Connection db = connect(text, password, attempt);
-    if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
-        const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
-                          QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
-        std::optional<QByteArray> typed = askPassword ? askPassword(login) : std::nullopt;
-        if (!typed)
-            throw Error(Failure::Cancelled, failureOf(db.get()));
-        password.keep(std::move(*typed));
-        // The time the box was open is the user's, not the server's.
-        attempt.start();
-        db = connect(text, password, attempt);
-    }
+    Connection db = logIn(text, password, askPassword, attempt);
 
     if (!connected(db)) {
         // Perhaps the database is missing: the server's maintenance database

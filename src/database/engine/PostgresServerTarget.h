@@ -70,6 +70,9 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// among them). A database made here that cannot be dropped after a
 /// failure is named in Error::remains().
 ///
+/// With a mark, the first of `tables` gets it as its comment, made with
+/// the schema: what the database is, for whoever finds it later.
+///
 /// With beforeCommit, the schema is sent first and beforeCommit runs in its
 /// transaction before the COMMIT.
 ///
@@ -112,6 +115,6 @@ std::unique_ptr<ServerReading> readFromServer(const QString &connection, const Q
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword,
                                        const BeforeCommit &beforeCommit = {},
-                                       ServerAttempt *attempt = nullptr);
+                                       ServerAttempt *attempt = nullptr, const QString &mark = {});
 
 } // namespace Jet
