@@ -29,12 +29,29 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>「--copy-database」の後に、予定表のファイルとサーバーの接続文字列をこの順に指定してください。</source>
+        <source>引数「%1」に UTF-8 として読めないバイトがあります。名前が UTF-8 でないフォルダーやファイルは扱えません。UTF-8 の名前に変えてから指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>環境変数 QT_QPA_PLATFORM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>オプション -platform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、使えるもの（%3）のどれかにしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「--copy-database」の後に、予定表のファイルとサーバーの接続文字列を指定してください（サーバーからファイルへは、接続文字列、ファイルの順）。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>使い方：%1 [--folder フォルダー]
         %1 --copy-database ファイル 接続文字列
+        %1 --copy-database 接続文字列 ファイル
 Dravolin の設定ファイル env.ini の色とオプションを編集します。
 
 オプション：
@@ -49,25 +66,12 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
                        予定表のファイル（「作成」で作ったもの）の行をすべて、
                        接続文字列のサーバーのデータベースにコピーします。
                        テーブルはコピーの中で作ります。画面は使いません。
+  --copy-database 接続文字列 ファイル
+                       サーバーの予定表のデータベースを、新しいファイルに
+                       コピーします。すでにあるファイルには書きません。
   -h, --help           この説明を表示して終了します。
   -v, --version        バージョンを表示して終了します。
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>引数「%1」に UTF-8 として読めないバイトがあります。名前が UTF-8 でないフォルダーやファイルは扱えません。UTF-8 の名前に変えてから指定してください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>環境変数 QT_QPA_PLATFORM</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>オプション -platform</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、使えるもの（%3）のどれかにしてください。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -133,6 +137,61 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
     </message>
     <message>
         <source>同じコマンドをもう一度実行すると、このデータベースにコピーします。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>コピーを中断しました。サーバーでの処理を取り消して元に戻し、このコピーで作ったデータベースがあれば削除しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>コピーを中断しました。サーバーでの処理は取り消しましたが、このコピーで作ったデータベースを削除できませんでした。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルは作成していません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」はすでにあります。コピー先には、まだないファイルの名前を指定してください。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイル「%1」を作成できません。
+%2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>フォルダーがあって書き込めることを確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのデータベースに、予定表のデータベースがありません（%1）。
+「作成」か --copy-database で作ったデータベースを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのテーブル %1 の行（%2）が、ファイルの規則に反します（%3）。
+サーバーのこの行を直してから、もう一度実行してください。
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>コピーを中断しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのデータベースにコピーできませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのデータベースをファイルにコピーできませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>サーバーのデータベースの %1 行を「%2」にコピーしました。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -933,6 +992,46 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
     </message>
     <message>
         <source>No font that can show Japanese is installed, so the captions of this window are drawn as boxes. Install a Japanese font, then start the program again: on Debian and Ubuntu the package fonts-ipafont-gothic (any other Japanese font will do as well).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続先のサーバーはスタンバイ（読み取り専用）のため、作成できません。
+複数のホストを指定しているなら、接続文字列に target_session_attrs=read-write を加えてください。書き込めるサーバーに接続します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>データベースの文字コードが UTF8 ではありません。予定表のデータベースは UTF8 でなければなりません。
+CREATE DATABASE 名前 TEMPLATE template0 ENCODING &apos;UTF8&apos;; で作ったデータベースを指定するか、まだないデータベースの名前を指定してください（UTF8 で作成します）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>このユーザーには、データベースのスキーマにテーブルを作成する権限がありません（PostgreSQL 15 からは、public に作成できるのはデータベースの所有者だけです）。
+データベースの所有者に GRANT CREATE ON SCHEMA public TO ユーザー; を実行してもらうか、ユーザーが所有するスキーマを作り、search_path の先頭にしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ロールの search_path の設定（ALTER ROLE … SET search_path）が、データベースの設定（ALTER DATABASE … SET search_path）より優先されています。
+ALTER ROLE ユーザー IN DATABASE データベース SET search_path = スキーマ; でこのデータベースでのロールの設定を直すか、ALTER ROLE ユーザー RESET search_path; でロールの設定を外してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続プーラーを通した接続では、新しいデータベースを作成できません（プーラーは、作ったばかりのデータベースにしばらく接続しません）。
+データベースをサーバーで先に作成してから「作成」するか、プーラーを通さずにサーバーへ直接接続してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接続先が接続文字列の options を受け付けませんでした。接続プーラー（pgbouncer など）は options を受け付けません。
+options を外すか、プーラーを通さずにサーバーへ直接接続してください。ロールを指定するなら、そのロールで接続してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+このデータベースには、予定表のデータベースがすでにあります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+これらのテーブルは「%1」と記されていて、このプログラムの予定表のデータベース（「%2」）とは版が違います。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

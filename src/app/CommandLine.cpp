@@ -108,8 +108,9 @@ Request parse(int argc, char *argv[])
     const QStringList positional = parser.positionalArguments();
     if (parser.isSet(copyDatabase) && !parser.isSet(help) && !parser.isSet(version)) {
         if (positional.size() != 2)
-            return refuse(Text::tr("「--copy-database」の後に、予定表のファイルとサーバーの接続文字列を"
-                                   "この順に指定してください。"));
+            return refuse(
+                Text::tr("「--copy-database」の後に、予定表のファイルとサーバーの接続文字列を"
+                         "指定してください（サーバーからファイルへは、接続文字列、ファイルの順）。"));
         request.copyDatabase = std::pair(positional[0], positional[1]);
         return request;
     }
@@ -123,6 +124,7 @@ Request parse(int argc, char *argv[])
             Text::tr(
                 "使い方：%1 [--folder フォルダー]\n"
                 "        %1 --copy-database ファイル 接続文字列\n"
+                "        %1 --copy-database 接続文字列 ファイル\n"
                 "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
                 "\n"
                 "オプション：\n"
@@ -137,6 +139,9 @@ Request parse(int argc, char *argv[])
                 "                       予定表のファイル（「作成」で作ったもの）の行をすべて、\n"
                 "                       接続文字列のサーバーのデータベースにコピーします。\n"
                 "                       テーブルはコピーの中で作ります。画面は使いません。\n"
+                "  --copy-database 接続文字列 ファイル\n"
+                "                       サーバーの予定表のデータベースを、新しいファイルに\n"
+                "                       コピーします。すでにあるファイルには書きません。\n"
                 "  -h, --help           この説明を表示して終了します。\n"
                 "  -v, --version        バージョンを表示して終了します。\n")
                 .arg(program));

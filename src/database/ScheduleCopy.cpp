@@ -7,11 +7,14 @@
 #include "database/engine/SqlText.h"
 #include "database/engine/Sqlite3.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 #include <cerrno>
+#include <unistd.h>
 
 namespace ScheduleCopy {
 
@@ -53,7 +56,8 @@ struct Table {
     QString name;
     QStringList columns;
     QString key;
-    QString counter; // empty when the table has none
+    QString counter;     // empty when the table has none
+    QList<bool> numeric; // per column: a number rather than a text
     qint64 rows = 0;
     qint64 highest = 0; // the file's counter: the highest number it ever gave
 };
@@ -62,9 +66,10 @@ QList<Table> scheduleTables()
 {
     QList<Table> tables;
     for (const ScheduleDatabase::SchemaTable &schema : ScheduleDatabase::schema()) {
-        Table table{text(schema.name), {}, text(schema.keyField), {}};
+        Table table{text(schema.name), {}, text(schema.keyField), {}, {}};
         for (const ScheduleDatabase::SchemaField &field : schema.fields) {
             table.columns << text(field.name);
+            table.numeric << (field.type == Jet::dbInteger || field.type == Jet::dbLong);
             if (field.attributes & Jet::dbAutoIncrField)
                 table.counter = text(field.name);
         }
@@ -342,11 +347,283 @@ private:
     Result m_result;
 };
 
+// How a copy ended that the server's side refused: stopped on request, or
+// the server's failure.
+Result serverFailed(const Jet::Error &error, const Jet::ServerAttempt &attempt)
+{
+    Result result;
+    result.outcome = error.failure() == Jet::Failure::Cancelled && attempt.cancelled() ? Outcome::Interrupted
+                                                                                       : Outcome::Server;
+    result.server = ScheduleDatabase::failed(error);
+    return result;
+}
+
+// One field of a row in COPY's text format, its escapes undone; false for
+// NULL (\N).
+bool unescape(const char *from, const char *end, QByteArray &out)
+{
+    out.clear();
+    if (end - from == 2 && from[0] == '\\' && from[1] == 'N')
+        return false;
+    while (from < end) {
+        const char c = *from++;
+        if (c != '\\' || from == end) {
+            out += c;
+            continue;
+        }
+        const char e = *from++;
+        switch (e) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        default:
+            out += e;
+            break;
+        }
+    }
+    return true;
+}
+
+// The new file, written in one transaction under a name of its own beside
+// the file's, and given the file's name only once complete, and only where
+// nothing has it: whatever ends the copy before leaves nothing behind.
+class NewFile
+{
+public:
+    explicit NewFile(const QString &path)
+        : m_path(QFileInfo(path).absoluteFilePath()),
+          m_part(QFileInfo(m_path).dir().filePath(QStringLiteral(".%1.part-%2")
+                                                      .arg(QFileInfo(m_path).fileName())
+                                                      .arg(QCoreApplication::applicationPid())))
+    {
+        QFile::remove(m_part);
+        const ScheduleDatabase::Result made = ScheduleDatabase::create(m_part);
+        if (made.failure != Jet::Failure::None)
+            stop(Outcome::CannotWrite, made.cause.value_or(Failure::words(made.description())));
+        m_made = true;
+        if (sqlite().open_v2(QFile::encodeName(m_part).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            stop(Outcome::CannotWrite, sqliteFailure(m_db));
+        const JapaneseCollation::SqliteCalls calls{sqlite().create_collation_v2, sqlite().errmsg,
+                                                   sqlite().mprintf};
+        JapaneseCollation::registerWith(m_db, calls, nullptr);
+        exec("BEGIN IMMEDIATE");
+    }
+    ~NewFile()
+    {
+        if (m_db)
+            sqlite().close_v2(m_db);
+        if (m_made)
+            QFile::remove(m_part);
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+
+    void exec(const QString &sql)
+    {
+        if (sqlite().exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            stop(Outcome::CannotWrite, sqliteFailure(m_db));
+    }
+
+    // Commits, and gives the file its name unless something has it by now.
+    void publish()
+    {
+        exec(QStringLiteral("COMMIT"));
+        sqlite().close_v2(m_db);
+        m_db = nullptr;
+        if (::link(QFile::encodeName(m_part).constData(), QFile::encodeName(m_path).constData()) != 0) {
+            const int error = errno;
+            if (error == EEXIST) {
+                Result result;
+                result.outcome = Outcome::FileExists;
+                throw Stop{result};
+            }
+            stop(Outcome::CannotWrite, Failure::system(error));
+        }
+    }
+
+private:
+    QString m_path;
+    QString m_part;
+    sqlite3 *m_db = nullptr;
+    bool m_made = false;
+};
+
+// The server's rows of one table into the file, by its own rules.
+void copyBack(Jet::ServerReading &server, NewFile &file, const Table &table, qint64 &copied, qint64 total,
+              const Progress &progress)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QStringList names;
+    for (const QString &column : table.columns)
+        names << quoted(column);
+    Statement insert(file.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoted(table.name), names.join(u','), marks.join(u',')));
+    if (!insert.prepared())
+        stop(Outcome::CannotWrite, sqliteFailure(file.db()));
+    const int keyColumn = int(table.columns.indexOf(table.key));
+    std::optional<Result> broken;
+    QByteArray field;
+    const auto row = [&](const char *line, int size) {
+        if (broken)
+            return;
+        const char *end = line + size;
+        if (end > line && end[-1] == '\n')
+            --end;
+        const char *from = line;
+        QString key;
+        for (int column = 0; column < table.columns.size(); ++column) {
+            const char *tab = from;
+            while (tab < end && *tab != '\t')
+                ++tab;
+            if (!unescape(from, tab, field))
+                sqlite().bind_null(insert.get(), column + 1);
+            else if (table.numeric.value(column))
+                sqlite().bind_int64(insert.get(), column + 1, field.toLongLong());
+            else
+                sqlite().bind_text(insert.get(), column + 1, field.constData(), int(field.size()),
+                                   SQLITE_TRANSIENT);
+            if (column == keyColumn)
+                key = table.key + QStringLiteral(" = ") + QString::fromUtf8(field);
+            from = tab < end ? tab + 1 : end;
+        }
+        const int rc = sqlite().step(insert.get());
+        if (rc != SQLITE_DONE) {
+            Result result;
+            result.outcome = (rc & 0xFF) == SQLITE_CONSTRAINT ? Outcome::BrokenRow : Outcome::CannotWrite;
+            result.table = table.name;
+            result.key = key;
+            result.rule = QString::fromUtf8(sqlite().errmsg(file.db()));
+            result.cause = sqliteFailure(file.db());
+            broken = result;
+            return;
+        }
+        sqlite().reset(insert.get());
+        if (++copied % ProgressStep == 0 && progress)
+            progress(copied, total);
+    };
+    const QString order = table.counter.isEmpty() ? table.key : table.counter;
+    const Jet::ServerRefusal refused = server.copyOut(
+        Jet::PostgresDialect::copyTo(server.schema(), table.name, table.columns, order).toUtf8(), row);
+    if (broken)
+        throw Stop{*broken};
+    if (refused.refused()) {
+        Result result;
+        result.outcome = Outcome::Server;
+        result.server.failure = Jet::Failure::Engine;
+        result.server.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
+        throw Stop{result};
+    }
+}
+
 } // namespace
 
-Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword,
-            const Progress &progress)
+Result copyToFile(const QString &connection, const QString &file, const Jet::PasswordSource &askPassword,
+                  const Progress &progress, Jet::ServerAttempt *givenAttempt)
 {
+    if (!ConnectionString::namesServer(connection)) {
+        Result result;
+        result.outcome = Outcome::NotServer;
+        return result;
+    }
+    // Nothing of the file's name is ever replaced, a link that leads
+    // nowhere neither.
+    if (const QFileInfo there(file); there.exists() || there.isSymLink()) {
+        Result result;
+        result.outcome = Outcome::FileExists;
+        return result;
+    }
+    if (const std::optional<Failure> unloaded = Sqlite3::load()) {
+        Result result;
+        result.outcome = Outcome::CannotWrite;
+        result.cause = unloaded;
+        return result;
+    }
+    Jet::ServerAttempt ownAttempt;
+    Jet::ServerAttempt &attempt = givenAttempt ? *givenAttempt : ownAttempt;
+    attempt.setTotalLimit(Jet::ServerAttempt::NoLimit);
+    attempt.setStatementLimit(Jet::ServerAttempt::NoLimit);
+    attempt.setProgressLimit(ProgressLimit);
+    try {
+        const std::unique_ptr<Jet::ServerReading> server =
+            Jet::readFromServer(connection, ScheduleDatabase::tableNames(), askPassword, attempt);
+        QList<Table> tables = scheduleTables();
+        QStringList missing;
+        for (const Table &table : tables)
+            if (!server->tables().contains(table.name))
+                missing << table.name;
+        if (server->schema().isEmpty() || !missing.isEmpty())
+            stop(Outcome::NotSchedule,
+                 Failure::words(
+                     QStringLiteral("database %1 has no table %2 in schema %3")
+                         .arg(server->database(), missing.join(QStringLiteral(", ")), server->schema())));
+        // Made before the mark was written, or marked with this schema.
+        if (!server->mark().isEmpty() && server->mark() != QLatin1String(ScheduleDatabase::ServerMark))
+            stop(Outcome::NotSchedule,
+                 Failure::words(QStringLiteral("its tables are marked \"%1\", not \"%2\"")
+                                    .arg(server->mark(), QLatin1String(ScheduleDatabase::ServerMark))));
+        qint64 total = 0;
+        for (Table &table : tables) {
+            table.rows =
+                server->number(Jet::PostgresDialect::rowCount(server->schema(), table.name).toUtf8());
+            total += table.rows;
+            if (!table.counter.isEmpty())
+                table.highest = server->number(
+                    Jet::PostgresDialect::counterOf(server->schema(), table.name, table.counter).toUtf8());
+        }
+
+        NewFile made(file);
+        qint64 copied = 0;
+        for (const Table &table : tables)
+            copyBack(*server, made, table, copied, total, progress);
+        // The counters go on from the server's, past numbers of rows gone.
+        for (const Table &table : tables) {
+            if (table.counter.isEmpty() || table.highest <= 0)
+                continue;
+            const QString name = literal(table.name);
+            const QString highest = QString::number(table.highest);
+            made.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %2) WHERE name = %1; "
+                                     "INSERT INTO sqlite_sequence(name, seq) SELECT %1, %2 "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = %1)")
+                          .arg(name, highest));
+        }
+        made.publish();
+        if (progress)
+            progress(copied, total);
+        Result result;
+        result.rows = copied;
+        return result;
+    } catch (const Stop &stopped) {
+        return stopped.result;
+    } catch (const Jet::Error &error) {
+        return serverFailed(error, attempt);
+    }
+}
+
+Result copy(const QString &file, const QString &connection, const Jet::PasswordSource &askPassword,
+            const Progress &progress, Jet::ServerAttempt *givenAttempt)
+{
+    Jet::ServerAttempt ownAttempt;
+    Jet::ServerAttempt &attempt = givenAttempt ? *givenAttempt : ownAttempt;
     if (!ConnectionString::namesServer(connection)) {
         Result result;
         result.outcome = Outcome::NotServer;
@@ -367,13 +644,15 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
 
         Copier copier(source, tables, progress);
         // Many rows take their time: the copy is bounded by its connections'
-        // own limits and the lock waits only, not by a create's.
-        Jet::ServerAttempt attempt;
+        // own limits, the lock waits and the progress of each wait, not by
+        // a create's.
         attempt.setTotalLimit(Jet::ServerAttempt::NoLimit);
         attempt.setStatementLimit(Jet::ServerAttempt::NoLimit);
+        attempt.setProgressLimit(ProgressLimit);
         const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
             return Jet::createOnServer(connection, ScheduleDatabase::tableNames(), askPassword,
-                                       std::ref(copier), &attempt);
+                                       std::ref(copier), &attempt,
+                                       QString::fromLatin1(ScheduleDatabase::ServerMark));
         };
         const std::unique_ptr<Jet::Database> db =
             Jet::DBEngine::CreateDatabase(makeTarget, ScheduleDatabase::localeText());
@@ -386,10 +665,7 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
     } catch (const Stop &stopped) {
         return stopped.result;
     } catch (const Jet::Error &error) {
-        Result result;
-        result.outcome = Outcome::Server;
-        result.server = ScheduleDatabase::failed(error);
-        return result;
+        return serverFailed(error, attempt);
     }
 }
 

@@ -73,7 +73,8 @@ std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::P
     const bool server = ConnectionString::namesServer(where);
     const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
         if (server)
-            return Jet::createOnServer(where, tableNames(), askPassword, {}, attempt);
+            return Jet::createOnServer(where, tableNames(), askPassword, {}, attempt,
+                                       QString::fromLatin1(ServerMark));
         return Jet::createSqliteFile(where, ApplicationId);
     };
     return Jet::DBEngine::CreateDatabase(makeTarget, localeText());
@@ -154,8 +155,8 @@ Result create(const QString &where, const Jet::PasswordSource &askPassword, Jet:
 
 Result failed(const Jet::Error &error)
 {
-    return {error.failure(), error.cause(),  error.database(), error.tables(),
-            error.objects(), error.schema(), error.owner(),    error.remains()};
+    return {error.failure(), error.cause(), error.database(), error.tables(), error.objects(),
+            error.schema(),  error.owner(), error.remains(),  error.mark()};
 }
 
 } // namespace ScheduleDatabase

@@ -17,6 +17,12 @@ namespace ScheduleDatabase {
 /// (PRAGMA application_id of the file).
 inline constexpr qint32 ApplicationId = 0x44727653;
 
+/// What a schedule database on a server says it is, as the comment of its
+/// first table: the schema's version, which the file gives by its
+/// application id. A database without it was made before it was written,
+/// with this same schema.
+inline constexpr char ServerMark[] = "Dravolin schedule database, schema 1";
+
 /// One field of a table, as it is created.
 struct SchemaField {
     const char16_t *name;
@@ -68,6 +74,9 @@ struct Result {
     /// A failure on a server after the database was made for this create,
     /// which could not be dropped again: its name. It is there, empty.
     QString remains;
+    /// AlreadyExists on a server: what the tables there say they are (see
+    /// ServerMark), empty when they say nothing.
+    QString mark;
 
     /// The cause in words only; empty for None.
     QString description() const { return cause ? cause->detail() : QString(); }

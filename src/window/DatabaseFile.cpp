@@ -36,6 +36,9 @@ QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<
     if (state == "55P03")
         return frmConfig::tr("データベースは変更していません。ほかのプログラムの処理が終わってから、"
                              "もう一度「作成」をクリックしてください。");
+    if (state == "08T05" || state == "08T06" || state == "25T01" || state == "22T01" || state == "42T01" ||
+        state == "42T02")
+        return frmConfig::tr("データベースは作成していません。");
     if (state == "08T02" || state == "57014")
         return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"
                              "もう一度「作成」をクリックしてください。");
@@ -130,8 +133,9 @@ void frmConfig::CreateScheduleDatabase()
         break;
     case Jet::Failure::AlreadyExists:
         if (!result.tables.isEmpty())
-            MessageBox::show(this, Texts::tablesExist(result.database, result.tables),
-                             MessageBox::Icon::Warning);
+            MessageBox::show(
+                this, Texts::tablesExist(result.database, result.tables) + Texts::tablesMarked(result.mark),
+                MessageBox::Icon::Warning);
         else if (!result.objects.isEmpty())
             MessageBox::show(this, Texts::objectsInTheWay(result.database, result.objects),
                              MessageBox::Icon::Warning);

@@ -1,5 +1,6 @@
 #include "window/Texts.h"
 
+#include "database/ScheduleDatabase.h"
 #include "database/engine/ConnectionString.h"
 #include "database/engine/SqlText.h"
 #include "settings/EnvSettings.h"
@@ -190,6 +191,52 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts",
                                      "サーバーは接続を受け付けましたが、接続文字列の "
                                      "target_session_attrs の条件に合うサーバーがありませんでした。");
+        // Our own codes for what the server would refuse, found before the
+        // first statement (the engine's).
+        if (state == "25T01")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "接続先のサーバーはスタンバイ（読み取り専用）のため、作成できません。\n"
+                                     "複数のホストを指定しているなら、接続文字列に "
+                                     "target_session_attrs=read-write を加えてください。"
+                                     "書き込めるサーバーに接続します。");
+        if (state == "22T01")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "データベースの文字コードが UTF8 ではありません。"
+                                     "予定表のデータベースは UTF8 でなければなりません。\n"
+                                     "CREATE DATABASE 名前 TEMPLATE template0 ENCODING 'UTF8'; で作った"
+                                     "データベースを指定するか、まだないデータベースの名前を指定してください"
+                                     "（UTF8 で作成します）。");
+        if (state == "42T01")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "このユーザーには、データベースのスキーマにテーブルを作成する権限が"
+                                     "ありません（PostgreSQL 15 からは、public に作成できるのは"
+                                     "データベースの所有者だけです）。\n"
+                                     "データベースの所有者に GRANT CREATE ON SCHEMA public TO ユーザー; "
+                                     "を実行してもらうか、ユーザーが所有するスキーマを作り、"
+                                     "search_path の先頭にしてください。");
+        if (state == "42T02")
+            return QT_TRANSLATE_NOOP(
+                "Texts", "ロールの search_path の設定（ALTER ROLE … SET search_path）が、"
+                         "データベースの設定（ALTER DATABASE … SET search_path）より"
+                         "優先されています。\n"
+                         "ALTER ROLE ユーザー IN DATABASE データベース SET search_path = "
+                         "スキーマ; でこのデータベースでのロールの設定を直すか、"
+                         "ALTER ROLE ユーザー RESET search_path; でロールの設定を外してください。");
+        // Our own codes for what a connection pooler in front of the server
+        // cannot do (the engine's): reach a database made just now, take the
+        // connection string's options.
+        if (state == "08T05")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "接続プーラーを通した接続では、新しいデータベースを作成できません"
+                                     "（プーラーは、作ったばかりのデータベースにしばらく接続しません）。\n"
+                                     "データベースをサーバーで先に作成してから「作成」するか、"
+                                     "プーラーを通さずにサーバーへ直接接続してください。");
+        if (state == "08T06")
+            return QT_TRANSLATE_NOOP("Texts",
+                                     "接続先が接続文字列の options を受け付けませんでした。"
+                                     "接続プーラー（pgbouncer など）は options を受け付けません。\n"
+                                     "options を外すか、プーラーを通さずにサーバーへ直接接続してください。"
+                                     "ロールを指定するなら、そのロールで接続してください。");
         if (state.startsWith("08"))
             return QT_TRANSLATE_NOOP("Texts", "サーバーに接続できません。サーバーが動いていないか、"
                                               "ホスト名かポート番号が違います。");
@@ -408,6 +455,17 @@ QString Texts::settingCaption(const QString &key)
         if (row.kind == Layout::Kind::OptionBox && key == QLatin1String(EnvSettings::flagSlots[row.slot].key))
             return Layout::shownCaption(Layout::translatedCaption(row));
     return key;
+}
+
+QString Texts::tablesMarked(const QString &mark)
+{
+    if (mark.isEmpty())
+        return QString();
+    if (mark == QLatin1String(ScheduleDatabase::ServerMark))
+        return tr("\nこのデータベースには、予定表のデータベースがすでにあります。");
+    return tr("\nこれらのテーブルは「%1」と記されていて、このプログラムの予定表のデータベース"
+              "（「%2」）とは版が違います。")
+        .arg(mark, QLatin1String(ScheduleDatabase::ServerMark));
 }
 
 QString Texts::tablesExist(const QString &database, const QStringList &tables)

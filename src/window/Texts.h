@@ -48,6 +48,10 @@ public:
     static QString guardFailure(const SingleInstance::GuardError &error);
     /// On a server: tables of the schedule's names are in the database
     /// already; nothing was changed.
+    /// What the tables a server database holds already say they are, when
+    /// they say it: a schedule database of this program's schema, or of
+    /// another version. Empty when they say nothing.
+    static QString tablesMarked(const QString &mark);
     static QString tablesExist(const QString &database, const QStringList &tables);
     /// On a server: the collation or fold function of the schedule's names
     /// is another user's or defined otherwise; nothing was changed.

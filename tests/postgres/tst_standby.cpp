@@ -5,6 +5,7 @@
 
 #include "database/ScheduleDatabase.h"
 #include "support/PgServer.h"
+#include "window/Texts.h"
 
 #include <QFile>
 #include <QProcess>
@@ -39,6 +40,17 @@ QByteArray standbyFact(const QByteArray &key)
     return QByteArray();
 }
 
+// The superuser's connection to the standby's maintenance database.
+PgServer::Connection standbyConnection()
+{
+    const QByteArray socket = standbyFact("PGSTANDBY_SOCKET");
+    const QByteArray port = standbyFact("PGSTANDBY_PORT");
+    const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char *const values[] = {socket.constData(), port.constData(),
+                                  PgServer::facts().admin.name.constData(), "postgres", nullptr};
+    return PgServer::Connection(PQconnectdbParams(keys, values, 0), &PQfinish);
+}
+
 } // namespace
 
 class StandbyTest : public QObject
@@ -64,6 +76,52 @@ private slots:
             standby("standby-stop");
     }
 
+    // Standby first, and no target_session_attrs: libpq stays on the first
+    // host that answers, where nothing can be made. Said before trying,
+    // with what to add; nothing is made on either server.
+    void standbyFirstWithoutSessionAttributes_data()
+    {
+        QTest::addColumn<bool>("newDatabase");
+        QTest::newRow("an existing database") << false;
+        QTest::newRow("a new database") << true;
+    }
+
+    void standbyFirstWithoutSessionAttributes()
+    {
+        QFETCH(bool, newDatabase);
+        const PgServer::Facts &facts = PgServer::facts();
+        const QByteArray socket = standbyFact("PGSTANDBY_SOCKET");
+        const QByteArray port = standbyFact("PGSTANDBY_PORT");
+        QVERIFY(!port.isEmpty());
+        PgServer::Connection onStandby = standbyConnection();
+        QCOMPARE(PQstatus(onStandby.get()), CONNECTION_OK);
+        // The earlier test may have paused the replay; the existing database
+        // must reach the standby.
+        PgServer::exec(onStandby.get(), "SELECT pg_wal_replay_resume()");
+
+        const PgServer::Database database;
+        QVERIFY2(database.ok(), qPrintable(database.error()));
+        const QByteArray name = newDatabase ? database.name() + "_new" : database.name();
+        if (!newDatabase)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !PgServer::column(onStandby.get(), "SELECT 1 FROM pg_database WHERE datname = $1", {name})
+                     .isEmpty(),
+                30000);
+        const QString connection =
+            QStringLiteral("host=%1,%2 port=%3,%4 user=%5 dbname=%6")
+                .arg(QString::fromLocal8Bit(socket), QString::fromLocal8Bit(facts.socketFolder),
+                     QString::fromLatin1(port), QString::fromLatin1(facts.port),
+                     QString::fromUtf8(facts.admin.name), QString::fromUtf8(name));
+        const ScheduleDatabase::Result created = ScheduleDatabase::create(connection);
+        QCOMPARE(int(created.failure), int(Jet::Failure::Engine));
+        QVERIFY(created.cause);
+        QVERIFY2(created.cause->sqlstate() == "25T01", qPrintable(created.description()));
+        const QString said = Texts::systemFailure(*created.cause);
+        QVERIFY2(said.contains(QStringLiteral("target_session_attrs=read-write")), qPrintable(said));
+        QCOMPARE(PgServer::databaseExists(database.name() + "_new"), false);
+        QCOMPARE(PgServer::scheduleTables(database.name()), QStringList());
+    }
+
     void createdOnThePrimaryWhileTheStandbyLags()
     {
         const PgServer::Facts &facts = PgServer::facts();
@@ -71,10 +129,7 @@ private slots:
         const QByteArray port = standbyFact("PGSTANDBY_PORT");
         QVERIFY(!port.isEmpty());
 
-        const char *const keys[] = {"host", "port", "user", "dbname", nullptr};
-        const char *const values[] = {socket.constData(), port.constData(), facts.admin.name.constData(),
-                                      "postgres", nullptr};
-        PgServer::Connection onStandby(PQconnectdbParams(keys, values, 0), &PQfinish);
+        PgServer::Connection onStandby = standbyConnection();
         QCOMPARE(PQstatus(onStandby.get()), CONNECTION_OK);
         QCOMPARE(PgServer::column(onStandby.get(), "SELECT pg_is_in_recovery()"), QStringList{"t"});
         PgServer::Result paused = PgServer::exec(onStandby.get(), "SELECT pg_wal_replay_pause()");

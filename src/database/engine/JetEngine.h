@@ -117,6 +117,16 @@ public:
     /// The database this create made and left behind, empty, since it could
     /// not be dropped after the failure; empty when nothing was left.
     QString remains() const { return m_remains; }
+    /// AlreadyExists on a server: what the first of the tables there says it
+    /// is (its comment, where a schedule database records its schema's
+    /// version); empty when it says nothing.
+    QString mark() const { return m_mark; }
+    Error withMark(const QString &mark) const
+    {
+        Error marked = *this;
+        marked.m_mark = mark;
+        return marked;
+    }
 
 private:
     Failure m_failure;
@@ -127,6 +137,7 @@ private:
     QString m_schema;
     QString m_owner;
     QString m_remains;
+    QString m_mark;
 };
 
 /// A field of a table definition, or the key field of an index (then only

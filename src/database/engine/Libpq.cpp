@@ -36,7 +36,11 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("PQmakeEmptyPGresult", a.makeEmptyPGresult) &&
            library.resolve("PQgetCancel", a.getCancel) && library.resolve("PQcancel", a.cancel) &&
            library.resolve("PQfreeCancel", a.freeCancel) &&
-           library.resolve("PQsetErrorVerbosity", a.setErrorVerbosity);
+           library.resolve("PQsetErrorVerbosity", a.setErrorVerbosity) &&
+           library.resolve("PQsetnonblocking", a.setnonblocking) && library.resolve("PQflush", a.flush) &&
+           library.resolve("PQbackendPID", a.backendPID) &&
+           library.resolve("PQparameterStatus", a.parameterStatus) &&
+           library.resolve("PQgetCopyData", a.getCopyData);
 }
 
 } // namespace

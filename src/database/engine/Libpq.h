@@ -64,6 +64,12 @@ struct Api {
     decltype(&::PQfreeCancel) freeCancel;
     // A refused connection's SQLSTATE is in its message only when asked for.
     decltype(&::PQsetErrorVerbosity) setErrorVerbosity;
+    // A copy's data sent as the server takes it.
+    decltype(&::PQsetnonblocking) setnonblocking;
+    decltype(&::PQflush) flush;
+    decltype(&::PQbackendPID) backendPID;
+    decltype(&::PQparameterStatus) parameterStatus;
+    decltype(&::PQgetCopyData) getCopyData;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the

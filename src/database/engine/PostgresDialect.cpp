@@ -22,6 +22,15 @@ QString qualified(const QString &schema, const char *name)
     return quoted(schema) + u'.' + quoted(QString::fromLatin1(name));
 }
 
+// A comparison bound to pg_catalog's operator whatever the path holds: the
+// server picks an operator by the operand types among every schema of the
+// path, and another role's operator for an exact pair of types wins over a
+// built-in that needs a cast, even behind pg_catalog.
+QString op(const char *name)
+{
+    return QStringLiteral("OPERATOR(pg_catalog.%1)").arg(QLatin1String(name));
+}
+
 QString collation(const QString &schema)
 {
     return qualified(schema, JapaneseCollation::Name);
@@ -91,19 +100,18 @@ QString columnSql(const QString &schema, const Field &field, bool keyField, bool
         // refuse (timestamp(0) would round it away first); the format's years
         // are 100 to 9999.
         sql += QStringLiteral(" timestamp");
-        checks << QStringLiteral(
-                      "%1 = pg_catalog.date_trunc('second', %1) AND %1 >= timestamp '0100-01-01 00:00:00' "
-                      "AND %1 < timestamp '10000-01-01 00:00:00'")
-                      .arg(name);
+        checks << QStringLiteral("%1 %2 pg_catalog.date_trunc('second', %1) AND %1 %3 timestamp '0100-01-01 "
+                                 "00:00:00' AND %1 %4 timestamp '10000-01-01 00:00:00'")
+                      .arg(name, op("="), op(">="), op("<"));
         break;
     case dbText:
         // Not varchar(n), which cuts blanks past n without a word.
-        sql += QStringLiteral(" text");
-        checks << QStringLiteral("pg_catalog.char_length(%1) <= %2")
-                      .arg(name, QString::number(field.Size > 0 ? field.Size : MaxTextSize));
+        sql += QStringLiteral(" pg_catalog.text");
+        checks << QStringLiteral("pg_catalog.char_length(%1) %2 %3")
+                      .arg(name, op("<="), QString::number(field.Size > 0 ? field.Size : MaxTextSize));
         break;
     case dbMemo:
-        sql += QStringLiteral(" text");
+        sql += QStringLiteral(" pg_catalog.text");
         break;
     default:
         break;
@@ -113,7 +121,7 @@ QString columnSql(const QString &schema, const Field &field, bool keyField, bool
         // Compared byte for byte: the Japanese order finds some non-empty
         // texts (of ignorable characters only) equal to the empty one.
         if (!field.AllowZeroLength)
-            checks << QStringLiteral("(%1 COLLATE pg_catalog.\"C\") <> ''").arg(name);
+            checks << QStringLiteral("(%1 COLLATE pg_catalog.\"C\") %2 ''").arg(name, op("<>"));
     }
     if (keyField)
         sql += QStringLiteral(" NOT NULL");
@@ -168,7 +176,11 @@ QString textArrayLiteral(const QStringList &names)
 
 QString databaseNamed()
 {
-    return QStringLiteral("SELECT 1 FROM pg_catalog.pg_database WHERE datname = $1");
+    // This connection's path is the user's: nothing but the operator's
+    // qualification keeps another role's name = name out.
+    return QStringLiteral("SELECT EXISTS (SELECT FROM pg_catalog.pg_database WHERE datname %1 "
+                          "$1::pg_catalog.name), pg_catalog.pg_backend_pid(), pg_catalog.pg_is_in_recovery()")
+        .arg(op("="));
 }
 
 QByteArray createDatabase(const QByteArray &quotedName)
@@ -180,54 +192,97 @@ QByteArray createDatabase(const QByteArray &quotedName)
 
 QByteArray dropDatabase(const QByteArray &quotedName)
 {
-    return "DROP DATABASE " + quotedName;
+    // FORCE: a session of ours the server has not yet seen end (its client
+    // gone silent behind a proxy, say) would keep the database otherwise.
+    return "DROP DATABASE " + quotedName + " WITH (FORCE)";
 }
 
-QString survey(const QStringList &tables)
+// What the server would refuse the schema for, looked at before it is
+// tried: whether it is a standby, whether the user
+// may create in the schema, and whether a search_path setting of the role's
+// stands in for the database's own.
+QString refusals()
+{
+    const QString eq = op("=");
+    const QString setsPath =
+        QStringLiteral("EXISTS (SELECT FROM pg_catalog.unnest(r.setconfig) AS c(setting) "
+                       "WHERE pg_catalog.starts_with(c.setting, 'search_path='))");
+    return QStringLiteral("pg_catalog.pg_is_in_recovery(), "
+                          "pg_catalog.has_schema_privilege(s.oid, 'CREATE'), "
+                          "EXISTS (SELECT FROM pg_catalog.pg_db_role_setting r WHERE r.setdatabase %1 d.oid "
+                          "AND r.setrole %1 '0'::pg_catalog.oid AND %2) "
+                          "AND EXISTS (SELECT FROM pg_catalog.pg_db_role_setting r WHERE r.setrole %1 u.oid "
+                          "AND r.setdatabase %1 ANY (ARRAY['0'::pg_catalog.oid, d.oid]) AND %2)")
+        .arg(eq, setsPath);
+}
+
+// The comment of the table of that name in the target schema, or NULL.
+QString markOf(const QString &table)
+{
+    return QStringLiteral("(SELECT pg_catalog.obj_description(c.oid, 'pg_class') FROM pg_catalog.pg_class c "
+                          "WHERE c.relnamespace %1 s.oid AND c.relname %1 %2::pg_catalog.name)")
+        .arg(op("="), literal(table));
+}
+
+QString survey(const QStringList &tables, const QString &bounds)
 {
     // The current schema is read before the path is pinned, in a statement
     // of its own; afterwards it is the second entry of the pinned path.
-    // Everything called before the pin is qualified and no operator is used.
+    // Everything is qualified, the operators too: the second entry of the
+    // pinned path is the user's schema, where others may create.
+    const QString eq = op("=");
     const QString state =
         QStringLiteral("CASE WHEN NOT EXISTS (SELECT FROM %1) THEN 'absent' "
                        "WHEN EXISTS (SELECT FROM %1 AND %2) THEN 'ours' ELSE 'foreign' END");
     const QString collations =
-        QStringLiteral("pg_collation o WHERE o.collnamespace = s.oid AND o.collname = %1")
-            .arg(literal(QString::fromLatin1(JapaneseCollation::Name)));
+        QStringLiteral("pg_catalog.pg_collation o WHERE o.collnamespace %1 s.oid AND o.collname %1 "
+                       "%2::pg_catalog.name")
+            .arg(eq, literal(QString::fromLatin1(JapaneseCollation::Name)));
     const QString sameCollation =
-        QStringLiteral("o.collowner = u.oid AND o.collprovider = 'i' AND NOT o.collisdeterministic "
-                       "AND o.colliculocale = %1")
-            .arg(literal(QString::fromLatin1(CollationLocale)));
-    const QString functions = QStringLiteral("pg_proc p WHERE p.pronamespace = s.oid AND p.proname = %1 "
-                                             "AND p.proargtypes = '25'::oidvector")
-                                  .arg(literal(QString::fromLatin1(FoldFunction)));
+        QStringLiteral("o.collowner %1 u.oid AND o.collprovider %1 'i'::pg_catalog.\"char\" "
+                       "AND NOT o.collisdeterministic AND o.colliculocale %1 %2::pg_catalog.text")
+            .arg(eq, literal(QString::fromLatin1(CollationLocale)));
+    const QString functions =
+        QStringLiteral(
+            "pg_catalog.pg_proc p WHERE p.pronamespace %1 s.oid AND p.proname %1 %2::pg_catalog.name "
+            "AND p.proargtypes %1 '25'::pg_catalog.oidvector")
+            .arg(eq, literal(QString::fromLatin1(FoldFunction)));
+    // pg_catalog.text is type 25, named by its number: a type's name in a
+    // text would be looked up along the path.
     const QString sameFunction =
         QStringLiteral(
-            "p.proowner = u.oid AND p.prolang = (SELECT l.oid FROM pg_language l WHERE l.lanname = 'sql') "
-            "AND p.prorettype = 'text'::regtype AND p.provolatile = 'i' AND p.proisstrict "
-            "AND p.proparallel = 's' AND p.prokind = 'f' AND p.proconfig IS NULL "
-            "AND pg_get_function_sqlbody(p.oid) = %1")
-            .arg(literal(foldBodyAsStored()));
+            "p.proowner %1 u.oid AND p.prolang %1 (SELECT l.oid FROM pg_catalog.pg_language l "
+            "WHERE l.lanname %1 'sql'::pg_catalog.name) "
+            "AND p.prorettype %1 '25'::pg_catalog.oid AND p.provolatile %1 'i'::pg_catalog.\"char\" "
+            "AND p.proisstrict AND p.proparallel %1 's'::pg_catalog.\"char\" "
+            "AND p.prokind %1 'f'::pg_catalog.\"char\" AND p.proconfig IS NULL "
+            "AND pg_catalog.pg_get_function_sqlbody(p.oid) %1 %2::pg_catalog.text")
+            .arg(eq, literal(foldBodyAsStored()));
     // The schema is ours when the connecting role itself owns it, not a
     // role it is a member of, whose other members could drop the tables.
     // public is also ours when it has the owner every database gives it
     // (pg_database_owner, that is whoever owns the database and could drop
     // it whole) or a superuser's, as on a server upgraded from before 15:
     // neither gains a power over the tables it does not have anyway.
-    const QString ours = QStringLiteral(
-        "s.nspowner = u.oid OR (s.nspname = 'public' AND (o.rolname = 'pg_database_owner' OR o.rolsuper))");
-    return QStringLiteral(
-               "BEGIN;\n"
+    const QString ours = QStringLiteral("s.nspowner %1 u.oid OR (s.nspname %1 'public'::pg_catalog.name AND "
+                                        "(o.rolname %1 'pg_database_owner'::pg_catalog.name OR o.rolsuper))")
+                             .arg(eq);
+    return QStringLiteral("BEGIN;\n") + (bounds.isEmpty() ? QString() : bounds + QStringLiteral(";\n")) +
+           QStringLiteral(
                "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
                "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
-               "SELECT s.nspname, ARRAY(SELECT c.relname::text FROM pg_class c WHERE c.relnamespace = s.oid "
-               "AND c.relname = ANY (%1)), %2, %3, o.rolname, %4 "
+               "SELECT s.nspname, ARRAY(SELECT c.relname::pg_catalog.text FROM pg_catalog.pg_class c "
+               "WHERE c.relnamespace %5 s.oid AND c.relname::pg_catalog.text %5 ANY (%1)), %2, %3, "
+               "o.rolname, %4 "
                "FROM (SELECT 1) AS one "
-               "LEFT JOIN pg_namespace s ON s.nspname = (pg_catalog.current_schemas(false))[2] "
-               "LEFT JOIN pg_roles u ON u.rolname = CURRENT_USER "
-               "LEFT JOIN pg_roles o ON o.oid = s.nspowner")
-        .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
-             state.arg(functions, sameFunction), ours);
+               "LEFT JOIN pg_catalog.pg_namespace s ON s.nspname %5 (pg_catalog.current_schemas(false))[2] "
+               "LEFT JOIN pg_catalog.pg_roles u ON u.rolname %5 CURRENT_USER "
+               "LEFT JOIN pg_catalog.pg_roles o ON o.oid %5 s.nspowner "
+               "LEFT JOIN pg_catalog.pg_database d ON d.datname %5 pg_catalog.current_database()")
+               .arg(textArrayLiteral(tables), state.arg(collations, sameCollation),
+                    state.arg(functions, sameFunction),
+                    ours + QStringLiteral(", ") + refusals() + QStringLiteral(", ") + markOf(tables.value(0)),
+                    eq);
 }
 
 Found found(const QString &state)
@@ -305,6 +360,52 @@ QString setCounter(const QString &schema, const QString &table, const QString &c
     // be quoted, its second as the column's name as it stands.
     return QStringLiteral("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence(%1, %2), %3)")
         .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), QString::number(highest));
+}
+
+QString readingSurvey(const QStringList &tables, const QString &bounds)
+{
+    const QString eq = op("=");
+    // ISO dates, as the file keeps them.
+    return QStringLiteral(
+               "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;\n%1;\nSET LOCAL DateStyle = 'ISO, YMD';\n"
+               "SELECT pg_catalog.set_config('search_path', pg_catalog.concat_ws(', ', 'pg_catalog', "
+               "pg_catalog.quote_ident(pg_catalog.current_schema())), true);\n"
+               "SELECT s.nspname, ARRAY(SELECT c.relname::pg_catalog.text FROM pg_catalog.pg_class c "
+               "WHERE c.relnamespace %2 s.oid AND c.relname::pg_catalog.text %2 ANY (%3)), %4 "
+               "FROM (SELECT 1) AS one "
+               "LEFT JOIN pg_catalog.pg_namespace s ON s.nspname %2 (pg_catalog.current_schemas(false))[2]")
+        .arg(bounds, eq, textArrayLiteral(tables), markOf(tables.value(0)));
+}
+
+QString rowCount(const QString &schema, const QString &table)
+{
+    return QStringLiteral("SELECT pg_catalog.count(*) FROM %1.%2").arg(quoted(schema), quoted(table));
+}
+
+QString counterOf(const QString &schema, const QString &table, const QString &column)
+{
+    // The sequence's last number (NULL before its first), or the highest
+    // number there when the sequence cannot be read.
+    return QStringLiteral("SELECT GREATEST(coalesce(pg_catalog.pg_sequence_last_value("
+                          "pg_catalog.pg_get_serial_sequence(%1, %2)::pg_catalog.regclass), 0), "
+                          "coalesce((SELECT pg_catalog.max(%3) FROM %4.%5), 0))")
+        .arg(literal(quoted(schema) + u'.' + quoted(table)), literal(column), quoted(column), quoted(schema),
+             quoted(table));
+}
+
+QString copyTo(const QString &schema, const QString &table, const QStringList &columns,
+               const QString &orderBy)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << quoted(column);
+    return QStringLiteral("COPY (SELECT %1 FROM %2.%3 ORDER BY %4) TO STDOUT")
+        .arg(names.join(u','), quoted(schema), quoted(table), quoted(orderBy));
+}
+
+QString comment(const QString &schema, const QString &table, const QString &text)
+{
+    return QStringLiteral("COMMENT ON TABLE %1.%2 IS %3").arg(quoted(schema), quoted(table), literal(text));
 }
 
 QString commit()

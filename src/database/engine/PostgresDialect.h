@@ -27,7 +27,10 @@ inline constexpr char FoldFunction[] = "japanese_fold";
 /// The database every server has, where a missing one is created from.
 inline constexpr char MaintenanceDatabase[] = "postgres";
 
-/// A row when the server has a database named $1.
+/// One row: whether the server has a database named $1 ('t' or 'f'), and
+/// the process id of the server's session, by which a connection pooler in
+/// between shows (it gives the client a process id of its own), and whether
+/// the server is a standby.
 QString databaseNamed();
 
 /// A new database for the schema, made outside any transaction; `name` is
@@ -53,8 +56,13 @@ enum class Found {
 /// of the tables among `tables` that are there, the collation's and the
 /// function's Found as 'absent', 'ours' or 'foreign', the schema's owner, and
 /// whether the schema is ours to create in ('t' or 'f'): owned by the
-/// connecting role itself, or public with the owner a database gives it.
-QString survey(const QStringList &tables);
+/// connecting role itself, or public with the owner a database gives it;
+/// then whether the server is a standby, whether the user may create in the
+/// schema, and whether the database's
+/// search_path setting is overridden by one of the role's; last, the comment
+/// of the first of `tables` (NULL when it is not there or has none).
+/// `bounds` (statements that end in no semicolon) go right after the BEGIN.
+QString survey(const QStringList &tables, const QString &bounds = QString());
 
 /// Reads survey()'s state column.
 Found found(const QString &state);
@@ -81,6 +89,27 @@ QString copyFrom(const QString &schema, const QString &table, const QStringList 
 /// Moves the identity column's counter so that the next row gets
 /// `highest` + 1.
 QString setCounter(const QString &schema, const QString &table, const QString &column, qint64 highest);
+
+/// Gives the table in `schema` its comment.
+QString comment(const QString &schema, const QString &table, const QString &text);
+
+/// One round trip that opens a read-only transaction at one snapshot for
+/// reading a schema's tables, sets `bounds` for it, pins its search path as
+/// survey() does, then gives one row: the target schema (NULL when the path
+/// names none that exists), the text array of the tables among `tables`
+/// that are there, and the comment of the first of them.
+QString readingSurvey(const QStringList &tables, const QString &bounds);
+
+/// The number of rows of the table in `schema`.
+QString rowCount(const QString &schema, const QString &table);
+
+/// The highest number the identity column's counter gave, 0 for none.
+QString counterOf(const QString &schema, const QString &table, const QString &column);
+
+/// COPY of the named columns of the table in `schema` to the client, in
+/// COPY's text format, in the order of `orderBy`.
+QString copyTo(const QString &schema, const QString &table, const QStringList &columns,
+               const QString &orderBy);
 
 /// Ends the schema's transaction.
 QString commit();

@@ -239,9 +239,14 @@ Connection connect(const Where &where, const Secret &password, ServerAttempt &at
                    const char *database = nullptr, const Landing *at = nullptr,
                    PostgresWaits::Seen *seen = nullptr)
 {
-    std::vector<const char *> keys{"connect_timeout", "fallback_application_name", "dbname",
-                                   "client_encoding"};
-    std::vector<const char *> values{"10", "dravolin-config", where.text.constData(), "UTF8"};
+    // A server that vanishes mid-way (a cable pulled, a proxy gone silent)
+    // shows within half a minute: probes on an idle connection, and a limit
+    // on data the server does not acknowledge.
+    std::vector<const char *> keys{"connect_timeout",           "keepalives",       "keepalives_idle",
+                                   "keepalives_interval",       "keepalives_count", "tcp_user_timeout",
+                                   "fallback_application_name", "dbname",           "client_encoding"};
+    std::vector<const char *> values{
+        "10", "1", "10", "5", "3", "30000", "dravolin-config", where.text.constData(), "UTF8"};
     // Back to one server, by its own host, port and address alone.
     if (!at)
         where.addRoute(keys, values);
@@ -332,6 +337,49 @@ bool certificateUnverified(PGconn *db, const Where &connection, const Secret &pa
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
+// Our own code for a server that is a standby, where nothing can be made:
+// the first host of a list, say, without target_session_attrs=read-write.
+constexpr char OnStandby[] = "25T01";
+
+// Our own codes for what a connection pooler in between cannot do: reach a
+// database made now, and pass on the options of the string.
+constexpr char PoolerCannotReachNew[] = "08T05";
+constexpr char OptionsRefusedByPooler[] = "08T06";
+
+QString standbyWords()
+{
+    return QStringLiteral("the server is a standby, which takes no changes");
+}
+
+// Whether the connection was refused for its options alone: asked again
+// with every setting it had but those, the server answers. A connection
+// pooler refuses options outright (pgbouncer: "unsupported startup
+// parameter"), and so does a server for options it does not take.
+bool optionsRefused(PGconn *db, const Secret &password)
+{
+    if (Libpq::setting(db, "options").isEmpty())
+        return false;
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    PQconninfoOption *options = pq().conninfo(db);
+    for (PQconninfoOption *option = options; option && option->keyword; ++option) {
+        if (option->val && *option->val && qstrcmp(option->keyword, "options") != 0) {
+            keys.push_back(option->keyword);
+            values.push_back(option->val);
+        }
+    }
+    if (password.has()) {
+        keys.push_back("password");
+        values.push_back(password.data());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing answer = pq().pingParams(keys.data(), values.data(), 0);
+    if (options)
+        pq().conninfoFree(options);
+    return answer == PQPING_OK;
+}
+
 // A refused connection's SQLSTATE is in libpq's message only, and only when
 // asked for: the maintenance connection, refused as the user's was, asks
 // (seen.refusal). Where no server gave one, what libpq tells parts the
@@ -343,12 +391,17 @@ bool certificateUnverified(PGconn *db, const Where &connection, const Secret &pa
 // not pass the check, 08T01; servers that let the user in but of which none
 // is what target_session_attrs asks for, 08T03; a server that answered and
 // then broke off, or refused in a way libpq could not read, 08T04 (the
-// cause is not known here, and the words are all there is).
+// cause is not known here, and the words are all there is); options a
+// pooler would not pass on, 08T06.
 QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &connection,
                      const Secret &password, const QString &targetSessionAttrs)
 {
     if (pq().connectionUsedPassword(db))
         return "28P01";
+    // A pooler refuses options as a matter of its protocol (08P01, or no
+    // code at all): asked again without them, the server answers.
+    if ((seen.refusal.isEmpty() || seen.refusal == "08P01") && optionsRefused(db, password))
+        return OptionsRefusedByPooler;
     if (!seen.refusal.isEmpty())
         return seen.refusal;
     switch (ping(connection, password)) {
@@ -412,9 +465,10 @@ class ServerTarget final : public Target, private ServerSession
 public:
     // Without an attempt of the caller's, the create has one of its own,
     // with the usual bounds.
-    ServerTarget(BeforeCommit beforeCommit, ServerAttempt *attempt)
+    ServerTarget(BeforeCommit beforeCommit, ServerAttempt *attempt, QString mark)
         : m_ownAttempt(attempt ? nullptr : std::make_unique<ServerAttempt>()),
-          m_attempt(attempt ? *attempt : *m_ownAttempt), m_beforeCommit(std::move(beforeCommit))
+          m_attempt(attempt ? *attempt : *m_ownAttempt), m_beforeCommit(std::move(beforeCommit)),
+          m_mark(std::move(mark))
     {
     }
     ~ServerTarget() override { discard(); }
@@ -486,22 +540,57 @@ public:
     {
         m_db = std::move(db);
         m_tables = tables;
-        Result surveyed = Jet::exec(m_db.get(), m_attempt,
-                                    PostgresWaits::sessionBounds(m_attempt) + ";\n" +
-                                        PostgresDialect::survey(tables).toUtf8());
+        // The server tells its encoding as the connection starts: a database
+        // in another cannot hold every text of the schedule (nor the survey's).
+        const QString encoding = text(pq().parameterStatus(m_db.get(), "server_encoding"));
+        if (encoding != u"UTF8")
+            throw Error(Failure::Engine,
+                        ::Failure::server("22T01", QStringLiteral("database %1 is encoded in %2, not UTF8")
+                                                       .arg(text(pq().db(m_db.get())), encoding)));
+        Result surveyed = Jet::exec(
+            m_db.get(), m_attempt,
+            PostgresDialect::survey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(m_attempt)))
+                .toUtf8());
         if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
             throw Error(Failure::Engine, failureOf(surveyed.get()));
         const QString database = text(pq().db(m_db.get()));
-        if (pq().getisnull(surveyed.get(), 0, 0))
+        const auto column = [&](int i) { return text(pq().getvalue(surveyed.get(), 0, i)); };
+        if (column(6) == u"t")
+            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
+        // The database's path, which the role's own setting overrides: the
+        // schema the user meant is not the one looked at.
+        const bool pathOverridden = column(8) == u"t";
+        const auto overridden = [&] {
+            return Error(
+                Failure::Engine,
+                ::Failure::server("42T02", QStringLiteral("the search_path setting of role %1 overrides "
+                                                          "that of database %2")
+                                               .arg(text(pq().user(m_db.get())), database)));
+        };
+        if (pq().getisnull(surveyed.get(), 0, 0)) {
+            if (pathOverridden)
+                throw overridden();
             throw Error(Failure::Engine,
                         QStringLiteral("no schema has been selected to create in: the search path of "
                                        "database %1 names no schema that exists and that the user may use")
                             .arg(database));
-        m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        }
+        m_schema = column(0);
         // A schema another role owns is refused whatever is in it: that role
         // could drop the tables, or put its own in their place.
         if (text(pq().getvalue(surveyed.get(), 0, 5)) != u"t")
             throw Error::foreignSchema(database, m_schema, text(pq().getvalue(surveyed.get(), 0, 4)));
+        // PostgreSQL 15's public, in a database of another role's: said
+        // before the first statement is refused for it.
+        if (column(7) != u"t") {
+            if (pathOverridden)
+                throw overridden();
+            throw Error(
+                Failure::Engine,
+                ::Failure::server("42T01", QStringLiteral("user %1 may not create in schema %2 of "
+                                                          "database %3")
+                                               .arg(text(pq().user(m_db.get())), m_schema, database)));
+        }
         const QStringList there = textArray(text(pq().getvalue(surveyed.get(), 0, 1)));
         const PostgresDialect::Found collation =
             PostgresDialect::found(text(pq().getvalue(surveyed.get(), 0, 2)));
@@ -521,13 +610,19 @@ public:
         if (function == PostgresDialect::Found::Foreign)
             inTheWay << PostgresDialect::functionObject(m_schema);
         if (!existing.isEmpty() || !inTheWay.isEmpty())
-            throw Error(database, existing, inTheWay);
+            throw Error(database, existing, inTheWay).withMark(column(9));
         m_statements = PostgresDialect::prepareSchema(m_schema, collation, function);
+        m_marked = false;
     }
 
     void createTable(const CheckedTable &table) override
     {
         m_statements << PostgresDialect::createTable(m_schema, table);
+        // With the first table, in the same round trip as the schema.
+        if (!m_mark.isEmpty() && !m_marked && table.table->Name == m_tables.value(0)) {
+            m_statements << PostgresDialect::comment(m_schema, m_tables.value(0), m_mark);
+            m_marked = true;
+        }
     }
 
     void close() override
@@ -576,22 +671,8 @@ public:
         Result started = Jet::exec(m_db.get(), m_attempt, sql);
         if (pq().resultStatus(started.get()) != PGRES_COPY_IN)
             return refusal(started.get(), m_db.get());
-        QByteArray chunk;
-        bool sent = true;
-        while (sent && next(chunk)) {
-            sent = pq().putCopyData(m_db.get(), chunk.constData(), int(chunk.size())) == 1;
-            chunk.clear();
-        }
-        // A connection that failed while sending: libpq's reason follows
-        // from the end of the copy.
-        pq().putCopyEnd(m_db.get(), sent ? nullptr : "the client stopped");
-        ServerRefusal outcome;
-        while (PGresult *raw = pq().getResult(m_db.get())) {
-            Result result(raw);
-            if (!outcome.refused())
-                outcome = refusal(result.get(), m_db.get());
-        }
-        return outcome;
+        Result outcome(PostgresWaits::copyIn(m_db.get(), next, m_attempt));
+        return refusal(outcome.get(), m_db.get());
     }
 
     /// Where the database was made, when it was made here.
@@ -687,21 +768,73 @@ private:
     QStringList m_statements; // the schema's, sent at close()
     QStringList m_tables;     // the schema's tables, by name
     BeforeCommit m_beforeCommit;
+    QString m_mark; // the first table's comment, made with the schema
+    bool m_marked = false;
 };
 
-} // namespace
+// The reading: one read-only transaction on the one connection.
+class Reading : public ServerReading
+{
+public:
+    Reading(Connection db, const QStringList &tables, ServerAttempt &attempt)
+        : m_db(std::move(db)), m_attempt(attempt)
+    {
+        Result surveyed = Jet::exec(
+            m_db.get(), m_attempt,
+            PostgresDialect::readingSurvey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(attempt)))
+                .toUtf8());
+        if (pq().resultStatus(surveyed.get()) != PGRES_TUPLES_OK || pq().ntuples(surveyed.get()) != 1)
+            throw Error(Failure::Engine, failureOf(surveyed.get()));
+        m_schema = text(pq().getvalue(surveyed.get(), 0, 0));
+        const QString there = text(pq().getvalue(surveyed.get(), 0, 1));
+        const QStringList found =
+            there.size() > 2 ? there.mid(1, there.size() - 2).split(u',') : QStringList();
+        for (const QString &table : tables)
+            if (found.contains(table))
+                m_tables << table;
+        m_mark = text(pq().getvalue(surveyed.get(), 0, 2));
+    }
 
-std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
-                                       const PasswordSource &askPassword, const BeforeCommit &beforeCommit,
-                                       ServerAttempt *givenAttempt)
+    QString database() const override { return text(pq().db(m_db.get())); }
+    QString schema() const override { return m_schema; }
+    QStringList tables() const override { return m_tables; }
+    QString mark() const override { return m_mark; }
+
+    qint64 number(const QByteArray &sql) override
+    {
+        Result result = Jet::exec(m_db.get(), m_attempt, sql);
+        if (pq().resultStatus(result.get()) != PGRES_TUPLES_OK || pq().ntuples(result.get()) != 1)
+            throw Error(Failure::Engine, failureOf(result.get()));
+        return QByteArray(pq().getvalue(result.get(), 0, 0)).toLongLong();
+    }
+
+    ServerRefusal copyOut(const QByteArray &sql, const std::function<void(const char *, int)> &row) override
+    {
+        Result started = Jet::exec(m_db.get(), m_attempt, sql);
+        if (pq().resultStatus(started.get()) != PGRES_COPY_OUT)
+            return refusal(started.get(), m_db.get());
+        Result outcome(PostgresWaits::copyOut(m_db.get(), row, m_attempt));
+        return refusal(outcome.get(), m_db.get());
+    }
+
+private:
+    Connection m_db;
+    ServerAttempt &m_attempt;
+    QString m_schema;
+    QStringList m_tables;
+    QString m_mark;
+};
+
+// What is refused before the server is contacted: libpq missing, a string
+// libpq cannot read, a password in it, no database named, a setting too
+// long for the server's first message, a name the server would cut. The
+// string as libpq will read it.
+ConnectionString::Reading refuseBeforeContact(const QString &connection)
 {
     if (const std::optional<::Failure> unloaded = Libpq::load())
         throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
                                          .arg(QLatin1String(Libpq::Soname), unloaded->detail()));
-    if (!HalfWidthKana::fold().ok)
-        throw Error(Failure::Engine,
-                    QStringLiteral("ICU has no compatibility forms for half-width katakana"));
-    const ConnectionString::Reading reading = ConnectionString::read(connection);
+    ConnectionString::Reading reading = ConnectionString::read(connection);
     if (reading.failure)
         throw Error(Failure::CannotConnect, *reading.failure);
     if (reading.password)
@@ -712,15 +845,26 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         throw Error(Failure::TooLongForServer, reading.tooLong);
     if (!reading.longNameKeyword.isEmpty())
         throw Error::nameTooLong(reading.longNameKeyword, reading.longName);
+    return reading;
+}
 
-    auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt);
-    ServerAttempt &attempt = target->attempt();
+// The attempt's time starts, and the host names of the string are looked up
+// within it: the string with the addresses found.
+Where reachFor(const QString &connection, const ConnectionString::Reading &reading, ServerAttempt &attempt)
+{
     attempt.start();
     attempt.enter(ServerAttempt::Stage::Connecting);
-    const Where text = route(connection, reading, attempt);
-    Secret password;
-    PostgresWaits::Seen first;
-    Connection db = connect(text, password, attempt, nullptr, nullptr, &first);
+    return route(connection, reading, attempt);
+}
+
+// The connection as the user's string makes it, with the password asked
+// for once when the server wants one that libpq finds nowhere; connected or
+// refused (PQstatus tells). The attempt's time starts again once the box is
+// answered: the time it was open is the user's.
+Connection logIn(const Where &text, Secret &password, const PasswordSource &askPassword,
+                 ServerAttempt &attempt, PostgresWaits::Seen *first = nullptr)
+{
+    Connection db = connect(text, password, attempt, nullptr, nullptr, first);
     if (!connected(db) && pq().connectionNeedsPassword(db.get())) {
         const Login login{QString::fromUtf8(pq().user(db.get())), QString::fromUtf8(pq().host(db.get())),
                           QString::fromUtf8(pq().db(db.get())), ignoredPasswordFile(db.get())};
@@ -728,10 +872,41 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
         if (!typed)
             throw Error(Failure::Cancelled, failureOf(db.get()));
         password.keep(std::move(*typed));
-        // The time the box was open is the user's, not the server's.
         attempt.start();
-        db = connect(text, password, attempt, nullptr, nullptr, &first);
+        db = connect(text, password, attempt, nullptr, nullptr, first);
     }
+    return db;
+}
+
+} // namespace
+
+std::unique_ptr<ServerReading> readFromServer(const QString &connection, const QStringList &tables,
+                                              const PasswordSource &askPassword, ServerAttempt &attempt)
+{
+    const ConnectionString::Reading reading = refuseBeforeContact(connection);
+    const Where text = reachFor(connection, reading, attempt);
+    Secret password;
+    Connection db = logIn(text, password, askPassword, attempt);
+    if (!connected(db))
+        throw Error(Failure::CannotConnect, failureOf(db.get()));
+    return std::make_unique<Reading>(std::move(db), tables, attempt);
+}
+
+std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
+                                       const PasswordSource &askPassword, const BeforeCommit &beforeCommit,
+                                       ServerAttempt *givenAttempt, const QString &mark)
+{
+    const ConnectionString::Reading reading = refuseBeforeContact(connection);
+    if (!HalfWidthKana::fold().ok)
+        throw Error(Failure::Engine,
+                    QStringLiteral("ICU has no compatibility forms for half-width katakana"));
+
+    auto target = std::make_unique<ServerTarget>(beforeCommit, givenAttempt, mark);
+    ServerAttempt &attempt = target->attempt();
+    const Where text = reachFor(connection, reading, attempt);
+    Secret password;
+    PostgresWaits::Seen first;
+    Connection db = logIn(text, password, askPassword, attempt, &first);
 
     if (!connected(db)) {
         // Perhaps the database is missing: the server's maintenance database
@@ -763,8 +938,21 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
             throw Error(Failure::CannotConnect, reason);
         Result known =
             exec(maintenance.get(), attempt, PostgresDialect::databaseNamed().toUtf8(), {name.constData()});
-        if (!succeeded(known) || pq().ntuples(known.get()) != 0)
+        if (!succeeded(known) || pq().ntuples(known.get()) != 1 ||
+            qstrcmp(pq().getvalue(known.get(), 0, 0), "f") != 0)
             throw Error(Failure::CannotConnect, reason);
+        if (qstrcmp(pq().getvalue(known.get(), 0, 2), "t") == 0)
+            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
+        // A pooler in between cannot reach a database made now: it stays on
+        // the refusal of the first try for a while (pgbouncer's
+        // server_login_retry), and the create would wait for it in vain.
+        if (QByteArray(pq().getvalue(known.get(), 0, 1)).toInt() != pq().backendPID(maintenance.get()))
+            throw Error(Failure::CannotConnect,
+                        ::Failure::server(PoolerCannotReachNew,
+                                          QStringLiteral("database %1 does not exist, and a connection "
+                                                         "pooler between us and the server cannot reach "
+                                                         "a database made now")
+                                              .arg(QString::fromUtf8(name))));
         attempt.enter(ServerAttempt::Stage::MakingTables);
         target->createDatabase(std::move(maintenance), name);
         // Cancelled or out of time on the way in, as well as turned away:

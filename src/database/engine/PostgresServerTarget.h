@@ -73,6 +73,9 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// among them). A database made here that cannot be dropped after a
 /// failure is named in Error::remains().
 ///
+/// With a mark, the first of `tables` gets it as its comment, made with
+/// the schema: what the database is, for whoever finds it later.
+///
 /// With beforeCommit, the schema is sent first and beforeCommit runs in its
 /// transaction before the COMMIT.
 ///
@@ -82,9 +85,39 @@ using BeforeCommit = std::function<void(ServerSession &)>;
 /// Engine, SQLSTATE 08T02), and the target's connections carry the bounds
 /// to the server (statements, lock waits as 55P03, idle transactions). The
 /// attempt, when given, must outlive the target.
+/// A schema's tables on a server, open for reading in one read-only
+/// transaction at one snapshot: what it reads is the database at one
+/// moment, whatever others write meanwhile.
+class ServerReading
+{
+public:
+    virtual ~ServerReading() = default;
+    /// The database's name and the schema the search path names first
+    /// (empty when it names none that exists).
+    virtual QString database() const = 0;
+    virtual QString schema() const = 0;
+    /// Of the tables asked for, those the schema holds, in their order.
+    virtual QStringList tables() const = 0;
+    /// The comment of the first table asked for; empty when it has none.
+    virtual QString mark() const = 0;
+    /// The first field of a query's one row, as a number.
+    virtual qint64 number(const QByteArray &sql) = 0;
+    /// Runs a COPY … TO STDOUT, giving `row` each line as COPY's text
+    /// format has it (its line break included); the refusal, if any.
+    virtual ServerRefusal copyOut(const QByteArray &sql,
+                                  const std::function<void(const char *, int)> &row) = 0;
+};
+
+/// Opens the database the connection string names for reading, as
+/// createOnServer() connects (the same refusals before contacting the
+/// server, the same password question and bounds) but for a missing
+/// database, which is not made. Throws Error as createOnServer() does.
+std::unique_ptr<ServerReading> readFromServer(const QString &connection, const QStringList &tables,
+                                              const PasswordSource &askPassword, ServerAttempt &attempt);
+
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword,
                                        const BeforeCommit &beforeCommit = {},
-                                       ServerAttempt *attempt = nullptr);
+                                       ServerAttempt *attempt = nullptr, const QString &mark = {});
 
 } // namespace Jet

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -214,14 +215,48 @@ bool send(PGconn *db, const QByteArray &sql, const std::vector<const char *> &pa
                                 nullptr, nullptr, 0) == 1;
 }
 
+// The bound on one wait for an answer: the statement's, or else the
+// progress limit's.
+std::chrono::milliseconds answerLimit(const ServerAttempt &attempt)
+{
+    if (attempt.statementLimit() >= std::chrono::milliseconds::zero())
+        return attempt.statementLimit() + AnswerMargin;
+    return attempt.progressLimit();
+}
+
+QDeadlineTimer boundOf(std::chrono::milliseconds limit)
+{
+    return limit < std::chrono::milliseconds::zero() ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                     : QDeadlineTimer(limit);
+}
+
+// A wait that did not end by the server: the server is asked to stop, and
+// the wait's end is told as an error.
+[[noreturn]] void stopped(PGconn *db, ServerAttempt &attempt, ServerAttempt::Waited waited,
+                          std::chrono::milliseconds limit, const char *what)
+{
+    requestCancel(db);
+    if (waited == ServerAttempt::Waited::Cancelled)
+        throw Error(Failure::Cancelled);
+    if (attempt.deadline().hasExpired())
+        throw totalTimeUp(attempt, Failure::Engine);
+    throw Error(
+        Failure::Engine,
+        ::Failure::server(NoAnswerInTime,
+                          QStringLiteral("%1 within %2 seconds").arg(QLatin1String(what), seconds(limit))));
+}
+
 } // namespace
 
 QByteArray sessionBounds(const ServerAttempt &attempt)
 {
-    QByteArray sql = "SET lock_timeout = " + QByteArray::number(LockLimitMs) +
-                     "; SET idle_in_transaction_session_timeout = 60000";
+    // For the transaction only: through a pooler, the server connection goes
+    // on to the next client, who must not find our bounds on it.
+    QByteArray sql = "SET LOCAL lock_timeout = " + QByteArray::number(LockLimitMs) +
+                     "; SET LOCAL idle_in_transaction_session_timeout = 60000";
     if (attempt.statementLimit() >= std::chrono::milliseconds::zero())
-        sql += "; SET statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
+        sql +=
+            "; SET LOCAL statement_timeout = " + QByteArray::number(qint64(attempt.statementLimit().count()));
     return sql;
 }
 
@@ -315,26 +350,94 @@ PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
 {
     if (!send(db, sql, parameters))
         return pq().makeEmptyPGresult(db, PGRES_FATAL_ERROR);
-    const QDeadlineTimer bound = attempt.statementLimit() < std::chrono::milliseconds::zero()
-                                     ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                     : QDeadlineTimer(attempt.statementLimit() + AnswerMargin);
+    const std::chrono::milliseconds limit = answerLimit(attempt);
     PGresult *result = nullptr;
-    switch (collect(db, attempt, bound, false, &result)) {
-    case ServerAttempt::Waited::Ready:
+    const ServerAttempt::Waited waited = collect(db, attempt, boundOf(limit), false, &result);
+    if (waited == ServerAttempt::Waited::Ready)
         return result;
-    case ServerAttempt::Waited::Cancelled:
-        requestCancel(db);
-        throw Error(Failure::Cancelled);
-    case ServerAttempt::Waited::Late:
-        break;
+    stopped(db, attempt, waited, limit, "no answer from the server");
+}
+
+PGresult *copyIn(PGconn *db, const std::function<bool(QByteArray &)> &next, ServerAttempt &attempt)
+{
+    const std::chrono::milliseconds limit = attempt.progressLimit();
+    // Without blocking, every byte waits here, bounded and cut short by the
+    // attempt: a blocking send waits for a silent server with no end.
+    pq().setnonblocking(db, 1);
+    const auto waitToSend = [&] {
+        const ServerAttempt::Waited waited = attempt.wait(pq().socket(db), true, boundOf(limit));
+        if (waited != ServerAttempt::Waited::Ready)
+            stopped(db, attempt, waited, limit, "the server took none of the copy");
+        // An answer that came meanwhile (a refused row) is read, so that
+        // the server is never left waiting for us to read.
+        if (!pq().consumeInput(db))
+            return false;
+        return true;
+    };
+    const auto flushed = [&] {
+        for (;;) {
+            const int left = pq().flush(db);
+            if (left <= 0)
+                return left == 0;
+            if (!waitToSend())
+                return false;
+        }
+    };
+    bool sending = true;
+    QByteArray chunk;
+    while (sending && next(chunk)) {
+        for (;;) {
+            const int put = pq().putCopyData(db, chunk.constData(), int(chunk.size()));
+            if (put == 1)
+                break;
+            if (put < 0 || !waitToSend()) {
+                sending = false;
+                break;
+            }
+        }
+        chunk.clear();
+        sending = sending && flushed();
     }
-    requestCancel(db);
-    if (attempt.deadline().hasExpired())
-        throw totalTimeUp(attempt, Failure::Engine);
-    throw Error(
-        Failure::Engine,
-        ::Failure::server(NoAnswerInTime, QStringLiteral("no answer from the server within %1 seconds")
-                                              .arg(seconds(attempt.statementLimit() + AnswerMargin))));
+    // A connection that failed while sending: libpq's reason follows from
+    // the end of the copy.
+    for (;;) {
+        const int ended = pq().putCopyEnd(db, sending ? nullptr : "the client stopped");
+        if (ended != 0 || !waitToSend())
+            break;
+    }
+    flushed();
+    pq().setnonblocking(db, 0);
+    PGresult *result = nullptr;
+    const ServerAttempt::Waited waited = collect(db, attempt, boundOf(limit), false, &result);
+    if (waited == ServerAttempt::Waited::Ready)
+        return result;
+    stopped(db, attempt, waited, limit, "no answer from the server");
+}
+
+PGresult *copyOut(PGconn *db, const std::function<void(const char *, int)> &row, ServerAttempt &attempt)
+{
+    const std::chrono::milliseconds limit = attempt.progressLimit();
+    for (;;) {
+        char *line = nullptr;
+        const int got = pq().getCopyData(db, &line, 1);
+        if (got > 0) {
+            row(line, got);
+            pq().freemem(line);
+            continue;
+        }
+        if (got < 0)
+            break;
+        const ServerAttempt::Waited waited = attempt.wait(pq().socket(db), false, boundOf(limit));
+        if (waited != ServerAttempt::Waited::Ready)
+            stopped(db, attempt, waited, limit, "the server sent none of the copy");
+        if (!pq().consumeInput(db))
+            break;
+    }
+    PGresult *result = nullptr;
+    const ServerAttempt::Waited waited = collect(db, attempt, boundOf(limit), false, &result);
+    if (waited == ServerAttempt::Waited::Ready)
+        return result;
+    stopped(db, attempt, waited, limit, "no answer from the server");
 }
 
 PGresult *outcomeOfStopped(PGconn *db, QDeadlineTimer bound, ServerAttempt &attempt)

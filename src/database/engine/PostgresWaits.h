@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <functional>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -44,7 +45,8 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
 
 /// The statements that bound a session's work on the server, should this
 /// program stop waiting or vanish: each statement (the attempt's statement
-/// limit), a lock wait (LockLimitMs), a transaction left open. Sent with the
+/// limit), a lock wait (LockLimitMs), a transaction left open. For the
+/// transaction they open (SET LOCAL): sent right after its BEGIN, with the
 /// session's first statement, so that they cost no round trip of their own.
 QByteArray sessionBounds(const ServerAttempt &attempt);
 
@@ -58,6 +60,26 @@ QByteArray sessionBounds(const ServerAttempt &attempt);
 /// way a cancel request has gone to the server first.
 PGresult *exec(PGconn *db, const QByteArray &sql, ServerAttempt &attempt,
                const std::vector<const char *> &parameters = {});
+
+/// Sends a COPY … FROM STDIN's data on a connection exec() left in
+/// PGRES_COPY_IN: every chunk `next` puts in its buffer until it returns
+/// false, then the end of the copy, then waits for the copy's results (the
+/// first that failed, or else the last). The data goes as the server takes
+/// it; a server that takes nothing for the attempt's progress limit is
+/// given up on. Never nullptr.
+///
+/// Throws Error: Cancelled, or Engine with SQLSTATE 08T02 when the server
+/// made no progress in time; either way a cancel request has gone to the
+/// server first.
+PGresult *copyIn(PGconn *db, const std::function<bool(QByteArray &)> &next, ServerAttempt &attempt);
+
+/// Reads a COPY … TO STDOUT's rows on a connection exec() left in
+/// PGRES_COPY_OUT, each given to `row` as COPY sent it (one line, its line
+/// break included), then waits for the copy's result. A server that sends
+/// nothing for the attempt's progress limit is given up on. Never nullptr.
+///
+/// Throws Error as copyIn() does.
+PGresult *copyOut(PGconn *db, const std::function<void(const char *, int)> &row, ServerAttempt &attempt);
 
 /// After exec() threw for a statement that was cut short (its cancel
 /// request has gone to the server): waits, as a clean-up bounded by `bound`

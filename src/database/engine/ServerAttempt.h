@@ -57,6 +57,13 @@ public:
     void setStatementLimit(std::chrono::milliseconds limit) { m_statementLimit = limit; }
     std::chrono::milliseconds statementLimit() const { return m_statementLimit; }
 
+    /// With no bound on each statement: the bound on one wait for the
+    /// server to take or give anything (a copy's data, an answer), so that
+    /// a copy of many rows may take long in all but a server that goes
+    /// silent is not waited for beyond it. None unless set.
+    void setProgressLimit(std::chrono::milliseconds limit) { m_progressLimit = limit; }
+    std::chrono::milliseconds progressLimit() const { return m_progressLimit; }
+
     /// Starts the bound on the whole create (again: the time a password box
     /// was open does not count).
     void start()
@@ -82,6 +89,7 @@ private:
     CancellableWait m_wait;
     std::chrono::milliseconds m_totalLimit{60000};
     std::chrono::milliseconds m_statementLimit{30000};
+    std::chrono::milliseconds m_progressLimit{NoLimit};
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     bool m_entered = false;
     Stage m_stage = Stage::Connecting;

@@ -24,7 +24,10 @@ bool resolveAll(SharedLibrary::Opening &library, Api &a)
            library.resolve("sqlite3_column_type", a.column_type) &&
            library.resolve("sqlite3_column_int64", a.column_int64) &&
            library.resolve("sqlite3_column_text", a.column_text) &&
-           library.resolve("sqlite3_column_bytes", a.column_bytes);
+           library.resolve("sqlite3_column_bytes", a.column_bytes) &&
+           library.resolve("sqlite3_bind_int64", a.bind_int64) &&
+           library.resolve("sqlite3_bind_text", a.bind_text) &&
+           library.resolve("sqlite3_bind_null", a.bind_null) && library.resolve("sqlite3_reset", a.reset);
 }
 
 } // namespace

@@ -38,6 +38,10 @@ struct Api {
     decltype(&::sqlite3_column_int64) column_int64;
     decltype(&::sqlite3_column_text) column_text;
     decltype(&::sqlite3_column_bytes) column_bytes;
+    decltype(&::sqlite3_bind_int64) bind_int64;
+    decltype(&::sqlite3_bind_text) bind_text;
+    decltype(&::sqlite3_bind_null) bind_null;
+    decltype(&::sqlite3_reset) reset;
 };
 
 /// Opens the library on the first call and keeps it open. Fails, in the
