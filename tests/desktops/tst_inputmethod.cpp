@@ -22,8 +22,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
 constexpr int kStartTimeoutMs = 20000;
-// 予定表 in code page 932, as env.ini holds it.
-const QByteArray kSavedPath = "DBPath=\x97\x5c\x92\xe8\x95\x5c\r\n";
+// 予定表～ in code page 932, as env.ini holds it: the input method types
+// the wave dash U+301C for "~", which the code page holds as 0x8160.
+const QByteArray kSavedPath = "DBPath=\x97\x5c\x92\xe8\x95\x5c\x81\x60\r\n";
 
 // Mozc in the group, on from the start, so that the first keys compose.
 const QByteArray kProfile = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n\n"
@@ -175,6 +176,10 @@ void TestInputMethod::typedJapaneseIsSaved()
         inked(grabWindow(m_display.name(), window, box.adjusted(3, 3, -3, -3)), background) > 60, 5000);
     QVERIFY(typeKeys(m_display.name(), {QStringLiteral("space")}));
     QTest::qWait(500);
+    QVERIFY(typeKeys(m_display.name(), {QStringLiteral("Return")}));
+    QTest::qWait(500);
+    QVERIFY(typeKeys(m_display.name(), {QStringLiteral("Shift+asciitilde")}));
+    QTest::qWait(300);
     QVERIFY(typeKeys(m_display.name(), {QStringLiteral("Return")}));
     QTest::qWait(500);
 
