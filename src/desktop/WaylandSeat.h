@@ -8,7 +8,7 @@ namespace WaylandSeat {
 
 /// Whether the compositor that the environment names (WAYLAND_DISPLAY in
 /// XDG_RUNTIME_DIR) offers at least one input seat; empty when there is no
-/// compositor to ask or it does not answer within a second.
+/// compositor to connect to.
 std::optional<bool> compositorHasSeat();
 
 /// Qt's Wayland input method reaches for the text input of the
