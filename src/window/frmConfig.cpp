@@ -78,7 +78,7 @@ void frmConfig::paintEvent(QPaintEvent *)
     // in the window: decoding its bitmaps waits until the window is seen.
     if (!m_iconPending) {
         m_iconPending = true;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
+        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon(devicePixelRatio())); });
     }
 }
 
