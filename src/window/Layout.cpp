@@ -11,6 +11,7 @@
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <limits>
+#include <optional>
 
 namespace Layout {
 
@@ -432,10 +434,9 @@ Qt::Alignment captionAlignment(QWidget *widget, const Control &row)
 // The layout's boxes were measured with the narrow interface font of
 // Japanese desktops; where the desktop's font runs wider, the caption gets a
 // smaller size rather than being cut.
-void fitCaption(QWidget *widget, const Control &row)
+void fitCaption(QWidget *widget, const Control &row, const QRect &room)
 {
     const QString text = shownCaption(row);
-    const QRect room = captionRoom(widget, row);
     if (text.isEmpty() || room.isEmpty())
         return;
     const QFont fitted = JapaneseFont::fitted(JapaneseFont::covering(widget->font(), text), text, room.size(),
@@ -456,11 +457,102 @@ void place(QWidget *widget, const Control &row)
     // stays as designed, so that the caption keeps its line.
     if (row.options & Layout::SizedToCaption)
         widget->resize(widget->sizeHint().width(), widget->height());
-    fitCaption(widget, row);
+    fitCaption(widget, row, captionRoom(widget, row));
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.
     widget->lower();
+}
+
+// Where the control's drawing begins from the left, in its container's
+// coordinates: a label's text, an option box's tick box or text, whichever
+// comes first, any other control's edge. Nothing for a label without text.
+std::optional<int> drawnLeft(QWidget *widget, const Control &row)
+{
+    using enum Layout::Kind;
+    switch (row.kind) {
+    case Label:
+    case PreviewLabel: {
+        const auto *label = static_cast<QLabel *>(widget);
+        if (label->text().isEmpty())
+            return std::nullopt;
+        const QRect room = label->contentsRect();
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        int left = room.left();
+        if (label->alignment() & Qt::AlignRight)
+            left = room.right() + 1 - advance;
+        else if (label->alignment() & Qt::AlignHCenter)
+            left = room.left() + (room.width() - advance) / 2;
+        return widget->x() + qMax(0, left);
+    }
+    case OptionBox: {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        const QRect indicator =
+            widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+        return widget->x() + qMin(indicator.left(), captionRoom(widget, row).left());
+    }
+    case Marker:
+        return std::nullopt; // it moves, and stands over the controls it marks
+    default:
+        return widget->x();
+    }
+}
+
+// The boxes of the layout may overlap their neighbours to the right (自分の
+// データだけ表's box reaches under 壁紙吸着の禁止's tick box, グリッド's over its
+// swatch): a caption that fills its own box would touch what stands there.
+// Each caption keeps a pixel clear of the next thing drawn to its right,
+// and is drawn smaller only where it does not fit short of that.
+void keepCaptionsApart(frmConfig &window)
+{
+    struct Placed {
+        QWidget *widget;
+        const Control *row;
+    };
+    QList<Placed> placed;
+    for (const Control &row : Layout::controls())
+        if (auto *widget = window.findChild<QWidget *>(Layout::qualifiedName(row.name, row.index)))
+            placed.append({widget, &row});
+    for (const Placed &captioned : placed) {
+        using enum Layout::Kind;
+        if ((captioned.row->kind != Label && captioned.row->kind != OptionBox) ||
+            shownCaption(*captioned.row).isEmpty())
+            continue;
+        QWidget *const widget = captioned.widget;
+        QRect room = captionRoom(widget, *captioned.row);
+        if (room.isEmpty())
+            continue;
+        const QRect inContainer = room.translated(widget->pos());
+        // The caption's line, and where its text begins: what stands right of
+        // that, beside the line, is its neighbour.
+        const std::optional<int> start = captioned.row->kind == OptionBox
+                                             ? std::optional<int>(inContainer.left())
+                                             : drawnLeft(widget, *captioned.row);
+        if (!start)
+            continue;
+        const int lineHeight = QFontMetrics(widget->font()).height();
+        const Qt::Alignment alignment = captionAlignment(widget, *captioned.row);
+        int lineTop = inContainer.top() + (inContainer.height() - lineHeight) / 2;
+        if (alignment & Qt::AlignTop)
+            lineTop = inContainer.top();
+        else if (alignment & Qt::AlignBottom)
+            lineTop = inContainer.bottom() + 1 - lineHeight;
+        const int lineBottom = lineTop + lineHeight - 1;
+        int right = inContainer.right();
+        for (const Placed &other : placed) {
+            const QRect geometry = other.widget->geometry();
+            if (other.widget == widget || other.widget->parentWidget() != widget->parentWidget() ||
+                geometry.top() > lineBottom || geometry.bottom() < lineTop)
+                continue;
+            if (const std::optional<int> left = drawnLeft(other.widget, *other.row); left && *left > *start)
+                right = qMin(right, *left - 2);
+        }
+        if (right < inContainer.right()) {
+            room.setRight(right - widget->x());
+            fitCaption(widget, *captioned.row, room);
+        }
+    }
 }
 
 } // namespace
@@ -478,6 +570,8 @@ void frmConfig::buildControls()
         Q_ASSERT_X(container, "frmConfig::buildControls", row.container);
         place(makeControl(*this, row, container), row);
     }
+
+    keepCaptionsApart(*this);
 
     // A caption label may reach over the edge of its swatch (グリッド over
     // Label5(5) by a pixel) and would hide a side of its ring: the swatches

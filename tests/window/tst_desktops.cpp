@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
@@ -67,6 +68,35 @@ int captionAlignment(QWidget *widget)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// Where a control's caption leaves ink, in device pixels of the control's
+// container, drawn as the control draws it; null when it draws none.
+QRect captionInk(QWidget *widget, Layout::Kind kind, const QString &caption)
+{
+    const QRect room = captionRoom(widget, kind);
+    const qreal ratio = widget->devicePixelRatioF();
+    constexpr int margin = 40;
+    QImage image((room.size() + QSize(2 * margin, 2 * margin)) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(widget->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(margin, margin), room.size()),
+                         captionAlignment(widget) | Qt::TextSingleLine | Qt::TextDontClip, caption);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    if (ink.isNull())
+        return ink;
+    const QPoint origin =
+        ((QPointF(widget->pos() + room.topLeft()) - QPointF(margin, margin)) * ratio).toPoint();
+    return ink.translated(origin);
+}
+
 } // namespace
 
 // One desktop: runs under the configuration of one font family, at one scale.
@@ -86,6 +116,7 @@ private slots:
     void sampleCellShowsWhole();
     void frameBorderAsDesigned_data();
     void frameBorderAsDesigned();
+    void captionsKeepApart();
 
 private:
     WindowFixture m_fixture;
@@ -300,6 +331,63 @@ void TestOneDesktop::frameBorderAsDesigned()
                                 .arg(inside.y())
                                 .arg(inside.width())
                                 .arg(inside.height())));
+}
+
+// A caption leaves at least one device pixel clear before whatever is drawn
+// to its right on its line: the next option box's tick box, a swatch, the
+// next caption.
+void TestOneDesktop::captionsKeepApart()
+{
+    struct Drawn {
+        QString name;
+        QWidget *widget;
+        QRect ink; // device pixels of the container
+        bool captioned;
+    };
+    QList<Drawn> drawn;
+    for (const Layout::Control &row : Layout::controls()) {
+        using enum Layout::Kind;
+        const QString name = Layout::qualifiedName(row.name, row.index);
+        QWidget *widget = m_window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        const qreal ratio = widget->devicePixelRatioF();
+        const QRect device =
+            QRectF(QRectF(widget->geometry()).topLeft() * ratio, QSizeF(widget->size()) * ratio)
+                .toAlignedRect();
+        const QString caption = Layout::shownCaption(Layout::translatedCaption(row));
+        if ((row.kind == Label || row.kind == OptionBox) && !caption.isEmpty()) {
+            const QRect ink = captionInk(widget, row.kind, caption);
+            QVERIFY2(!ink.isNull(), qPrintable(name));
+            drawn.append({name, widget, ink, true});
+        }
+        if (row.kind == Swatch)
+            drawn.append({name, widget, device, false});
+        if (row.kind == OptionBox) {
+            QStyleOptionButton option;
+            option.initFrom(widget);
+            const QRect tick = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+            drawn.append({name + QStringLiteral(" tick box"), widget,
+                          QRectF(QPointF(widget->pos() + tick.topLeft()) * ratio, QSizeF(tick.size()) * ratio)
+                              .toAlignedRect(),
+                          false});
+        }
+    }
+    for (const Drawn &caption : drawn) {
+        if (!caption.captioned)
+            continue;
+        for (const Drawn &other : drawn) {
+            if (other.widget->parentWidget() != caption.widget->parentWidget() ||
+                other.ink.left() <= caption.ink.left() || other.ink.top() > caption.ink.bottom() ||
+                other.ink.bottom() < caption.ink.top() || &other == &caption)
+                continue;
+            QVERIFY2(other.ink.left() - caption.ink.right() >= 2,
+                     qPrintable(QStringLiteral("%1 ends at device pixel %2, %3 begins at %4")
+                                    .arg(caption.name)
+                                    .arg(caption.ink.right())
+                                    .arg(other.name)
+                                    .arg(other.ink.left())));
+        }
+    }
 }
 
 // Runs the window on a desktop of each Japanese font family the tests
