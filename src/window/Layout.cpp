@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <limits>
 #include <optional>
 
@@ -286,6 +287,33 @@ QWidget *makeOptionBox(frmConfig &window, const Control &row, QWidget *container
     return box;
 }
 
+// The face a text box draws its line in, before covering() widens it.
+constexpr char lineFaceProperty[] = "dravolinLineFace";
+
+// A text box draws its line centred in the box, clipped to the inside of its
+// frame: with a face whose line is taller than that (Noto Sans CJK's is),
+// the line's lower part is cut, and with it the underline an input method
+// asks for under the text being composed. Such a face is drawn smaller, to
+// the largest size whose line fits; any other stays at the window's size.
+void fitLine(QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    // Qt keeps a pixel free above and below the line inside the frame.
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).height() - 2;
+    QFont face = edit->font();
+    constexpr qreal smallest = 6.0;
+    while (QFontMetrics(face).height() > room && face.pointSizeF() > smallest)
+        face.setPointSizeF(qMax(smallest, face.pointSizeF() - 0.25));
+    edit->setProperty(lineFaceProperty, face);
+    edit->setFont(JapaneseFont::covering(face, edit->text()));
+}
+
 QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *edit = new QLineEdit(container);
@@ -294,9 +322,10 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));
     // What is typed here may hold letters the window's face lacks, or marks
-    // its rules must place: the box then draws with the full font.
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, face = edit->font()](const QString &text) {
-        edit->setFont(JapaneseFont::covering(face, text));
+    // its rules must place: the box then draws with the full font (of the
+    // size fitLine() gives the box).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        edit->setFont(JapaneseFont::covering(edit->property(lineFaceProperty).value<QFont>(), text));
     });
     // A text box has no caption of its own: screen readers name it by the
     // caption the user sees for it.
@@ -458,6 +487,8 @@ void place(QWidget *widget, const Control &row)
     if (row.options & Layout::SizedToCaption)
         widget->resize(widget->sizeHint().width(), widget->height());
     fitCaption(widget, row, captionRoom(widget, row));
+    if (row.kind == Layout::Kind::TextBox)
+        fitLine(static_cast<QLineEdit *>(widget));
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.

@@ -7,6 +7,7 @@
 // a scale factor.
 
 #include "desktop/JapaneseFont.h"
+#include "settings/EnvSettings.h"
 #include "support/Desktops.h"
 #include "support/Ink.h"
 #include "support/WindowFixture.h"
@@ -20,12 +21,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextCharFormat>
 #include <QtTest>
 
 namespace {
@@ -117,6 +122,7 @@ private slots:
     void frameBorderAsDesigned_data();
     void frameBorderAsDesigned();
     void captionsKeepApart();
+    void preeditShownAsTheInputMethodAsks();
 
 private:
     WindowFixture m_fixture;
@@ -388,6 +394,56 @@ void TestOneDesktop::captionsKeepApart()
                                     .arg(other.ink.left())));
         }
     }
+}
+
+// The text being composed in the path box shows as the input method asks
+// for it: under the pre-edit text, a line the committed text does not have.
+// (A face whose line is taller than the box's inside has it cut away.)
+void TestOneDesktop::preeditShownAsTheInputMethodAsks()
+{
+    QLineEdit *path = m_window->Text1[EnvSettings::DBPath];
+    const QString before = path->text();
+    path->clear();
+    path->setFocus();
+    const qreal ratio = path->devicePixelRatioF();
+    // How many pixels of each row of the box are strokes, top to bottom,
+    // between the frame's sides.
+    const auto inkedRows = [&] {
+        QPixmap picture(path->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        path->render(&picture);
+        const QImage image = picture.toImage();
+        QList<int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = qCeil(6 * ratio); x < image.width() - qCeil(6 * ratio); ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+            counts << count;
+        }
+        return counts;
+    };
+    // As fcitx5 asks for the text it composes: a dashed underline.
+    const QString composing = QStringLiteral("よていひょう");
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    QInputMethodEvent preedit(composing,
+                              {{QInputMethodEvent::TextFormat, 0, int(composing.size()), underlined},
+                               {QInputMethodEvent::Cursor, int(composing.size()), 1, QVariant()}});
+    QApplication::sendEvent(path, &preedit);
+    const QList<int> composed = inkedRows();
+    QInputMethodEvent commit;
+    commit.setCommitString(composing);
+    QApplication::sendEvent(path, &commit);
+    QCOMPARE(path->text(), composing);
+    const QList<int> committed = inkedRows();
+    path->setText(before);
+
+    const int textWidth = qRound(QFontMetrics(path->font()).horizontalAdvance(composing) * ratio);
+    bool line = false;
+    for (int y = 0; y < composed.size(); ++y)
+        line |= composed.at(y) > textWidth / 3 && committed.at(y) < textWidth / 8;
+    QVERIFY2(line, qPrintable(QStringLiteral("composed %1, committed %2")
+                                  .arg(QDebug::toString(composed), QDebug::toString(committed))));
 }
 
 // Runs the window on a desktop of each Japanese font family the tests
