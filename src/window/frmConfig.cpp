@@ -6,6 +6,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MonthCalendar.h"
+#include "widgets/VisibleEdges.h"
 #include "window/AppIcon.h"
 #include "window/Controls.h"
 #include "window/Texts.h"
@@ -31,6 +32,13 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
     setWindowTitle(designCaption());
     setFont(interfaceFont());
     buildControls();
+    // Made after the controls, so that it is deleted after them.
+    auto *edges = new VisibleEdges;
+    edges->setParent(this);
+    for (QWidget *box : Check1)
+        box->setStyle(edges);
+    for (QWidget *box : Text1)
+        box->setStyle(edges);
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
         m_typedLimits.at(i) = Text1.at(i)->maxLength();
     connectHandlers();
