@@ -123,6 +123,7 @@ private slots:
     void frameBorderAsDesigned();
     void captionsKeepApart();
     void preeditShownAsTheInputMethodAsks();
+    void backslashHasOneShape();
 
 private:
     WindowFixture m_fixture;
@@ -172,6 +173,7 @@ void TestOneDesktop::captionShowsWhole()
     if (auto *frame = qobject_cast<Frame *>(widget)) {
         font = frame->captionFont();
         room = frame->captionRect();
+        caption = frame->drawnCaption();
         alignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else {
         room = captionRoom(widget, kindOf(control));
@@ -444,6 +446,69 @@ void TestOneDesktop::preeditShownAsTheInputMethodAsks()
         line |= composed.at(y) > textWidth / 3 && committed.at(y) < textWidth / 8;
     QVERIFY2(line, qPrintable(QStringLiteral("composed %1, committed %2")
                                   .arg(QDebug::toString(composed), QDebug::toString(committed))));
+}
+
+// How far a character's ink leans from its top to its bottom, drawn large
+// in the font, as a share of its width: a backslash leans right by half or
+// more, a yen sign stands upright.
+qreal lean(const QFont &font, QChar character)
+{
+    QFont large(font);
+    large.setPixelSize(64);
+    const QFontMetrics metrics(large);
+    QImage image(metrics.horizontalAdvance(character) + 8, metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(large);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, metrics.ascent()), QString(character));
+    }
+    QList<qreal> rows; // the ink's mean column on each inked row
+    for (int y = 0; y < image.height(); ++y) {
+        qreal sum = 0;
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                sum += x;
+                ++count;
+            }
+        if (count)
+            rows << sum / count;
+    }
+    if (rows.size() < 8)
+        return 0;
+    const qsizetype quarter = rows.size() / 4;
+    const auto mean = [&](qsizetype from) {
+        qreal sum = 0;
+        for (qsizetype i = from; i < from + quarter; ++i)
+            sum += rows.at(i);
+        return sum / quarter;
+    };
+    return (mean(rows.size() - quarter) - mean(0)) / metrics.horizontalAdvance(character);
+}
+
+// The backslash of the path frame's caption has the shape it has in the
+// window's messages, which are drawn in the desktop's font: a reverse
+// solidus in both, or the yen sign in both where the desktop's own font is
+// one made for Japanese systems.
+void TestOneDesktop::backslashHasOneShape()
+{
+    const Frame *frame = m_window->Frame1[4];
+    const QString drawn = frame->drawnCaption();
+    const qsizetype at = frame->caption().indexOf(u'\\');
+    QVERIFY(at >= 0);
+    QCOMPARE(drawn.size(), frame->caption().size());
+    const QFont captionFont = JapaneseFont::covering(frame->captionFont(), drawn);
+    const qreal inCaption = lean(captionFont, drawn.at(at));
+    const qreal inMessages = lean(QApplication::font(), u'\\');
+    QVERIFY2((inCaption > 0.3) == (inMessages > 0.3),
+             qPrintable(QStringLiteral("%1 leans %2 in the caption (%3), %4 in messages (%5)")
+                            .arg(drawn.at(at))
+                            .arg(inCaption)
+                            .arg(captionFont.family())
+                            .arg(inMessages)
+                            .arg(QApplication::font().family())));
 }
 
 // Runs the window on a desktop of each Japanese font family the tests
