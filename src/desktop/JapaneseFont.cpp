@@ -186,6 +186,26 @@ bool drawsBackslashAsYen(const QFont &font)
     return bottom - top < metrics.horizontalAdvance(u'\\') * 0.2;
 }
 
+// The family fontconfig gives for the desktop's font, without loading it.
+QString desktopFamily()
+{
+    const QByteArray family = QGuiApplication::font().family().toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString found;
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        found = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 } // namespace
 
 QString shownBackslashes(const QFont &font, const QString &text)
@@ -200,8 +220,13 @@ QString shownBackslashes(const QFont &font, const QString &text)
         return *found;
     };
     // Messages are drawn in the desktop's own font: where that one draws
-    // the yen sign too, the window's face already agrees with it.
-    if (!yenIn(font) || yenIn(QGuiApplication::font()) || !QFontMetrics(font).inFont(QChar(0xFF3C)))
+    // the yen sign too, the window's face already agrees with it. Only a
+    // Japanese face may; any other is not even loaded to ask.
+    const auto desktopDrawsYen = [&] {
+        const QString desktop = desktopFamily();
+        return installedFamilies().contains(desktop, Qt::CaseInsensitive) && yenIn(QFont(desktop));
+    };
+    if (!yenIn(font) || !QFontMetrics(font).inFont(QChar(0xFF3C)) || desktopDrawsYen())
         return text;
     QString shown = text;
     shown.replace(u'\\', QChar(0xFF3C));
