@@ -148,7 +148,7 @@ namespace {
 bool drawsBackslashAsYen(const QFont &font)
 {
     QFont large(font);
-    large.setPixelSize(64);
+    large.setPixelSize(32);
     const QFontMetrics metrics(large);
     QImage image(metrics.horizontalAdvance(u'\\') + 8, metrics.height(), QImage::Format_Grayscale8);
     image.fill(Qt::white);
