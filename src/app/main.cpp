@@ -4,6 +4,7 @@
 #include "desktop/ProgramFolder.h"
 #include "desktop/SessionEnvironment.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/WaylandSeat.h"
 #include "desktop/WindowActivation.h"
 #include "files/FileName.h"
 #include "files/SettingsFolder.h"
@@ -50,6 +51,7 @@ int run(int argc, char *argv[])
     // is not UTF-8 cannot be opened by the text the program holds of it.
     if (request.folder.isEmpty()) {
         if (const QByteArray own = ProgramFolder::nativePath(argv[0]); !FileName::isText(own)) {
+            WaylandSeat::chooseInputMethod();
             CommandLine::watchForNoDisplay();
             QApplication app(argc, argv);
             CommandLine::displayReached();
@@ -78,6 +80,7 @@ int run(int argc, char *argv[])
             return 0;
         if (instance->anotherCopyRuns()) {
             // Only its failure has something to show.
+            WaylandSeat::chooseInputMethod();
             CommandLine::watchForNoDisplay();
             QApplication app(argc, argv);
             CommandLine::displayReached();
@@ -95,6 +98,7 @@ int run(int argc, char *argv[])
 
     // While the application connects to the display.
     JapaneseFont::prepare();
+    WaylandSeat::chooseInputMethod();
     CommandLine::watchForNoDisplay();
     QApplication app(argc, argv);
     CommandLine::displayReached();

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -138,6 +139,98 @@ QFont covering(const QFont &font, const QString &text)
         }
     }
     return font;
+}
+
+namespace {
+
+// Told by the drawing, as no table says it: a backslash runs from the top
+// left to the bottom right, a yen sign stands on a stem under its middle.
+bool drawsBackslashAsYen(const QFont &font)
+{
+    QFont large(font);
+    large.setPixelSize(32);
+    const QFontMetrics metrics(large);
+    QImage image(metrics.horizontalAdvance(u'\\') + 8, metrics.height(), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(large);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, metrics.ascent()), QStringLiteral("\\"));
+    }
+    // Where the ink stands across, in the top and the bottom quarter of the
+    // glyph's rows.
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+    if (first < 0)
+        return false;
+    const auto centre = [&](int from, int to) {
+        qint64 sum = 0, count = 0;
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    sum += x;
+                    ++count;
+                }
+        return count ? qreal(sum) / count : 0.0;
+    };
+    const int quarter = qMax(1, (last - first + 1) / 4);
+    const qreal top = centre(first, first + quarter - 1);
+    const qreal bottom = centre(last - quarter + 1, last);
+    return bottom - top < metrics.horizontalAdvance(u'\\') * 0.2;
+}
+
+// The family fontconfig gives for the desktop's font, without loading it.
+QString desktopFamily()
+{
+    const QByteArray family = QGuiApplication::font().family().toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString found;
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        found = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+} // namespace
+
+QString shownBackslashes(const QFont &font, const QString &text)
+{
+    if (!text.contains(u'\\'))
+        return text;
+    static QHash<QString, bool> yen;
+    const auto yenIn = [](const QFont &face) {
+        auto found = yen.constFind(face.family());
+        if (found == yen.cend())
+            found = yen.insert(face.family(), drawsBackslashAsYen(face));
+        return *found;
+    };
+    // Messages are drawn in the desktop's own font: where that one draws
+    // the yen sign too, the window's face already agrees with it. Only a
+    // Japanese face may; any other is not even loaded to ask.
+    const auto desktopDrawsYen = [&] {
+        const QString desktop = desktopFamily();
+        return installedFamilies().contains(desktop, Qt::CaseInsensitive) && yenIn(QFont(desktop));
+    };
+    if (!yenIn(font) || !QFontMetrics(font).inFont(QChar(0xFF3C)) || desktopDrawsYen())
+        return text;
+    QString shown = text;
+    shown.replace(u'\\', QChar(0xFF3C));
+    return shown;
 }
 
 bool fits(const QFont &font, const QString &text, const QSize &box, qreal devicePixelRatio,

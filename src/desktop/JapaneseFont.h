@@ -39,6 +39,13 @@ QFont font(const QString &wanted, qreal pointSize);
 /// installed face has them, and marks are placed by the face's rules.
 QFont covering(const QFont &font, const QString &text);
 
+/// text as font shows it in the window: where the face draws the backslash
+/// as a yen sign (faces made for Japanese systems do, as their code page
+/// reads that byte) and the desktop's font, that messages are drawn in, does
+/// not, each backslash becomes the full-width reverse solidus, so that it
+/// has one shape throughout the window.
+QString shownBackslashes(const QFont &font, const QString &text);
+
 /// True when text, drawn in font (sized in points) in a box of the given
 /// size in logical pixels, aligned as alignment says (left and centred
 /// vertically, as a label draws it, unless it says otherwise), shows whole:

@@ -265,6 +265,40 @@ bool Converter::encode(QStringView text, QByteArray &bytes, EncodeFailure *failu
     return false;
 }
 
+// ---------------------------------------------------------------- look-alikes
+
+namespace {
+
+// The characters that code page 932 holds under another code point: what
+// the JIS tables (and so input methods and other systems) call them, and the
+// code point of code page 932's own table for the same bytes.
+struct LookAlike {
+    char16_t typed;
+    char16_t stored;
+};
+constexpr LookAlike lookAlikes[] = {
+    {u'\u00A2', u'\uFFE0'}, // cent sign, 0x8191
+    {u'\u00A3', u'\uFFE1'}, // pound sign, 0x8192
+    {u'\u00A6', u'\uFFE4'}, // broken bar, 0xFA55
+    {u'\u00AC', u'\uFFE2'}, // not sign, 0x81CA
+    {u'\u2014', u'\u2015'}, // em dash, 0x815C
+    {u'\u2016', u'\u2225'}, // double vertical line, 0x8161
+    {u'\u2212', u'\uFF0D'}, // minus sign, 0x817C
+    {u'\u301C', u'\uFF5E'}, // wave dash, 0x8160
+};
+
+} // namespace
+
+QString savedForm(QStringView text)
+{
+    QString saved = text.toString();
+    for (QChar &c : saved)
+        for (const LookAlike &pair : lookAlikes)
+            if (c.unicode() == pair.typed)
+                c = QChar(pair.stored);
+    return saved;
+}
+
 // ------------------------------------------------------------------- reading
 
 void decodeLines(QByteArrayView bytes, Converter &converter, const LineTaker &take)

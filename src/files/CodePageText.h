@@ -31,6 +31,14 @@ namespace CodePageText {
 /// from the Windows one (0x8160 there is U+301C, not U+FF5E).
 inline constexpr char ConverterName[] = "windows-31j";
 
+/// The text as code page 932 stores it: each character that the code page
+/// holds only under a look-alike code point is replaced by that one, as
+/// Japanese input methods and other systems' tables give them (the wave dash
+/// U+301C is stored as 0x8160, read back as the full-width tilde U+FF5E).
+/// Every other character is left as it is, whether the code page holds it or
+/// not.
+QString savedForm(QStringView text);
+
 /// Where and why bytes did not decode.
 struct DecodeFailure {
     qsizetype offset = 0; ///< offset of the first bad byte in the bytes given

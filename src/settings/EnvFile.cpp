@@ -464,8 +464,11 @@ WriteResult encodeLine(const QString &key, const QString &value, CodePageText::C
     }
     const qsizetype before = bytes.size();
     CodePageText::EncodeFailure failure;
+    // What an input method types for a character the code page holds under
+    // a look-alike code point is stored as that one (the window shows the
+    // box's text so before it saves).
     if (!converter.encode(key, bytes, &failure) || !converter.encode(u"=", bytes, &failure) ||
-        !converter.encode(value, bytes, &failure)) {
+        !converter.encode(CodePageText::savedForm(value), bytes, &failure)) {
         bytes.truncate(before);
         result.status = WriteResult::Status::Unencodable;
         result.character = failure.character;

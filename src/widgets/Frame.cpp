@@ -59,13 +59,19 @@ QString Frame::caption() const
     return m_caption;
 }
 
+QString Frame::drawnCaption() const
+{
+    return JapaneseFont::shownBackslashes(font(), m_caption);
+}
+
 QFont Frame::captionFont() const
 {
     if (!m_captionFontValid) {
         const QSize room(width() - 2 * (captionIndent + captionGap), captionHeight(font()));
-        m_captionFont = m_caption.isEmpty() ? font()
-                                            : JapaneseFont::fitted(JapaneseFont::covering(font(), m_caption),
-                                                                   m_caption, room, devicePixelRatioF());
+        const QString drawn = drawnCaption();
+        m_captionFont = drawn.isEmpty() ? font()
+                                        : JapaneseFont::fitted(JapaneseFont::covering(font(), drawn), drawn,
+                                                               room, devicePixelRatioF());
         m_captionFontValid = true;
     }
     return m_captionFont;
@@ -79,7 +85,7 @@ int Frame::captionHeight(const QFont &font) const
     // leaves the caption its whole line.
     const QFontMetrics metrics(font);
     const int left = captionIndent;
-    const int right = captionIndent + 2 * captionGap + metrics.horizontalAdvance(m_caption);
+    const int right = captionIndent + 2 * captionGap + metrics.horizontalAdvance(drawnCaption());
     int height = metrics.height();
     for (const QObject *child : children()) {
         if (!child->isWidgetType())
@@ -96,7 +102,7 @@ QRect Frame::captionRect() const
     const QFont font = captionFont();
     const QFontMetrics metrics(font);
     const int room = qMax(0, width() - 2 * (captionIndent + captionGap));
-    return QRect(captionIndent + captionGap, 0, qMin(metrics.horizontalAdvance(m_caption), room),
+    return QRect(captionIndent + captionGap, 0, qMin(metrics.horizontalAdvance(drawnCaption()), room),
                  captionHeight(font));
 }
 
@@ -108,7 +114,7 @@ int Frame::borderTop() const
 QSize Frame::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(2 * (captionIndent + captionGap) + metrics.horizontalAdvance(m_caption),
+    return QSize(2 * (captionIndent + captionGap) + metrics.horizontalAdvance(drawnCaption()),
                  2 * metrics.height());
 }
 
@@ -145,7 +151,7 @@ void Frame::paintEvent(QPaintEvent *)
     if (!m_caption.isEmpty()) {
         painter.setFont(captionFont());
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, drawnCaption());
     }
 }
 

@@ -29,6 +29,9 @@ public:
 
     void setCaption(const QString &caption);
     QString caption() const;
+    /// The caption as drawn: its backslashes in the shape they have in the
+    /// rest of the window, where the face draws them as yen signs.
+    QString drawnCaption() const;
 
     /// The font the caption is drawn in: the frame's font, made smaller where
     /// the caption would not otherwise fit between the frame's sides and

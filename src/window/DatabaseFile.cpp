@@ -92,6 +92,9 @@ bool frmConfig::RefuseStoredPassword()
 
 void frmConfig::CreateScheduleDatabase()
 {
+    // The database is made where a save will point: at the path as env.ini
+    // stores it.
+    ShowSavedForm();
     // The path as it stands, blanks included; the click handler has seen
     // that it is not empty.
     const QString path = Text1[EnvSettings::DBPath]->text();

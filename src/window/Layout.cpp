@@ -11,13 +11,16 @@
 #include "window/frmConfig.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <limits>
+#include <optional>
 
 namespace Layout {
 
@@ -292,6 +295,33 @@ QWidget *makeOptionBox(frmConfig &window, const Control &row, QWidget *container
     return box;
 }
 
+// The face a text box draws its line in, before covering() widens it.
+constexpr char lineFaceProperty[] = "dravolinLineFace";
+
+// A text box draws its line centred in the box, clipped to the inside of its
+// frame: with a face whose line is taller than that (Noto Sans CJK's is),
+// the line's lower part is cut, and with it the underline an input method
+// asks for under the text being composed. Such a face is drawn smaller, to
+// the largest size whose line fits; any other stays at the window's size.
+void fitLine(QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    // Qt keeps a pixel free above and below the line inside the frame.
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).height() - 2;
+    QFont face = edit->font();
+    constexpr qreal smallest = 6.0;
+    while (QFontMetrics(face).height() > room && face.pointSizeF() > smallest)
+        face.setPointSizeF(qMax(smallest, face.pointSizeF() - 0.25));
+    edit->setProperty(lineFaceProperty, face);
+    edit->setFont(JapaneseFont::covering(face, edit->text()));
+}
+
 QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *edit = new QLineEdit(container);
@@ -300,9 +330,10 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
     edit->setText(QString::fromUtf8(slot.defaultText));
     // What is typed here may hold letters the window's face lacks, or marks
-    // its rules must place: the box then draws with the full font.
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, face = edit->font()](const QString &text) {
-        edit->setFont(JapaneseFont::covering(face, text));
+    // its rules must place: the box then draws with the full font (of the
+    // size fitLine() gives the box).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        edit->setFont(JapaneseFont::covering(edit->property(lineFaceProperty).value<QFont>(), text));
     });
     // A text box has no caption of its own: screen readers name it by the
     // caption the user sees for it.
@@ -444,10 +475,9 @@ Qt::Alignment captionAlignment(QWidget *widget, const Control &row)
 // The layout's boxes were measured with the narrow interface font of
 // Japanese desktops; where the desktop's font runs wider, the caption gets a
 // smaller size rather than being cut.
-void fitCaption(QWidget *widget, const Control &row)
+void fitCaption(QWidget *widget, const Control &row, const QRect &room)
 {
     const QString text = shownCaption(row);
-    const QRect room = captionRoom(widget, row);
     if (text.isEmpty() || room.isEmpty())
         return;
     const QFont fitted = JapaneseFont::fitted(JapaneseFont::covering(widget->font(), text), text, room.size(),
@@ -468,11 +498,104 @@ void place(QWidget *widget, const Control &row)
     // stays as designed, so that the caption keeps its line.
     if (row.options & Layout::SizedToCaption)
         widget->resize(widget->sizeHint().width(), widget->height());
-    fitCaption(widget, row);
+    fitCaption(widget, row, captionRoom(widget, row));
+    if (row.kind == Layout::Kind::TextBox)
+        fitLine(static_cast<QLineEdit *>(widget));
     if (row.options & Layout::Disabled)
         widget->setEnabled(false);
     // Rows come front first: each new control goes behind those before it.
     widget->lower();
+}
+
+// Where the control's drawing begins from the left, in its container's
+// coordinates: a label's text, an option box's tick box or text, whichever
+// comes first, any other control's edge. Nothing for a label without text.
+std::optional<int> drawnLeft(QWidget *widget, const Control &row)
+{
+    using enum Layout::Kind;
+    switch (row.kind) {
+    case Label:
+    case PreviewLabel: {
+        const auto *label = static_cast<QLabel *>(widget);
+        if (label->text().isEmpty())
+            return std::nullopt;
+        const QRect room = label->contentsRect();
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        int left = room.left();
+        if (label->alignment() & Qt::AlignRight)
+            left = room.right() + 1 - advance;
+        else if (label->alignment() & Qt::AlignHCenter)
+            left = room.left() + (room.width() - advance) / 2;
+        return widget->x() + qMax(0, left);
+    }
+    case OptionBox: {
+        QStyleOptionButton option;
+        option.initFrom(widget);
+        const QRect indicator =
+            widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+        return widget->x() + qMin(indicator.left(), captionRoom(widget, row).left());
+    }
+    case Marker:
+        return std::nullopt; // it moves, and stands over the controls it marks
+    default:
+        return widget->x();
+    }
+}
+
+// The boxes of the layout may overlap their neighbours to the right (自分の
+// データだけ表's box reaches under 壁紙吸着の禁止's tick box, グリッド's over its
+// swatch): a caption that fills its own box would touch what stands there.
+// Each caption keeps a pixel clear of the next thing drawn to its right,
+// and is drawn smaller only where it does not fit short of that.
+void keepCaptionsApart(frmConfig &window)
+{
+    struct Placed {
+        QWidget *widget;
+        const Control *row;
+    };
+    QList<Placed> placed;
+    for (const Control &row : Layout::controls())
+        if (auto *widget = window.findChild<QWidget *>(Layout::qualifiedName(row.name, row.index)))
+            placed.append({widget, &row});
+    for (const Placed &captioned : placed) {
+        using enum Layout::Kind;
+        if ((captioned.row->kind != Label && captioned.row->kind != OptionBox) ||
+            shownCaption(*captioned.row).isEmpty())
+            continue;
+        QWidget *const widget = captioned.widget;
+        QRect room = captionRoom(widget, *captioned.row);
+        if (room.isEmpty())
+            continue;
+        const QRect inContainer = room.translated(widget->pos());
+        // The caption's line, and where its text begins: what stands right of
+        // that, beside the line, is its neighbour.
+        const std::optional<int> start = captioned.row->kind == OptionBox
+                                             ? std::optional<int>(inContainer.left())
+                                             : drawnLeft(widget, *captioned.row);
+        if (!start)
+            continue;
+        const int lineHeight = QFontMetrics(widget->font()).height();
+        const Qt::Alignment alignment = captionAlignment(widget, *captioned.row);
+        int lineTop = inContainer.top() + (inContainer.height() - lineHeight) / 2;
+        if (alignment & Qt::AlignTop)
+            lineTop = inContainer.top();
+        else if (alignment & Qt::AlignBottom)
+            lineTop = inContainer.bottom() + 1 - lineHeight;
+        const int lineBottom = lineTop + lineHeight - 1;
+        int right = inContainer.right();
+        for (const Placed &other : placed) {
+            const QRect geometry = other.widget->geometry();
+            if (other.widget == widget || other.widget->parentWidget() != widget->parentWidget() ||
+                geometry.top() > lineBottom || geometry.bottom() < lineTop)
+                continue;
+            if (const std::optional<int> left = drawnLeft(other.widget, *other.row); left && *left > *start)
+                right = qMin(right, *left - 2);
+        }
+        if (right < inContainer.right()) {
+            room.setRight(right - widget->x());
+            fitCaption(widget, *captioned.row, room);
+        }
+    }
 }
 
 } // namespace
@@ -490,6 +613,8 @@ void frmConfig::buildControls()
         Q_ASSERT_X(container, "frmConfig::buildControls", row.container);
         place(makeControl(*this, row, container), row);
     }
+
+    keepCaptionsApart(*this);
 
     // A caption label may reach over the edge of its swatch (グリッド over
     // Label5(5) by a pixel) and would hide a side of its ring: the swatches

@@ -245,8 +245,18 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     return EnvFileRead::Read;
 }
 
+void frmConfig::ShowSavedForm()
+{
+    for (int slot = 0; slot < EnvSettings::TextSlotCount; ++slot) {
+        const QString saved = CodePageText::savedForm(text(slot));
+        if (saved != text(slot))
+            setText(slot, saved);
+    }
+}
+
 void frmConfig::Save()
 {
+    ShowSavedForm();
     QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
     if (isBlank(pathBox->text())) {
         MessageBox::show(this,

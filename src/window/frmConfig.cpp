@@ -6,6 +6,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MonthCalendar.h"
+#include "widgets/VisibleEdges.h"
 #include "window/AppIcon.h"
 #include "window/Controls.h"
 #include "window/Texts.h"
@@ -36,6 +37,13 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
                                 "右の設定を変えるとすぐに見本に表れます。"));
     setFont(interfaceFont());
     buildControls();
+    // Made after the controls, so that it is deleted after them.
+    auto *edges = new VisibleEdges;
+    edges->setParent(this);
+    for (QWidget *box : Check1)
+        box->setStyle(edges);
+    for (QWidget *box : Text1)
+        box->setStyle(edges);
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
         m_typedLimits.at(i) = Text1.at(i)->maxLength();
     connectHandlers();
@@ -83,7 +91,7 @@ void frmConfig::paintEvent(QPaintEvent *)
     // in the window: decoding its bitmaps waits until the window is seen.
     if (!m_iconPending) {
         m_iconPending = true;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon()); });
+        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon(devicePixelRatio())); });
     }
 }
 

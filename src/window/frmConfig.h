@@ -218,6 +218,10 @@ private:
     /// Reads env.ini into the controls, with the messages about it.
     EnvFileRead ReadEnvFile();
     void Save();
+    /// Puts the texts into the boxes as env.ini will store them: characters
+    /// that code page 932 holds under a look-alike code point become that
+    /// one, so the user sees what is saved and the database is made there.
+    void ShowSavedForm();
     /// Whether a save may replace env.ini in the folder: asks first when
     /// start-up could not read it or somebody changed it since.
     bool MayReplaceEnvFile(const QString &folder);

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -24,13 +25,22 @@ bool typeKeys(const QString &display, const QStringList &keys)
     int event = 0, error = 0, major = 0, minor = 0;
     if (!x.display || !XTestQueryExtension(x.display, &event, &error, &major, &minor))
         return false;
+    const KeyCode shift = XKeysymToKeycode(x.display, XK_Shift_L);
     for (const QString &key : keys) {
-        const KeySym symbol = XStringToKeysym(key.toLatin1().constData());
+        // "Shift+name": the key is pressed with Shift held, as the server's
+        // keymap has the symbol on the key's second level.
+        const bool shifted = key.startsWith(QLatin1String("Shift+"));
+        const QString name = shifted ? key.mid(6) : key;
+        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
         const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(x.display, symbol);
-        if (code == 0)
+        if (code == 0 || (shifted && shift == 0))
             return false;
+        if (shifted)
+            XTestFakeKeyEvent(x.display, shift, True, CurrentTime);
         XTestFakeKeyEvent(x.display, code, True, CurrentTime);
         XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent(x.display, shift, False, CurrentTime);
         XSync(x.display, False);
     }
     return true;

@@ -10,8 +10,8 @@
 #include <QStringList>
 
 /// Presses and releases each key in turn, by its X key name ("y", "space",
-/// "Return"). False when the display, the XTest extension or a key is not
-/// there.
+/// "Return"; "Shift+asciitilde" with Shift held). False when the display, the
+/// XTest extension or a key is not there.
 bool typeKeys(const QString &display, const QStringList &keys);
 
 /// The part of the window (its own coordinates) as the server shows it; a

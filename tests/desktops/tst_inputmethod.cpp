@@ -26,8 +26,9 @@ namespace {
 const QString kCaption = QStringLiteral("<Dravolin> Configration Window");
 const QString kMessageTitle = QStringLiteral("Dravolin 設定");
 constexpr int kStartTimeoutMs = 20000;
-// 予定表 in code page 932, as env.ini holds it.
-const QByteArray kSavedPath = "DBPath=\x97\x5c\x92\xe8\x95\x5c\r\n";
+// 予定表～ in code page 932, as env.ini holds it: the input method types
+// the wave dash U+301C for "~", which the code page holds as 0x8160.
+const QByteArray kSavedPath = "DBPath=\x97\x5c\x92\xe8\x95\x5c\x81\x60\r\n";
 
 // Mozc in the group, on from the start, so that the first keys compose.
 const QByteArray kProfile = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n\n"
@@ -287,6 +288,10 @@ void TestInputMethod::typedJapaneseIsSaved()
     // The conversion, then its commit: each redraws the text.
     QVERIFY2(press(QStringLiteral("space")), "the box showed no conversion");
     QVERIFY2(press(QStringLiteral("Return")), "the box showed no commit");
+    // "~", which the input method types as the wave dash, composed and
+    // committed in turn.
+    QVERIFY2(press(QStringLiteral("Shift+asciitilde")), "the box showed no wave dash");
+    QVERIFY2(press(QStringLiteral("Return")), "the box showed no commit of the wave dash");
 
     // 保存, then OK on the message that says it is done; the program ends.
     const QRect save = Places::onScreen(*Places::control("Command1", 0));

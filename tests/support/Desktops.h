@@ -30,6 +30,9 @@ inline constexpr Desktop all[] = {
     {"IPA fonts", "ipa", "/usr/share/fonts/opentype/ipafont-gothic", "IPAPGothic"},
     {"VL Gothic", "vlgothic", "/usr/share/fonts/truetype/vlgothic", "VL PGothic"},
     {"Noto Sans CJK", "noto", "/usr/share/fonts/opentype/noto", "Noto Sans CJK JP"},
+    // The desktop's own font beside the Japanese one, for what is drawn in
+    // the desktop's font (messages) beside what is drawn in the window's.
+    {"IPA fonts beside DejaVu", "ipa-dejavu", "/usr/share/fonts/opentype/ipafont-gothic", "IPAPGothic"},
 };
 
 /// True in a run that stands for one desktop.

@@ -7,6 +7,7 @@
 // a scale factor.
 
 #include "desktop/JapaneseFont.h"
+#include "settings/EnvSettings.h"
 #include "support/Desktops.h"
 #include "support/Ink.h"
 #include "support/WindowFixture.h"
@@ -20,11 +21,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextCharFormat>
 #include <QtTest>
 
 namespace {
@@ -67,6 +73,35 @@ int captionAlignment(QWidget *widget)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// Where a control's caption leaves ink, in device pixels of the control's
+// container, drawn as the control draws it; null when it draws none.
+QRect captionInk(QWidget *widget, Layout::Kind kind, const QString &caption)
+{
+    const QRect room = captionRoom(widget, kind);
+    const qreal ratio = widget->devicePixelRatioF();
+    constexpr int margin = 40;
+    QImage image((room.size() + QSize(2 * margin, 2 * margin)) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(widget->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(margin, margin), room.size()),
+                         captionAlignment(widget) | Qt::TextSingleLine | Qt::TextDontClip, caption);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    if (ink.isNull())
+        return ink;
+    const QPoint origin =
+        ((QPointF(widget->pos() + room.topLeft()) - QPointF(margin, margin)) * ratio).toPoint();
+    return ink.translated(origin);
+}
+
 } // namespace
 
 // One desktop: runs under the configuration of one font family, at one scale.
@@ -86,6 +121,9 @@ private slots:
     void sampleCellShowsWhole();
     void frameBorderAsDesigned_data();
     void frameBorderAsDesigned();
+    void captionsKeepApart();
+    void preeditShownAsTheInputMethodAsks();
+    void backslashHasOneShape();
 
 private:
     WindowFixture m_fixture;
@@ -135,6 +173,7 @@ void TestOneDesktop::captionShowsWhole()
     if (auto *frame = qobject_cast<Frame *>(widget)) {
         font = frame->captionFont();
         room = frame->captionRect();
+        caption = frame->drawnCaption();
         alignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else {
         room = captionRoom(widget, kindOf(control));
@@ -300,6 +339,176 @@ void TestOneDesktop::frameBorderAsDesigned()
                                 .arg(inside.y())
                                 .arg(inside.width())
                                 .arg(inside.height())));
+}
+
+// A caption leaves at least one device pixel clear before whatever is drawn
+// to its right on its line: the next option box's tick box, a swatch, the
+// next caption.
+void TestOneDesktop::captionsKeepApart()
+{
+    struct Drawn {
+        QString name;
+        QWidget *widget;
+        QRect ink; // device pixels of the container
+        bool captioned;
+    };
+    QList<Drawn> drawn;
+    for (const Layout::Control &row : Layout::controls()) {
+        using enum Layout::Kind;
+        const QString name = Layout::qualifiedName(row.name, row.index);
+        QWidget *widget = m_window->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        const qreal ratio = widget->devicePixelRatioF();
+        const QRect device =
+            QRectF(QRectF(widget->geometry()).topLeft() * ratio, QSizeF(widget->size()) * ratio)
+                .toAlignedRect();
+        const QString caption = Layout::shownCaption(Layout::translatedCaption(row));
+        if ((row.kind == Label || row.kind == OptionBox) && !caption.isEmpty()) {
+            const QRect ink = captionInk(widget, row.kind, caption);
+            QVERIFY2(!ink.isNull(), qPrintable(name));
+            drawn.append({name, widget, ink, true});
+        }
+        if (row.kind == Swatch)
+            drawn.append({name, widget, device, false});
+        if (row.kind == OptionBox) {
+            QStyleOptionButton option;
+            option.initFrom(widget);
+            const QRect tick = widget->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, widget);
+            drawn.append({name + QStringLiteral(" tick box"), widget,
+                          QRectF(QPointF(widget->pos() + tick.topLeft()) * ratio, QSizeF(tick.size()) * ratio)
+                              .toAlignedRect(),
+                          false});
+        }
+    }
+    for (const Drawn &caption : drawn) {
+        if (!caption.captioned)
+            continue;
+        for (const Drawn &other : drawn) {
+            if (other.widget->parentWidget() != caption.widget->parentWidget() ||
+                other.ink.left() <= caption.ink.left() || other.ink.top() > caption.ink.bottom() ||
+                other.ink.bottom() < caption.ink.top() || &other == &caption)
+                continue;
+            QVERIFY2(other.ink.left() - caption.ink.right() >= 2,
+                     qPrintable(QStringLiteral("%1 ends at device pixel %2, %3 begins at %4")
+                                    .arg(caption.name)
+                                    .arg(caption.ink.right())
+                                    .arg(other.name)
+                                    .arg(other.ink.left())));
+        }
+    }
+}
+
+// The text being composed in the path box shows as the input method asks
+// for it: under the pre-edit text, a line the committed text does not have.
+// (A face whose line is taller than the box's inside has it cut away.)
+void TestOneDesktop::preeditShownAsTheInputMethodAsks()
+{
+    QLineEdit *path = m_window->Text1[EnvSettings::DBPath];
+    const QString before = path->text();
+    path->clear();
+    path->setFocus();
+    const qreal ratio = path->devicePixelRatioF();
+    // How many pixels of each row of the box are strokes, top to bottom,
+    // between the frame's sides.
+    const auto inkedRows = [&] {
+        QPixmap picture(path->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        path->render(&picture);
+        const QImage image = picture.toImage();
+        QList<int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = qCeil(6 * ratio); x < image.width() - qCeil(6 * ratio); ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+            counts << count;
+        }
+        return counts;
+    };
+    // As fcitx5 asks for the text it composes: a dashed underline.
+    const QString composing = QStringLiteral("よていひょう");
+    QTextCharFormat underlined;
+    underlined.setUnderlineStyle(QTextCharFormat::DashUnderline);
+    QInputMethodEvent preedit(composing,
+                              {{QInputMethodEvent::TextFormat, 0, int(composing.size()), underlined},
+                               {QInputMethodEvent::Cursor, int(composing.size()), 1, QVariant()}});
+    QApplication::sendEvent(path, &preedit);
+    const QList<int> composed = inkedRows();
+    QInputMethodEvent commit;
+    commit.setCommitString(composing);
+    QApplication::sendEvent(path, &commit);
+    QCOMPARE(path->text(), composing);
+    const QList<int> committed = inkedRows();
+    path->setText(before);
+
+    const int textWidth = qRound(QFontMetrics(path->font()).horizontalAdvance(composing) * ratio);
+    bool line = false;
+    for (int y = 0; y < composed.size(); ++y)
+        line |= composed.at(y) > textWidth / 3 && committed.at(y) < textWidth / 8;
+    QVERIFY2(line, qPrintable(QStringLiteral("composed %1, committed %2")
+                                  .arg(QDebug::toString(composed), QDebug::toString(committed))));
+}
+
+// How far a character's ink leans from its top to its bottom, drawn large
+// in the font, as a share of its width: a backslash leans right by half or
+// more, a yen sign stands upright.
+qreal lean(const QFont &font, QChar character)
+{
+    QFont large(font);
+    large.setPixelSize(64);
+    const QFontMetrics metrics(large);
+    QImage image(metrics.horizontalAdvance(character) + 8, metrics.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(large);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, metrics.ascent()), QString(character));
+    }
+    QList<qreal> rows; // the ink's mean column on each inked row
+    for (int y = 0; y < image.height(); ++y) {
+        qreal sum = 0;
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                sum += x;
+                ++count;
+            }
+        if (count)
+            rows << sum / count;
+    }
+    if (rows.size() < 8)
+        return 0;
+    const qsizetype quarter = rows.size() / 4;
+    const auto mean = [&](qsizetype from) {
+        qreal sum = 0;
+        for (qsizetype i = from; i < from + quarter; ++i)
+            sum += rows.at(i);
+        return sum / quarter;
+    };
+    return (mean(rows.size() - quarter) - mean(0)) / metrics.horizontalAdvance(character);
+}
+
+// The backslash of the path frame's caption has the shape it has in the
+// window's messages, which are drawn in the desktop's font: a reverse
+// solidus in both, or the yen sign in both where the desktop's own font is
+// one made for Japanese systems.
+void TestOneDesktop::backslashHasOneShape()
+{
+    const Frame *frame = m_window->Frame1[4];
+    const QString drawn = frame->drawnCaption();
+    const qsizetype at = frame->caption().indexOf(u'\\');
+    QVERIFY(at >= 0);
+    QCOMPARE(drawn.size(), frame->caption().size());
+    const QFont captionFont = JapaneseFont::covering(frame->captionFont(), drawn);
+    const qreal inCaption = lean(captionFont, drawn.at(at));
+    const qreal inMessages = lean(QApplication::font(), u'\\');
+    QVERIFY2((inCaption > 0.3) == (inMessages > 0.3),
+             qPrintable(QStringLiteral("%1 leans %2 in the caption (%3), %4 in messages (%5)")
+                            .arg(drawn.at(at))
+                            .arg(inCaption)
+                            .arg(captionFont.family())
+                            .arg(inMessages)
+                            .arg(QApplication::font().family())));
 }
 
 // Runs the window on a desktop of each Japanese font family the tests

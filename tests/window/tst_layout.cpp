@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 class LayoutTest : public QObject
@@ -310,6 +314,74 @@ private slots:
     }
 
     // A focused swatch shows a ring in the highlight colour around its colour.
+    // With any palette the desktop gives, light, dark or high-contrast, each
+    // tick box and text box shows an edge: a line that differs both from the
+    // box's inside and from the panel beside it.
+    void edgesShowWithAnyPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the style's own") << QApplication::style()->standardPalette();
+        QPalette dark;
+        for (const auto &[role, colour] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                                           {QPalette::WindowText, QColor(Qt::white)},
+                                           {QPalette::Base, QColor(0x2a, 0x2a, 0x2a)},
+                                           {QPalette::Text, QColor(Qt::white)},
+                                           {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                                           {QPalette::ButtonText, QColor(Qt::white)}})
+            dark.setColor(role, colour);
+        QTest::newRow("dark") << dark;
+        QPalette contrast;
+        for (const auto &[role, colour] : {std::pair{QPalette::Window, QColor(Qt::black)},
+                                           {QPalette::WindowText, QColor(Qt::white)},
+                                           {QPalette::Base, QColor(Qt::black)},
+                                           {QPalette::Text, QColor(Qt::white)},
+                                           {QPalette::Button, QColor(Qt::black)},
+                                           {QPalette::ButtonText, QColor(Qt::white)},
+                                           {QPalette::Light, QColor(Qt::white)},
+                                           {QPalette::Dark, QColor(Qt::white)},
+                                           {QPalette::Shadow, QColor(Qt::white)}})
+            contrast.setColor(role, colour);
+        QTest::newRow("high contrast") << contrast;
+    }
+
+    void edgesShowWithAnyPalette()
+    {
+        QFETCH(QPalette, palette);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        const QImage shot = window.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto at = [&](QPoint logical) { return shot.pixelColor((QPointF(logical) * ratio).toPoint()); };
+        // The box's left edge in window coordinates, halfway down.
+        QList<QPair<QString, QRect>> boxes;
+        for (OptionBox *box : window.Check1) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            boxes.append({box->objectName(), tick.translated(box->mapTo(&window, QPoint(0, 0)))});
+        }
+        for (QLineEdit *box : window.Text1)
+            boxes.append({box->objectName(), QRect(box->mapTo(&window, QPoint(0, 0)), box->size())});
+        for (const auto &[name, box] : boxes) {
+            const int y = box.center().y();
+            // Short of a tick mark.
+            const QColor inside = at(QPoint(box.left() + 2, y));
+            const QColor outside = at(QPoint(box.left() - 2, y));
+            bool edge = false;
+            for (int x = box.left(); x < box.left() + 2; ++x) {
+                const QColor line = at(QPoint(x, y));
+                edge |= qAbs(qGray(line.rgb()) - qGray(inside.rgb())) >= 20 &&
+                        qAbs(qGray(line.rgb()) - qGray(outside.rgb())) >= 20;
+            }
+            QVERIFY2(edge || qAbs(qGray(inside.rgb()) - qGray(outside.rgb())) >= 60,
+                     qPrintable(QStringLiteral("%1: no edge between %2 inside and %3 outside")
+                                    .arg(name, inside.name(), outside.name())));
+        }
+    }
+
     void focusedSwatchShowsARing_data()
     {
         QTest::addColumn<int>("slot");

@@ -599,7 +599,7 @@ private slots:
             QString name;
             QString named;
         } paths[] = {
-            {"wave dash", QStringLiteral("予定〜.mdb"), QStringLiteral("「〜」（U+301C）")},
+            {"wavy dash", QStringLiteral("予定〰.mdb"), QStringLiteral("「〰」（U+3030）")},
             {"yen sign", QStringLiteral("¥.mdb"), QStringLiteral("「¥」（U+00A5）")},
             {"accented letter", QStringLiteral("café.mdb"), QStringLiteral("「é」（U+00E9）")},
             {"outside the BMP", QStringLiteral("😀.mdb"), QStringLiteral("「😀」（U+1F600）")},
@@ -637,6 +637,56 @@ private slots:
         QCOMPARE(window.focusWidget(), window.Text1[EnvSettings::DBPath]);
         QVERIFY(!window.hasEnded());
         QCOMPARE(entries(fixture.folder()), QStringList{QStringLiteral("env.ini")});
+    }
+
+    // What an input method types for a character code page 932 holds under
+    // a look-alike code point (mozc's 〜 for "~") is saved as those bytes;
+    // the box shows the text as saved, and 作成 makes the database at the
+    // path the saved file names.
+    void lookAlikesSavedAsTheCodePageHoldsThem_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("wave dash") << QStringLiteral("\u301C") << QStringLiteral("\uFF5E")
+                                   << QByteArray("\x81\x60");
+        QTest::newRow("double vertical line")
+            << QStringLiteral("\u2016") << QStringLiteral("\u2225") << QByteArray("\x81\x61");
+        QTest::newRow("minus sign") << QStringLiteral("\u2212") << QStringLiteral("\uFF0D")
+                                    << QByteArray("\x81\x7c");
+        QTest::newRow("cent sign") << QStringLiteral("\u00A2") << QStringLiteral("\uFFE0")
+                                   << QByteArray("\x81\x91");
+        QTest::newRow("pound sign") << QStringLiteral("\u00A3") << QStringLiteral("\uFFE1")
+                                    << QByteArray("\x81\x92");
+        QTest::newRow("not sign") << QStringLiteral("\u00AC") << QStringLiteral("\uFFE2")
+                                  << QByteArray("\x81\xca");
+        QTest::newRow("em dash") << QStringLiteral("\u2014") << QStringLiteral("\u2015")
+                                 << QByteArray("\x81\x5c");
+        QTest::newRow("broken bar") << QStringLiteral("\u00A6") << QStringLiteral("\uFFE4")
+                                    << QByteArray("\xfa\x55");
+    }
+
+    void lookAlikesSavedAsTheCodePageHoldsThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, bytes);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        QLineEdit *const box = window.Text1[EnvSettings::DBPath];
+        box->clear();
+        EnvTest::typeText(box, fixture.folder() + QStringLiteral("/予定") + typed + QStringLiteral("表.mdb"));
+        const QString saved = fixture.folder() + QStringLiteral("/予定") + shown + QStringLiteral("表.mdb");
+
+        QCOMPARE(click(window, Layout::CreateButton, 1),
+                 QStringList{QStringLiteral("データベースを作成しました。")});
+        QCOMPARE(box->text(), saved);
+        QVERIFY(QFileInfo(saved).isFile());
+        QCOMPARE(click(window, Layout::SaveButton, 1), QStringList{savedMessage});
+        QCOMPARE(box->text(), saved);
+        const QByteArray line =
+            "\r\nDBPath=" + fixture.folder().toUtf8() + "/\x97\x5c\x92\xe8" + bytes + "\x95\x5c.mdb\r\n";
+        QVERIFY2(fixture.readEnv().contains(line), fixture.readEnv().constData());
     }
 
     // A path env.ini can hold is made by 作成 and saved by 保存 alike.
