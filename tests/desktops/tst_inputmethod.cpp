@@ -288,10 +288,9 @@ void TestInputMethod::typedJapaneseIsSaved()
     // The conversion, then its commit: each redraws the text.
     QVERIFY2(press(QStringLiteral("space")), "the box showed no conversion");
     QVERIFY2(press(QStringLiteral("Return")), "the box showed no commit");
-    // "~", which the input method types as the wave dash, composed and
-    // committed in turn.
+    // "~", which the input method types as the wave dash and commits at
+    // once, a symbol with nothing to convert.
     QVERIFY2(press(QStringLiteral("Shift+asciitilde")), "the box showed no wave dash");
-    QVERIFY2(press(QStringLiteral("Return")), "the box showed no commit of the wave dash");
 
     // 保存, then OK on the message that says it is done; the program ends.
     const QRect save = Places::onScreen(*Places::control("Command1", 0));
