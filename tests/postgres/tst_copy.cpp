@@ -4,6 +4,7 @@
 // the cause in Japanese and a failing status.
 
 #include "database/ScheduleDatabase.h"
+#include "support/CopyRun.h"
 #include "support/PgServer.h"
 #include "support/SqliteFile.h"
 
@@ -26,25 +27,6 @@ QString everyRow(const ScheduleDatabase::SchemaTable &table)
         columns << QStringLiteral("coalesce(CAST(%1 AS TEXT), '<NULL>')").arg(QString::fromUtf16(field.name));
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
         .arg(columns.join(u','), QString::fromUtf16(table.name), QString::fromUtf16(table.keyField));
-}
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run copyDatabase(const QString &file, const QString &connection)
-{
-    QProcess program;
-    program.start(QStringLiteral(DRAVOLIN_CONFIG_BINARY), {"--copy-database", file, connection});
-    Run run;
-    if (!program.waitForFinished(120000))
-        return run;
-    run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
 }
 
 } // namespace
@@ -133,7 +115,7 @@ private slots:
             QVERIFY2(file.exec(rows, &error) == SQLITE_OK, qPrintable(error));
         }
 
-        const Run run = copyDatabase(path, connection());
+        const CopyRun::Result run = CopyRun::copy(path, connection());
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(QStringLiteral("%1 行").arg(rowCount)), qPrintable(run.out));
 
@@ -266,7 +248,7 @@ private slots:
         }
         const QStringList before = serverObjects();
 
-        const Run run = copyDatabase(file, connection);
+        const CopyRun::Result run = CopyRun::copy(file, connection);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QString());
         for (const QString &part : message)

@@ -5,12 +5,12 @@
 // there already, is refused with nothing written.
 
 #include "database/ScheduleDatabase.h"
+#include "support/CopyRun.h"
 #include "support/PgServer.h"
 #include "support/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -18,25 +18,6 @@
 using PgServer::Route;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run copyDatabase(const QString &from, const QString &to)
-{
-    QProcess program;
-    program.start(QStringLiteral(DRAVOLIN_CONFIG_BINARY), {"--copy-database", from, to});
-    Run run;
-    if (!program.waitForFinished(120000))
-        return run;
-    run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
-}
 
 // Every row of every table, each column as text with NULL marked and its
 // type, in key order, and the counters' marks: the file as a user has it.
@@ -132,9 +113,9 @@ private slots:
             QString error;
             QVERIFY2(first.exec(rows, &error) == SQLITE_OK, qPrintable(error));
         }
-        const Run there = copyDatabase(original, connection());
+        const CopyRun::Result there = CopyRun::copy(original, connection());
         QVERIFY2(there.status == 0, qPrintable(there.err));
-        const Run home = copyDatabase(connection(), back);
+        const CopyRun::Result home = CopyRun::copy(connection(), back);
         QVERIFY2(home.status == 0, qPrintable(home.err));
         QVERIFY2(home.out.contains(back), qPrintable(home.out));
 
@@ -187,7 +168,7 @@ private slots:
             QVERIFY(other.open(QIODevice::WriteOnly));
             other.write("notes");
         }
-        const Run run = copyDatabase(connection(), target);
+        const CopyRun::Result run = CopyRun::copy(connection(), target);
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(words), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("ファイルは作成していません")), qPrintable(run.err));
