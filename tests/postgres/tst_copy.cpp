@@ -9,7 +9,6 @@
 #include "support/SqliteFile.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
