@@ -13,6 +13,7 @@
 #include "support/WindowFixture.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Frame.h"
+#include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
 
@@ -102,6 +103,26 @@ QRect captionInk(QWidget *widget, Layout::Kind kind, const QString &caption)
     return ink.translated(origin);
 }
 
+// The dark pixels a text leaves when drawn in font at a size large enough
+// that a heavier face shows as more ink, not as a pixel here and there.
+int inkOf(QFont font, const QString &text)
+{
+    font.setPixelSize(48);
+    QImage image(QSize(48 * (text.size() + 2), 96), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
 } // namespace
 
 // One desktop: runs under the configuration of one font family, at one scale.
@@ -124,6 +145,7 @@ private slots:
     void captionsKeepApart();
     void preeditShownAsTheInputMethodAsks();
     void backslashHasOneShape();
+    void previewTextAtTheWindowsWeight();
 
 private:
     WindowFixture m_fixture;
@@ -509,6 +531,31 @@ void TestOneDesktop::backslashHasOneShape()
                             .arg(captionFont.family())
                             .arg(inMessages)
                             .arg(QApplication::font().family())));
+}
+
+// The grid and the calendar of the preview stand in for the main program's
+// controls, whose text has the normal weight, as the window's captions do:
+// whatever face stands in for their font on this desktop keeps that weight,
+// and draws no more ink than the captions' face (a bold face draws about half
+// as much again).
+void TestOneDesktop::previewTextAtTheWindowsWeight()
+{
+    const QFont caption = m_window->Label1[0]->font();
+    const QString sample = QStringLiteral("予定表の会議 19 火");
+    const int captionInk = inkOf(caption, sample);
+    QVERIFY(captionInk > 0);
+    for (QWidget *preview :
+         {static_cast<QWidget *>(m_window->Spd), static_cast<QWidget *>(m_window->Calender)}) {
+        const QFont font = preview->font();
+        QCOMPARE(QFontInfo(font).weight(), QFontInfo(caption).weight());
+        QCOMPARE(QFontInfo(font).bold(), false);
+        const int ink = inkOf(font, sample);
+        QVERIFY2(qAbs(ink - captionInk) <= captionInk / 20,
+                 qPrintable(QStringLiteral("%1: %2 dark pixels, the captions' face %3")
+                                .arg(preview->objectName())
+                                .arg(ink)
+                                .arg(captionInk)));
+    }
 }
 
 // Runs the window on a desktop of each Japanese font family the tests
