@@ -1,7 +1,9 @@
 // Any text in the path box, looked at as a connection string: whether it
 // names a server, what it holds, and whether it holds a password. Nothing
-// may crash or hang; no text may make the program open any file but the
-// services file it was given; and no text that holds a password may pass
+// may crash or hang; no text may make the program read any file but the
+// services file it was given (it may look at a file the text names, opened
+// to read without blocking and closed unread, to refuse one that would
+// block libpq, but open no file otherwise); and no text that holds a password may pass
 // for one without: not one from which libpq reads a password, and not one
 // that starts with a password, whatever follows it (a later empty password,
 // a typing mistake libpq cannot read past).
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,21 +22,55 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <map>
 #include <vector>
 
-// Every way a library of the process opens a file by its name, noted while
-// an input is being looked at and then handed on to the C library. Defined
-// in the executable, these come before the C library's own for every
-// library the process loads.
+// Every way a library of the process opens a file by its name, and reads
+// from what it opened, noted while an input is being looked at and then
+// handed on to the C library. Defined in the executable, these come before
+// the C library's own for every library the process loads.
 namespace {
 
 bool watching = false;
+// Opened otherwise than to look: to write, to make, or blocking.
 std::vector<QByteArray> *opened = nullptr;
+// Read from, by name, and what is open by its descriptor meanwhile.
+std::vector<QByteArray> *readFrom = nullptr;
+std::map<int, QByteArray> *openNow = nullptr;
 
 void note(const char *path)
 {
     if (watching && path)
         opened->push_back(QByteArray(path));
+}
+
+// An open that may only look at a file: to read, without blocking, making
+// and cutting nothing.
+bool mayLook(int flags)
+{
+    return (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) != 0 &&
+           (flags & (O_CREAT | O_TRUNC)) == 0 && (flags & O_TMPFILE) != O_TMPFILE;
+}
+
+int noteOpen(const char *path, int flags, int descriptor)
+{
+    if (!watching || !path)
+        return descriptor;
+    if (!mayLook(flags))
+        note(path);
+    if (descriptor >= 0)
+        (*openNow)[descriptor] = QByteArray(path);
+    return descriptor;
+}
+
+void noteRead(int descriptor)
+{
+    if (!watching)
+        return;
+    const auto found = openNow->find(descriptor);
+    if (found != openNow->end() &&
+        std::find(readFrom->begin(), readFrom->end(), found->second) == readFrom->end())
+        readFrom->push_back(found->second);
 }
 
 template <typename Function> Function next(const char *name)
@@ -61,24 +98,21 @@ bool needsMode(int flags)
     extern "C" int name(const char *path, int flags, ...)                                                    \
     {                                                                                                        \
         DRAVOLIN_MODE(flags, mode)                                                                           \
-        note(path);                                                                                          \
         static const auto real = next<int (*)(const char *, int, ...)>(#name);                               \
-        return real(path, flags, mode);                                                                      \
+        return noteOpen(path, flags, real(path, flags, mode));                                               \
     }
 #define DRAVOLIN_OPENAT(name)                                                                                \
     extern "C" int name(int folder, const char *path, int flags, ...)                                        \
     {                                                                                                        \
         DRAVOLIN_MODE(flags, mode)                                                                           \
-        note(path);                                                                                          \
         static const auto real = next<int (*)(int, const char *, int, ...)>(#name);                          \
-        return real(folder, path, flags, mode);                                                              \
+        return noteOpen(path, flags, real(folder, path, flags, mode));                                       \
     }
 #define DRAVOLIN_FORTIFIED_OPEN(name)                                                                        \
     extern "C" int name(const char *path, int flags)                                                         \
     {                                                                                                        \
-        note(path);                                                                                          \
         static const auto real = next<int (*)(const char *, int)>(#name);                                    \
-        return real(path, flags);                                                                            \
+        return noteOpen(path, flags, real(path, flags));                                                     \
     }
 #define DRAVOLIN_FOPEN(name)                                                                                 \
     extern "C" FILE *name(const char *path, const char *mode)                                                \
@@ -104,6 +138,28 @@ DRAVOLIN_FORTIFIED_OPEN(__open_2)
 DRAVOLIN_FORTIFIED_OPEN(__open64_2)
 DRAVOLIN_FOPEN(fopen)
 DRAVOLIN_FOPEN(fopen64)
+
+extern "C" ssize_t read(int descriptor, void *bytes, size_t count)
+{
+    noteRead(descriptor);
+    static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
+    return real(descriptor, bytes, count);
+}
+
+extern "C" ssize_t pread64(int descriptor, void *bytes, size_t count, off64_t offset)
+{
+    noteRead(descriptor);
+    static const auto real = next<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
+    return real(descriptor, bytes, count, offset);
+}
+
+extern "C" int close(int descriptor)
+{
+    if (watching)
+        openNow->erase(descriptor);
+    static const auto real = next<int (*)(int)>("close");
+    return real(descriptor);
+}
 
 namespace {
 
@@ -143,6 +199,8 @@ void lookAt(const QString &text)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     opened = new std::vector<QByteArray>;
+    readFrom = new std::vector<QByteArray>;
+    openNow = new std::map<int, QByteArray>;
     workspace = new QTemporaryDir;
     if (!workspace->isValid())
         fail("no temporary folder");
@@ -171,9 +229,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     watching = true;
     lookAt(QStringLiteral("service=bare"));
     watching = false;
-    if (opened->size() != 1 || opened->front() != serviceFile)
+    if (readFrom->size() != 1 || readFrom->front() != serviceFile)
         fail("the watch on opened files does not see the services file being read");
     opened->clear();
+    readFrom->clear();
     return 0;
 }
 
@@ -194,7 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &path : *opened)
         if (path != serviceFile)
             fail("a text made the program open", QString::fromLocal8Bit(path));
+    for (const QByteArray &path : *readFrom)
+        if (path != serviceFile)
+            fail("a text made the program read", QString::fromLocal8Bit(path));
     opened->clear();
+    readFrom->clear();
     if (!keywordsHold)
         fail("a password at the start of the keywords was not seen:", keywords);
     if (!uriHolds)
