@@ -172,8 +172,8 @@ private slots:
         QTest::newRow("bad lines first, in a row and last")
             << QByteArray("\x80"
                           "a\r\n\x95\x5c\r\nb\x93\nc\xff\r\n\r\n\x95\x5c\x97")
-            << QStringList{"<bad at 0 (80): \uFFFDa>", "表", "<bad at 1 (93): b\uFFFD>", "<bad at 1 (ff): c\uFFFD>",
-                           "", "<bad at 2 (97): 表\uFFFD>"};
+            << QStringList{"<bad at 0 (80): \uFFFDa>", "表", "<bad at 1 (93): b\uFFFD>",
+                           "<bad at 1 (ff): c\uFFFD>", "",   "<bad at 2 (97): 表\uFFFD>"};
         // The first bad sequence is the one named; every one is shown.
         QTest::newRow("two bad sequences in one line")
             << QByteArray("a\x80\x95\x5c\x85\x40\r\nb")

@@ -16,10 +16,7 @@ class HandOffDuringStartUpTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(RuntimeFolder::use(m_runtime));
-    }
+    void initTestCase() { QVERIFY(RuntimeFolder::use(m_runtime)); }
 
     void heldUntilStartUpIsDone()
     {
