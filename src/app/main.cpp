@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 
@@ -138,6 +139,12 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // One heap for every thread. Each thread that allocates would otherwise
+    // get an arena of its own, kept after the thread ends: the font thread
+    // and the painter's helper threads leave a tenth of a megabyte behind,
+    // while nothing here allocates from two threads at once for long enough
+    // to wait on the other.
+    mallopt(M_ARENA_MAX, 1);
     const int exitCode = run(argc, argv);
     EndSignals::endByCaughtSignal();
     return exitCode;

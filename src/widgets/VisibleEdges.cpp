@@ -5,13 +5,27 @@
 
 namespace {
 
+// x to the power 2.4, for x in (0, 1]: x squared times the square of its
+// fifth root, the root found by Newton's method from 1 (it falls to the root
+// and stops when it no longer falls). Not std::pow: this runs at the first
+// paint, and pow alone brings a quarter of a megabyte of the maths library's
+// code and tables into memory, for a ratio compared with 1.5.
+qreal power2_4(qreal x)
+{
+    qreal root = 1;
+    for (;;) {
+        const qreal next = (4 * root + x / (root * root * root * root)) / 5;
+        if (next >= root)
+            return x * x * root * root;
+        root = next;
+    }
+}
+
 // Relative luminance and contrast ratio as the accessibility guidelines
 // define them: 1 for equal colours, 21 for black on white.
 qreal luminance(const QColor &colour)
 {
-    const auto channel = [](qreal c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    const auto channel = [](qreal c) { return c <= 0.03928 ? c / 12.92 : power2_4((c + 0.055) / 1.055); };
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
            0.0722 * channel(colour.blueF());
 }
