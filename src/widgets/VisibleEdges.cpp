@@ -8,7 +8,7 @@ namespace {
 // x to the power 2.4, for x in (0, 1]: x squared times the square of its
 // fifth root, the root found by Newton's method from 1 (it falls to the root
 // and stops when it no longer falls). Not std::pow: this runs at the first
-// paint, and pow alone brings a quarter of a megabyte of the maths library's
+// paint, and pow alone brings about a tenth of a megabyte of the maths library's
 // code and tables into memory, for a ratio compared with 1.5.
 qreal power2_4(qreal x)
 {
