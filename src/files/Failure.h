@@ -69,3 +69,30 @@ private:
     QString m_detail;
     QByteArray m_sqlstate;
 };
+
+/// Our own SQLSTATEs, for what neither the server nor libpq gives a code
+/// of its own, in the subclasses SQLSTATE leaves to implementations: the
+/// database engine sets them on a Failure::server(), and the window words
+/// them like any other.
+namespace OwnSqlstate {
+/// The server's certificate did not pass the check the string asked for.
+inline constexpr char CertificateUnverified[] = "08T01";
+/// A server, or the look-up of the host names, did not answer within its bound.
+inline constexpr char NoAnswerInTime[] = "08T02";
+/// Servers let the user in, and none of them is what target_session_attrs asks for.
+inline constexpr char NoHostMeetsSessionAttrs[] = "08T03";
+/// A server answered, then broke off or sent what could not be read.
+inline constexpr char BrokeOff[] = "08T04";
+/// A connection pooler in between cannot reach a database made just now.
+inline constexpr char PoolerCannotReachNew[] = "08T05";
+/// A connection pooler in between does not pass on the string's options.
+inline constexpr char OptionsRefusedByPooler[] = "08T06";
+/// The server is a standby, which takes no changes.
+inline constexpr char OnStandby[] = "25T01";
+/// The database is not encoded in UTF8.
+inline constexpr char NotUtf8[] = "22T01";
+/// The user may not create in the schema the tables would go to.
+inline constexpr char CannotCreateInSchema[] = "42T01";
+/// A role's own search_path overrides the database's.
+inline constexpr char RoleSearchPathOverrides[] = "42T02";
+} // namespace OwnSqlstate

@@ -36,16 +36,17 @@ QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<
     if (state == "55P03")
         return frmConfig::tr("データベースは変更していません。ほかのプログラムの処理が終わってから、"
                              "もう一度「作成」をクリックしてください。");
-    if (state == "08T05" || state == "08T06" || state == "25T01" || state == "22T01" || state == "42T01" ||
-        state == "42T02")
+    if (state == OwnSqlstate::PoolerCannotReachNew || state == OwnSqlstate::OptionsRefusedByPooler ||
+        state == OwnSqlstate::OnStandby || state == OwnSqlstate::NotUtf8 ||
+        state == OwnSqlstate::CannotCreateInSchema || state == OwnSqlstate::RoleSearchPathOverrides)
         return frmConfig::tr("データベースは作成していません。");
-    if (state == "08T02" || state == "57014")
+    if (state == OwnSqlstate::NoAnswerInTime || state == "57014")
         return frmConfig::tr("データベースは変更していません。サーバーとネットワークの状態を確かめてから、"
                              "もう一度「作成」をクリックしてください。");
-    if (state == "08T03")
+    if (state == OwnSqlstate::NoHostMeetsSessionAttrs)
         return frmConfig::tr("接続文字列の target_session_attrs と、各サーバーの状態（プライマリーか"
                              "スタンバイか）を確かめてください。");
-    if (state == "08T04")
+    if (state == OwnSqlstate::BrokeOff)
         return frmConfig::tr("サーバーの管理者に、上のメッセージを伝えて確かめてください。");
     if (state == "42501" && kind == Jet::Failure::CannotConnect)
         return frmConfig::tr("接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を"

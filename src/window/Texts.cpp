@@ -177,36 +177,36 @@ const char *kindOf(const Failure &failure)
             return QT_TRANSLATE_NOOP("Texts", "サーバーの処理が時間内に終わりませんでした。");
         // Our own code for a server that gave no answer in time (the
         // engine's, as libpq has none); before the class it is in.
-        if (state == "08T02")
+        if (state == OwnSqlstate::NoAnswerInTime)
             return QT_TRANSLATE_NOOP("Texts", "サーバーが時間内に応答しませんでした。");
         // Our own code for a server whose certificate did not pass the check
         // the connection string asked for (the engine's, as libpq has none).
-        if (state == "08T01")
+        if (state == OwnSqlstate::CertificateUnverified)
             return QT_TRANSLATE_NOOP("Texts", "サーバーの証明書を確認できないため、接続しませんでした。\n"
                                               "サーバーの証明書、sslrootcert で指定したルート証明書の"
                                               "ファイル、ホスト名が正しいか確かめてください。");
         // Our own code for servers that let the user in, none of which is
         // what target_session_attrs asks for (libpq says which it found).
-        if (state == "08T03")
+        if (state == OwnSqlstate::NoHostMeetsSessionAttrs)
             return QT_TRANSLATE_NOOP("Texts",
                                      "サーバーは接続を受け付けましたが、接続文字列の "
                                      "target_session_attrs の条件に合うサーバーがありませんでした。");
         // Our own codes for what the server would refuse, found before the
         // first statement (the engine's).
-        if (state == "25T01")
+        if (state == OwnSqlstate::OnStandby)
             return QT_TRANSLATE_NOOP("Texts",
                                      "接続先のサーバーはスタンバイ（読み取り専用）のため、作成できません。\n"
                                      "複数のホストを指定しているなら、接続文字列に "
                                      "target_session_attrs=read-write を加えてください。"
                                      "書き込めるサーバーに接続します。");
-        if (state == "22T01")
+        if (state == OwnSqlstate::NotUtf8)
             return QT_TRANSLATE_NOOP("Texts",
                                      "データベースの文字コードが UTF8 ではありません。"
                                      "予定表のデータベースは UTF8 でなければなりません。\n"
                                      "CREATE DATABASE 名前 TEMPLATE template0 ENCODING 'UTF8'; で作った"
                                      "データベースを指定するか、まだないデータベースの名前を指定してください"
                                      "（UTF8 で作成します）。");
-        if (state == "42T01")
+        if (state == OwnSqlstate::CannotCreateInSchema)
             return QT_TRANSLATE_NOOP("Texts",
                                      "このユーザーには、データベースのスキーマにテーブルを作成する権限が"
                                      "ありません（PostgreSQL 15 からは、public に作成できるのは"
@@ -214,7 +214,7 @@ const char *kindOf(const Failure &failure)
                                      "データベースの所有者に GRANT CREATE ON SCHEMA public TO ユーザー; "
                                      "を実行してもらうか、ユーザーが所有するスキーマを作り、"
                                      "search_path の先頭にしてください。");
-        if (state == "42T02")
+        if (state == OwnSqlstate::RoleSearchPathOverrides)
             return QT_TRANSLATE_NOOP(
                 "Texts", "ロールの search_path の設定（ALTER ROLE … SET search_path）が、"
                          "データベースの設定（ALTER DATABASE … SET search_path）より"
@@ -225,13 +225,13 @@ const char *kindOf(const Failure &failure)
         // Our own codes for what a connection pooler in front of the server
         // cannot do (the engine's): reach a database made just now, take the
         // connection string's options.
-        if (state == "08T05")
+        if (state == OwnSqlstate::PoolerCannotReachNew)
             return QT_TRANSLATE_NOOP("Texts",
                                      "接続プーラーを通した接続では、新しいデータベースを作成できません"
                                      "（プーラーは、作ったばかりのデータベースにしばらく接続しません）。\n"
                                      "データベースをサーバーで先に作成してから「作成」するか、"
                                      "プーラーを通さずにサーバーへ直接接続してください。");
-        if (state == "08T06")
+        if (state == OwnSqlstate::OptionsRefusedByPooler)
             return QT_TRANSLATE_NOOP("Texts",
                                      "接続先が接続文字列の options を受け付けませんでした。"
                                      "接続プーラー（pgbouncer など）は options を受け付けません。\n"
@@ -401,7 +401,7 @@ QString Texts::systemFailure(const Failure &failure)
     // Our own code for a server that answered and then broke off, or refused
     // in a way libpq could not read: the words are all there is, so they
     // come first, and no cause is guessed.
-    if (failure.source() == Failure::Source::Server && failure.sqlstate() == "08T04")
+    if (failure.source() == Failure::Source::Server && failure.sqlstate() == OwnSqlstate::BrokeOff)
         return failure.detail() + u'\n' +
                tr("（サーバーは応答しましたが、接続できなかった原因はこのプログラムには分かりません。"
                   "上はサーバーか libpq のメッセージのままです。）");

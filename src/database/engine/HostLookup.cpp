@@ -108,11 +108,11 @@ QList<Addresses> resolve(const QList<QByteArray> &names, const ServerAttempt &at
         case ServerAttempt::Waited::Cancelled:
             throw Error(Failure::Cancelled);
         case ServerAttempt::Waited::Late:
-            throw Error(
-                Failure::CannotConnect,
-                ::Failure::server("08T02", QStringLiteral("the host names were not resolved within %1 "
-                                                          "seconds")
-                                               .arg((attempt.totalLimit().count() + 999) / 1000)));
+            throw Error(Failure::CannotConnect,
+                        ::Failure::server(OwnSqlstate::NoAnswerInTime,
+                                          QStringLiteral("the host names were not resolved within %1 "
+                                                         "seconds")
+                                              .arg((attempt.totalLimit().count() + 999) / 1000)));
         }
     }
 }

@@ -337,15 +337,8 @@ bool certificateUnverified(PGconn *db, const Where &connection, const Secret &pa
     return answer == PQPING_OK || answer == PQPING_REJECT;
 }
 
-// Our own code for a server that is a standby, where nothing can be made:
-// the first host of a list, say, without target_session_attrs=read-write.
-constexpr char OnStandby[] = "25T01";
-
-// Our own codes for what a connection pooler in between cannot do: reach a
-// database made now, and pass on the options of the string.
-constexpr char PoolerCannotReachNew[] = "08T05";
-constexpr char OptionsRefusedByPooler[] = "08T06";
-
+// The words for a server that is a standby, where nothing can be made: the
+// first host of a list, say, without target_session_attrs=read-write.
 QString standbyWords()
 {
     return QStringLiteral("the server is a standby, which takes no changes");
@@ -401,7 +394,7 @@ QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &c
     // A pooler refuses options as a matter of its protocol (08P01, or no
     // code at all): asked again without them, the server answers.
     if ((seen.refusal.isEmpty() || seen.refusal == "08P01") && optionsRefused(db, password))
-        return OptionsRefusedByPooler;
+        return OwnSqlstate::OptionsRefusedByPooler;
     if (!seen.refusal.isEmpty())
         return seen.refusal;
     switch (ping(connection, password)) {
@@ -410,8 +403,8 @@ QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &c
         // down, or something of the login it could not read.
         if (!targetSessionAttrs.isEmpty() && targetSessionAttrs != u"any" &&
             targetSessionAttrs != u"prefer-standby")
-            return "08T03";
-        return "08T04";
+            return OwnSqlstate::NoHostMeetsSessionAttrs;
+        return OwnSqlstate::BrokeOff;
     case PQPING_REJECT:
         return "57P03";
     case PQPING_NO_RESPONSE:
@@ -419,8 +412,8 @@ QByteArray refusalOf(PGconn *db, const PostgresWaits::Seen &seen, const Where &c
         break;
     }
     if (certificateUnverified(db, connection, password))
-        return "08T01";
-    return seen.answered ? "08T04" : "08001";
+        return OwnSqlstate::CertificateUnverified;
+    return seen.answered ? OwnSqlstate::BrokeOff : "08001";
 }
 
 // The server's maintenance database, to create the missing one from. Only
@@ -545,8 +538,9 @@ public:
         const QString encoding = text(pq().parameterStatus(m_db.get(), "server_encoding"));
         if (encoding != u"UTF8")
             throw Error(Failure::Engine,
-                        ::Failure::server("22T01", QStringLiteral("database %1 is encoded in %2, not UTF8")
-                                                       .arg(text(pq().db(m_db.get())), encoding)));
+                        ::Failure::server(OwnSqlstate::NotUtf8,
+                                          QStringLiteral("database %1 is encoded in %2, not UTF8")
+                                              .arg(text(pq().db(m_db.get())), encoding)));
         Result surveyed = Jet::exec(
             m_db.get(), m_attempt,
             PostgresDialect::survey(tables, QString::fromUtf8(PostgresWaits::sessionBounds(m_attempt)))
@@ -556,14 +550,14 @@ public:
         const QString database = text(pq().db(m_db.get()));
         const auto column = [&](int i) { return text(pq().getvalue(surveyed.get(), 0, i)); };
         if (column(6) == u"t")
-            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
+            throw Error(Failure::Engine, ::Failure::server(OwnSqlstate::OnStandby, standbyWords()));
         // The database's path, which the role's own setting overrides: the
         // schema the user meant is not the one looked at.
         const bool pathOverridden = column(8) == u"t";
         const auto overridden = [&] {
-            return Error(
-                Failure::Engine,
-                ::Failure::server("42T02", QStringLiteral("the search_path setting of role %1 overrides "
+            return Error(Failure::Engine,
+                         ::Failure::server(OwnSqlstate::RoleSearchPathOverrides,
+                                           QStringLiteral("the search_path setting of role %1 overrides "
                                                           "that of database %2")
                                                .arg(text(pq().user(m_db.get())), database)));
         };
@@ -585,11 +579,11 @@ public:
         if (column(7) != u"t") {
             if (pathOverridden)
                 throw overridden();
-            throw Error(
-                Failure::Engine,
-                ::Failure::server("42T01", QStringLiteral("user %1 may not create in schema %2 of "
-                                                          "database %3")
-                                               .arg(text(pq().user(m_db.get())), m_schema, database)));
+            throw Error(Failure::Engine,
+                        ::Failure::server(OwnSqlstate::CannotCreateInSchema,
+                                          QStringLiteral("user %1 may not create in schema %2 of "
+                                                         "database %3")
+                                              .arg(text(pq().user(m_db.get())), m_schema, database)));
         }
         const QStringList there = textArray(text(pq().getvalue(surveyed.get(), 0, 1)));
         const PostgresDialect::Found collation =
@@ -942,13 +936,13 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
             qstrcmp(pq().getvalue(known.get(), 0, 0), "f") != 0)
             throw Error(Failure::CannotConnect, reason);
         if (qstrcmp(pq().getvalue(known.get(), 0, 2), "t") == 0)
-            throw Error(Failure::Engine, ::Failure::server(OnStandby, standbyWords()));
+            throw Error(Failure::Engine, ::Failure::server(OwnSqlstate::OnStandby, standbyWords()));
         // A pooler in between cannot reach a database made now: it stays on
         // the refusal of the first try for a while (pgbouncer's
         // server_login_retry), and the create would wait for it in vain.
         if (QByteArray(pq().getvalue(known.get(), 0, 1)).toInt() != pq().backendPID(maintenance.get()))
             throw Error(Failure::CannotConnect,
-                        ::Failure::server(PoolerCannotReachNew,
+                        ::Failure::server(OwnSqlstate::PoolerCannotReachNew,
                                           QStringLiteral("database %1 does not exist, and a connection "
                                                          "pooler between us and the server cannot reach "
                                                          "a database made now")

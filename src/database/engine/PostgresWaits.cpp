@@ -23,10 +23,6 @@ const Libpq::Api &pq()
     return *Libpq::api();
 }
 
-// Our own code, in the range left to implementations: the server did not
-// answer in time (libpq has none for it).
-constexpr char NoAnswerInTime[] = "08T02";
-
 // What a statement's answer may take beyond the server's own bound on it.
 constexpr auto AnswerMargin = 5s;
 
@@ -38,9 +34,9 @@ QString seconds(std::chrono::milliseconds limit)
 // The whole create's time is up: said once, whatever wait it ended.
 Error totalTimeUp(const ServerAttempt &attempt, Failure kind)
 {
-    return Error(
-        kind, ::Failure::server(NoAnswerInTime, QStringLiteral("the server did not finish within %1 seconds")
-                                                    .arg(seconds(attempt.totalLimit()))));
+    return Error(kind, ::Failure::server(OwnSqlstate::NoAnswerInTime,
+                                         QStringLiteral("the server did not finish within %1 seconds")
+                                             .arg(seconds(attempt.totalLimit()))));
 }
 
 // Asks the server to stop what the connection runs. libpq's request waits
@@ -242,7 +238,7 @@ QDeadlineTimer boundOf(std::chrono::milliseconds limit)
         throw totalTimeUp(attempt, Failure::Engine);
     throw Error(
         Failure::Engine,
-        ::Failure::server(NoAnswerInTime,
+        ::Failure::server(OwnSqlstate::NoAnswerInTime,
                           QStringLiteral("%1 within %2 seconds").arg(QLatin1String(what), seconds(limit))));
 }
 
@@ -311,7 +307,8 @@ PGconn *connect(const std::vector<const char *> &keys, const std::vector<const c
         pq().finish(db);
         first = stuck + 1;
         if (first >= hosts.count())
-            throw Error(Failure::CannotConnect, ::Failure::server(NoAnswerInTime, timedOut.join(u'\n')));
+            throw Error(Failure::CannotConnect,
+                        ::Failure::server(OwnSqlstate::NoAnswerInTime, timedOut.join(u'\n')));
         // The lists given as keywords go: libpq passes over an empty value,
         // so an earlier list would stand where the rest has no addresses.
         std::vector<const char *> moreKeys;
