@@ -31,11 +31,27 @@ struct Stop {
     Result result;
 };
 
-[[noreturn]] void stop(Outcome outcome, const Failure &cause)
+// A copy that ended with this outcome, for this cause.
+Result ended(Outcome outcome, const std::optional<Failure> &cause = std::nullopt)
 {
     Result result;
     result.outcome = outcome;
     result.cause = cause;
+    return result;
+}
+
+[[noreturn]] void stop(Outcome outcome, const Failure &cause)
+{
+    throw Stop{ended(outcome, cause)};
+}
+
+// The server refused a COPY, in either direction, for a reason of its own.
+[[noreturn]] void serverStop(const Jet::ServerRefusal &refused)
+{
+    Result result;
+    result.outcome = Outcome::Server;
+    result.server.failure = Jet::Failure::Engine;
+    result.server.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
     throw Stop{result};
 }
 
@@ -330,15 +346,6 @@ private:
             m_progress(m_copied, m_total);
     }
 
-    [[noreturn]] static void serverStop(const Jet::ServerRefusal &refused)
-    {
-        Result result;
-        result.outcome = Outcome::Server;
-        result.server.failure = Jet::Failure::Engine;
-        result.server.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
-        throw Stop{result};
-    }
-
     File &m_file;
     QList<Table> &m_tables;
     const Progress &m_progress;
@@ -450,11 +457,8 @@ public:
         m_db = nullptr;
         if (::link(QFile::encodeName(m_part).constData(), QFile::encodeName(m_path).constData()) != 0) {
             const int error = errno;
-            if (error == EEXIST) {
-                Result result;
-                result.outcome = Outcome::FileExists;
-                throw Stop{result};
-            }
+            if (error == EEXIST)
+                throw Stop{ended(Outcome::FileExists)};
             stop(Outcome::CannotWrite, Failure::system(error));
         }
     }
@@ -526,13 +530,8 @@ void copyBack(Jet::ServerReading &server, NewFile &file, const Table &table, qin
         Jet::PostgresDialect::copyTo(server.schema(), table.name, table.columns, order).toUtf8(), row);
     if (broken)
         throw Stop{*broken};
-    if (refused.refused()) {
-        Result result;
-        result.outcome = Outcome::Server;
-        result.server.failure = Jet::Failure::Engine;
-        result.server.cause = Failure::server(refused.sqlState.toLatin1(), refused.message);
-        throw Stop{result};
-    }
+    if (refused.refused())
+        serverStop(refused);
 }
 
 } // namespace
@@ -540,24 +539,14 @@ void copyBack(Jet::ServerReading &server, NewFile &file, const Table &table, qin
 Result copyToFile(const QString &connection, const QString &file, const Jet::PasswordSource &askPassword,
                   const Progress &progress, Jet::ServerAttempt *givenAttempt)
 {
-    if (!ConnectionString::namesServer(connection)) {
-        Result result;
-        result.outcome = Outcome::NotServer;
-        return result;
-    }
+    if (!ConnectionString::namesServer(connection))
+        return ended(Outcome::NotServer);
     // Nothing of the file's name is ever replaced, a link that leads
     // nowhere neither.
-    if (const QFileInfo there(file); there.exists() || there.isSymLink()) {
-        Result result;
-        result.outcome = Outcome::FileExists;
-        return result;
-    }
-    if (const std::optional<Failure> unloaded = Sqlite3::load()) {
-        Result result;
-        result.outcome = Outcome::CannotWrite;
-        result.cause = unloaded;
-        return result;
-    }
+    if (const QFileInfo there(file); there.exists() || there.isSymLink())
+        return ended(Outcome::FileExists);
+    if (const std::optional<Failure> unloaded = Sqlite3::load())
+        return ended(Outcome::CannotWrite, unloaded);
     Jet::ServerAttempt ownAttempt;
     Jet::ServerAttempt &attempt = givenAttempt ? *givenAttempt : ownAttempt;
     attempt.setTotalLimit(Jet::ServerAttempt::NoLimit);
@@ -624,17 +613,10 @@ Result copy(const QString &file, const QString &connection, const Jet::PasswordS
 {
     Jet::ServerAttempt ownAttempt;
     Jet::ServerAttempt &attempt = givenAttempt ? *givenAttempt : ownAttempt;
-    if (!ConnectionString::namesServer(connection)) {
-        Result result;
-        result.outcome = Outcome::NotServer;
-        return result;
-    }
-    if (const std::optional<Failure> unloaded = Sqlite3::load()) {
-        Result result;
-        result.outcome = Outcome::Unreadable;
-        result.cause = unloaded;
-        return result;
-    }
+    if (!ConnectionString::namesServer(connection))
+        return ended(Outcome::NotServer);
+    if (const std::optional<Failure> unloaded = Sqlite3::load())
+        return ended(Outcome::Unreadable, unloaded);
     try {
         // The file first: a file that cannot be copied never reaches the server.
         File source(file);
