@@ -37,10 +37,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>オプション -platform</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、使えるもの（%3）のどれかにしてください。</source>
         <translation type="unfinished"></translation>
     </message>

@@ -33,17 +33,6 @@ void print(std::FILE *stream, const QString &message)
     std::fputs(message.toLocal8Bit().constData(), stream);
 }
 
-// The platform the command line asks Qt for ("-platform NAME" or
-// "--platform NAME", as Qt reads it), for the words when none opens.
-QString platformArgument;
-
-void rememberPlatform(int argc, char *argv[])
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
-            platformArgument = QString::fromLocal8Bit(argv[i + 1]);
-}
-
 // The option as the user typed it, dashes and all ("-platform" is Qt's own
 // single-dash spelling, not "--platform"), without a value after "=".
 QString asTyped(const QStringList &arguments, const QString &name)
@@ -65,7 +54,6 @@ QString asTyped(const QStringList &arguments, const QString &name)
 
 Request parse(int argc, char *argv[])
 {
-    rememberPlatform(argc, argv);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -193,13 +181,14 @@ QStringList installedPlatforms()
     return keys;
 }
 
-// The platform named on the command line or in QT_QPA_PLATFORM when Qt has
+// The platform QT_QPA_PLATFORM names when Qt has
 // none of that name (nor of any other the setting offers, "a;b"); empty
 // when one is there or none was named, and it is the display that failed.
 QString missingPlatform(const QStringList &installed)
 {
-    const QString named =
-        platformArgument.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformArgument;
+    // The command line cannot name one: Qt's -platform is refused as an
+    // option the program does not have.
+    const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (named.isEmpty())
         return QString();
     const QStringList offered = named.split(u';', Qt::SkipEmptyParts);
@@ -226,8 +215,7 @@ void noDisplayHandler(QtMsgType type, const QMessageLogContext &context, const Q
     }
     const QStringList installed = installedPlatforms();
     if (const QString missing = missingPlatform(installed); !missing.isEmpty()) {
-        const QString setting = platformArgument.isEmpty() ? Text::tr("環境変数 QT_QPA_PLATFORM")
-                                                           : Text::tr("オプション -platform");
+        const QString setting = Text::tr("環境変数 QT_QPA_PLATFORM");
         print(stderr,
               QStringLiteral("dravolin-config: ") +
                   Text::tr("Qt のプラットフォーム「%1」はありません（%2 の値）。%2 をやめて起動し直すか、"
