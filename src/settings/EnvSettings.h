@@ -8,9 +8,10 @@
 
 /// The catalogue of the settings that the window edits and env.ini stores:
 /// the colour, text and flag slots with their keys and defaults, and the
-/// carried values. The values themselves live in the window's controls, each
-/// control array indexed by slot; this is only the description the window is
-/// built from, and the one place a slot's key is kept. What the user reads
+/// carried values. The values themselves live in the settings model
+/// (SettingsModel.h), indexed by slot like the window's control arrays; this
+/// is only the description they are built from, and the one place a slot's
+/// key is kept. What the user reads
 /// (captions, names) is the window's.
 namespace EnvSettings {
 

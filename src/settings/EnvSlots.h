@@ -6,9 +6,8 @@
 #include <QtGlobal>
 
 /// What the settings file's reader and writer need of whoever holds the
-/// settings. The window implements it over its controls, so the values keep
-/// living in the controls and nothing holds a second copy. Slots go by
-/// index; their keys are the catalogue's (EnvSettings.h).
+/// settings: the settings model (SettingsModel.h), or plain memory in tests.
+/// Slots go by index; their keys are the catalogue's (EnvSettings.h).
 class EnvSlots
 {
 public:
