@@ -64,7 +64,12 @@ Request parse(int argc, char *argv[])
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption copyDatabase(QStringLiteral("copy-database"));
-    parser.addOptions({folder, help, version, copyDatabase});
+    const QCommandLineOption checkContrast(QStringLiteral("check-contrast"));
+    const QCommandLineOption exportColours(QStringLiteral("export-colours"), QString(),
+                                           QStringLiteral("file"));
+    const QCommandLineOption importColours(QStringLiteral("import-colours"), QString(),
+                                           QStringLiteral("file"));
+    parser.addOptions({folder, help, version, copyDatabase, checkContrast, exportColours, importColours});
 
     const QString program = QStringLiteral("dravolin-config");
     const QString hint = Text::tr("使えるオプションは「%1 --help」で表示できます。\n").arg(program);
@@ -90,11 +95,21 @@ Request parse(int argc, char *argv[])
         if (!unknown.isEmpty())
             return refuse(
                 Text::tr("オプション「%1」はありません。").arg(asTyped(arguments, unknown.first())));
-        // The only other failure is an option without its value.
+        // The only other failure is an option without its value: the last
+        // argument, since any argument after it would be taken as the value.
+        if (const QString last = arguments.last(); last.endsWith(QLatin1String("-colours")))
+            return refuse(Text::tr("オプション「%1」の後に配色のファイルを指定してください。").arg(last));
         return refuse(Text::tr("オプション「--folder」の後にフォルダーを指定してください。"));
     }
+    const bool helpOrVersion = parser.isSet(help) || parser.isSet(version);
     const QStringList positional = parser.positionalArguments();
-    if (parser.isSet(copyDatabase) && !parser.isSet(help) && !parser.isSet(version)) {
+    // One command at a time.
+    const int commands = int(parser.isSet(copyDatabase)) + int(parser.isSet(checkContrast)) +
+                         int(parser.isSet(exportColours)) + int(parser.isSet(importColours));
+    if (commands > 1 && !helpOrVersion)
+        return refuse(Text::tr("「--copy-database」「--check-contrast」「--export-colours」"
+                               "「--import-colours」は、一度に一つだけ指定できます。"));
+    if (parser.isSet(copyDatabase) && !helpOrVersion) {
         if (positional.size() != 2)
             return refuse(
                 Text::tr("「--copy-database」の後に、予定表のファイルとサーバーの接続文字列を"
@@ -113,6 +128,9 @@ Request parse(int argc, char *argv[])
                 "使い方：%1 [--folder フォルダー]\n"
                 "        %1 --copy-database ファイル 接続文字列\n"
                 "        %1 --copy-database 接続文字列 ファイル\n"
+                "        %1 [--folder フォルダー] --check-contrast\n"
+                "        %1 [--folder フォルダー] --export-colours ファイル\n"
+                "        %1 [--folder フォルダー] --import-colours ファイル\n"
                 "Dravolin の設定ファイル env.ini の色とオプションを編集します。\n"
                 "\n"
                 "オプション：\n"
@@ -130,6 +148,15 @@ Request parse(int argc, char *argv[])
                 "  --copy-database 接続文字列 ファイル\n"
                 "                       サーバーの予定表のデータベースを、新しいファイルに\n"
                 "                       コピーします。すでにあるファイルには書きません。\n"
+                "  --check-contrast     env.ini の文字と線が背景に対して読みやすいか、\n"
+                "                       コントラスト比の表を表示します。すべて目安を満たせば\n"
+                "                       終了コード 0、満たさない組があれば 1 です。\n"
+                "  --export-colours ファイル\n"
+                "                       env.ini の配色（14 の色と太字・3D）を配色のファイルに\n"
+                "                       書き出します。\n"
+                "  --import-colours ファイル\n"
+                "                       配色のファイルの配色を env.ini に読み込みます。\n"
+                "                       ほかの設定は変えません。画面は使いません。\n"
                 "  -h, --help           この説明を表示して終了します。\n"
                 "  -v, --version        バージョンを表示して終了します。\n")
                 .arg(program));
@@ -140,6 +167,17 @@ Request parse(int argc, char *argv[])
         print(stdout, program + QLatin1Char(' ') + QStringLiteral(DRAVOLIN_VERSION) + QLatin1Char('\n'));
         request.exitNow = 0;
         return request;
+    }
+    if (parser.isSet(checkContrast)) {
+        request.colours = Request::Colours::CheckContrast;
+    } else if (parser.isSet(exportColours) || parser.isSet(importColours)) {
+        const bool exporting = parser.isSet(exportColours);
+        request.colours = exporting ? Request::Colours::Export : Request::Colours::Import;
+        request.coloursFile = parser.value(exporting ? exportColours : importColours);
+        if (request.coloursFile.isEmpty())
+            return refuse(Text::tr("オプション「%1」の後に配色のファイルを指定してください。")
+                              .arg(exporting ? QStringLiteral("--export-colours")
+                                             : QStringLiteral("--import-colours")));
     }
     if (parser.isSet(folder)) {
         const QString value = parser.value(folder);

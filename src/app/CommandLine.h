@@ -14,6 +14,13 @@ struct Request {
     /// --copy-database FILE CONNECTION: the schedule file and the server's
     /// connection string, as given; no window is shown then.
     std::optional<std::pair<QString, QString>> copyDatabase;
+
+    /// --check-contrast, --export-colours FILE, --import-colours FILE: a
+    /// command on the settings file of the folder the window would use,
+    /// without a window.
+    enum class Colours { CheckContrast, Export, Import };
+    std::optional<Colours> colours;
+    QString coloursFile; ///< the scheme file of Export and Import, as given
 };
 
 /// Reads the arguments; prints the help, the version or what is wrong.

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "commands/ColourCommands.h"
 #include "desktop/EndSignals.h"
 #include "desktop/JapaneseFont.h"
 #include "desktop/ProgramFolder.h"
@@ -13,6 +14,7 @@
 #include "window/frmConfig.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -34,6 +36,40 @@ void setUpApplication()
     Texts::installQtTranslations();
 }
 
+// --check-contrast, --export-colours and --import-colours, on the settings
+// file the window would use, without a window or a display.
+int runColourCommand(int argc, char *argv[], const CommandLine::Request &request)
+{
+    const SettingsFolder::Folders folders =
+        SettingsFolder::locate(ProgramFolder::path(argv[0]), SettingsFolder::configHome(), request.folder);
+    // System colours are resolved as the preview would resolve them, with
+    // the palette of an application: Qt's own default, which its offscreen
+    // platform gives without a display or a desktop theme.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What Qt says of its own on the way (no runtime folder, say) is no
+    // concern of a command that uses no display: its output is its own.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg || type == QtCriticalMsg)
+            std::fputs((message + u'\n').toLocal8Bit().constData(), stderr);
+    });
+    QGuiApplication app(argc, argv);
+    ColourCommands::Outcome outcome;
+    switch (*request.colours) {
+    case CommandLine::Request::Colours::CheckContrast:
+        outcome = ColourCommands::checkContrast(folders, QGuiApplication::palette());
+        break;
+    case CommandLine::Request::Colours::Export:
+        outcome = ColourCommands::exportColours(folders, request.coloursFile);
+        break;
+    case CommandLine::Request::Colours::Import:
+        outcome = ColourCommands::importColours(folders, request.coloursFile);
+        break;
+    }
+    std::fputs(outcome.out.toLocal8Bit().constData(), stdout);
+    std::fputs(outcome.err.toLocal8Bit().constData(), stderr);
+    return outcome.exitCode;
+}
+
 // The program, up to the point where everything it held has been given up.
 int run(int argc, char *argv[])
 {
@@ -43,6 +79,8 @@ int run(int argc, char *argv[])
     // A command of its own: no window, no display, no second-start check.
     if (request.copyDatabase)
         return CopyCommand::run(request.copyDatabase->first, request.copyDatabase->second);
+    if (request.colours)
+        return runColourCommand(argc, argv, request);
 
     // A start through sudo or su: before anything looks for the session's
     // runtime folder or bus.

@@ -95,7 +95,8 @@ bool isCoreFile(const QString &pathUnderSrc)
 {
     const QString path = QString(pathUnderSrc).replace(u'\\', u'/');
     static const QStringList coreFolders = {QStringLiteral("settings/"), QStringLiteral("database/"),
-                                            QStringLiteral("files/"), QStringLiteral("desktop/")};
+                                            QStringLiteral("files/"), QStringLiteral("desktop/"),
+                                            QStringLiteral("colours/")};
     if (!std::any_of(coreFolders.begin(), coreFolders.end(),
                      [&](const QString &folder) { return path.startsWith(folder); }))
         return false;
