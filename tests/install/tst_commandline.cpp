@@ -15,6 +15,7 @@ private slots:
     void answersWithoutDisplay();
     void noDisplaySaysWhich_data();
     void noDisplaySaysWhich();
+    void coloursNeedNoDisplay();
     void refusesNamesThatAreNotText_data();
     void refusesNamesThatAreNotText();
 };
@@ -60,6 +61,49 @@ void TestCommandLine::answersWithoutDisplay_data()
         << QStringList{"/tmp"} << 2 << QString()
         << QStringLiteral("dravolin-config: 引数「/tmp」は使えません。フォルダーは「--folder "
                           "フォルダー」で指定します。");
+    // The colour commands: the defaults fail two pairs; the scheme file
+    // must be named; one command at a time.
+    QTest::newRow("--check-contrast on the defaults")
+        << QStringList{"--folder", "/nonexistent/dravolin", "--check-contrast"} << 1
+        << QStringLiteral("2 組が目安に届きません。") << QString();
+    for (const char *option : {"--export-colours", "--import-colours"})
+        QTest::addRow("%s without its file", option)
+            << QStringList{QString::fromLatin1(option)} << 2 << QString()
+            << QStringLiteral("dravolin-config: オプション「%1」の後に配色のファイルを指定してください。")
+                   .arg(QLatin1String(option));
+    QTest::newRow("two commands at once")
+        << QStringList{"--check-contrast", "--import-colours", "x.colours"} << 2 << QString()
+        << QStringLiteral("dravolin-config: 「--copy-database」「--check-contrast」「--export-colours」"
+                          "「--import-colours」は、一度に一つだけ指定できます。");
+    QTest::newRow("--check-contrast with an argument")
+        << QStringList{"--check-contrast", "env.ini"} << 2 << QString()
+        << QStringLiteral("dravolin-config: 引数「env.ini」は使えません。フォルダーは「--folder "
+                          "フォルダー」で指定します。");
+}
+
+void TestCommandLine::coloursNeedNoDisplay()
+{
+    // A high-contrast scheme imported where no display can be had, then
+    // checked: every pair passes.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto run = [&](const QStringList &arguments) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(DRAVOLIN_CONFIG_BINARY),
+                      QStringList{"--folder", folder.path()} + arguments);
+        if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    };
+    QCOMPARE(run({"--import-colours", QStringLiteral(DRAVOLIN_SCHEMES_DIR "/high-contrast-light.colours")}),
+             0);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("env.ini"))));
+    QCOMPARE(run({"--check-contrast"}), 0);
 }
 
 void TestCommandLine::answersWithoutDisplay()

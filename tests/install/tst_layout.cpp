@@ -138,6 +138,9 @@ void TestLayout::installsTheFiles_data()
     QTest::newRow("man page") << QStringLiteral("share/man/man1/dravolin-config.1") << false;
     QTest::newRow("Japanese man page") << QStringLiteral("share/man/ja/man1/dravolin-config.1") << false;
     QTest::newRow("licence") << QStringLiteral("share/doc/dravolin-config/LICENSE") << false;
+    for (const char *scheme : {"standard", "high-contrast-light", "high-contrast-dark", "colour-safe"})
+        QTest::addRow("colour scheme %s", scheme)
+            << QStringLiteral("share/dravolin/schemes/%1.colours").arg(QLatin1String(scheme)) << false;
 }
 
 void TestLayout::installsTheFiles()
