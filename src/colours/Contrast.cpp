@@ -51,7 +51,8 @@ bool Verdict::passes() const
     return ratio >= threshold(pair.kind);
 }
 
-QList<Verdict> judge(const std::array<OleColor::Value, 14> &colours, const QPalette &palette)
+QList<Verdict> judge(const std::array<OleColor::Value, EnvSettings::ColourSlotCount> &colours,
+                     const QPalette &palette)
 {
     QList<Verdict> verdicts;
     for (const Pair &pair : pairs()) {

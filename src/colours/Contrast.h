@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/OleColor.h"
+#include "settings/EnvSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -59,7 +60,8 @@ struct Verdict {
 
 /// Each pair of pairs() with the colours of the slots, system colours
 /// resolved with the palette as the preview resolves them.
-QList<Verdict> judge(const std::array<OleColor::Value, 14> &colours, const QPalette &palette);
+QList<Verdict> judge(const std::array<OleColor::Value, EnvSettings::ColourSlotCount> &colours,
+                     const QPalette &palette);
 
 /// The colour of the same hue and saturation as `colour` whose lightness is
 /// the nearest to its own with which the pair reaches `target` against

@@ -51,7 +51,7 @@ QString colourName(OleColor::Value value, const QColor &resolved)
 {
     const QString hex = resolved.name(QColor::HexRgb).toUpper();
     if (OleColor::isSystemColour(value))
-        return tr("システムの色 %1（いまは %2）").arg(OleColor::systemIndex(value)).arg(hex);
+        return tr("システムの色 %1（%2）").arg(OleColor::systemIndex(value)).arg(hex);
     return hex;
 }
 

@@ -19,7 +19,7 @@ QString slotName(int slot);
 QString foreName(const Contrast::Pair &pair);
 
 /// A colour as a user reads it: #RRGGBB, and for a system colour its index
-/// and the colour it stands for now.
+/// and the colour it was resolved to.
 QString colourName(OleColor::Value value, const QColor &resolved);
 
 /// A ratio as it is shown: two decimals, "1.73 : 1".

@@ -100,7 +100,7 @@ void tst_ColourCommands::checkContrastAfterAHighContrastImport()
     QVERIFY(checked.out.contains(QStringLiteral("すべての組み合わせが目安を満たしています。")));
     // The detail pane's background is the desktop's button face: a system
     // colour, named as one.
-    QVERIFY(checked.out.contains(QStringLiteral("詳細部＞データ背景 システムの色 15（いまは #")));
+    QVERIFY(checked.out.contains(QStringLiteral("詳細部＞データ背景 システムの色 15（#")));
 }
 
 void tst_ColourCommands::exportImportExportByteForByte()
