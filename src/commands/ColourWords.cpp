@@ -98,8 +98,9 @@ QString schemeProblem(const SchemeFile::Problem &problem)
         why = tr("「%1」の値は 0、1、2 のいずれかです。").arg(problem.key);
         break;
     case Kind::Missing:
-        return tr("ファイルが途中で終わっています（%1 行目より前に「%2」の行がありません）。")
-            .arg(problem.line)
+        return tr("ファイルが %1 行目で終わっていて、「%2」の行がありません。"
+                  "途中で切れていないか確かめてください。")
+            .arg(problem.line - 1)
             .arg(problem.key);
     }
     return tr("%1 行目：%2").arg(problem.line).arg(why);
