@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QQueue>
+#include <QTimer>
 
 namespace {
 
@@ -34,11 +35,11 @@ CommonDialog::Answer takeSeamAnswer(const CommonDialog::Shown &shown)
 
 CommonDialog::CommonDialog(QWidget *parent) : m_parent(parent) {}
 
-void CommonDialog::setAction(qint16 action)
+void CommonDialog::setAction(qint16 action, const ColourFollower &follow)
 {
     switch (action) {
     case ShowColor:
-        showColour();
+        showColour(follow);
         break;
     case ShowSave:
         showSave();
@@ -48,7 +49,7 @@ void CommonDialog::setAction(qint16 action)
     }
 }
 
-void CommonDialog::showColour()
+void CommonDialog::showColour(const ColourFollower &follow)
 {
     // DialogTitle belongs to the file dialogs: the colour dialog keeps its
     // own title, whatever file dialog was shown before it.
@@ -60,10 +61,17 @@ void CommonDialog::showColour()
     shown.title = dialog.windowTitle();
 
     Answer answer;
-    if (seam().enabled) {
+    if (seam().enabled)
         answer = takeSeamAnswer(shown);
-    } else {
+    if (!seam().enabled || answer.whileOpen) {
         dialog.setCurrentColor(shown.initialColour);
+        // Connected after the dialog took its first colour: only the user's
+        // moves are news to the follower.
+        if (follow)
+            QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog,
+                             [&follow](const QColor &colour) { follow(OleColor::fromQColor(colour)); });
+        if (answer.whileOpen)
+            QTimer::singleShot(0, &dialog, [&dialog, &answer] { answer.whileOpen(dialog); });
         answer.accepted = dialog.exec() == QDialog::Accepted;
         answer.colour = dialog.selectedColor();
     }
