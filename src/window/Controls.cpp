@@ -4,6 +4,7 @@
 #include "widgets/DevicePixels.h"
 #include "window/Texts.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,6 +40,23 @@ Swatch::Swatch(QWidget *parent) : ClickableLabel(parent)
 
 void Swatch::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        emit pasteRequested();
+        event->accept();
+        return;
+    }
+    // The menu key reaches contextMenuEvent by itself; Shift+F10, which
+    // opens the same menu on other desktops, does not.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuRequested(mapToGlobal(rect().bottomLeft()));
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -50,6 +68,15 @@ void Swatch::keyPressEvent(QKeyEvent *event)
     default:
         ClickableLabel::keyPressEvent(event);
     }
+}
+
+void Swatch::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu opens under the swatch, not wherever the
+    // mouse pointer happens to be.
+    emit menuRequested(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                   : mapToGlobal(rect().bottomLeft()));
+    event->accept();
 }
 
 void Swatch::focusInEvent(QFocusEvent *event)

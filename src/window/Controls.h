@@ -43,9 +43,18 @@ public:
     /// it after the name.
     void setPurpose(const QString &purpose);
 
+signals:
+    /// The swatch's menu is asked for: a right-click, the menu key or
+    /// Shift+F10; at is where it opens, on the screen.
+    void menuRequested(const QPoint &at);
+    /// Ctrl+C and Ctrl+V while the swatch has the focus.
+    void copyRequested();
+    void pasteRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

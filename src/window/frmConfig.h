@@ -133,6 +133,15 @@ public:
     void PointAndFocus(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
+    /// What lies at a point of the window (logical pixels): whether it is
+    /// part of the preview, and the swatches that govern it there, as the
+    /// marker points at them (the calendar's three in their group's order;
+    /// none for the grid's heading and empty rows).
+    struct PreviewHit {
+        bool onPreview = false;
+        QList<int> swatches;
+    };
+    PreviewHit previewHitAt(const QPoint &pos) const;
 
     /// Whether a create on a server that could not be stopped still waits in
     /// a call no cancel reaches: the program then ends without waiting for
