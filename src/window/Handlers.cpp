@@ -40,7 +40,13 @@ void frmConfig::Label5_Click(int index)
 {
     // The colour dialog always opens at Color: it needs no flag to say so.
     CDL.Color = colour(index);
-    CDL.setAction(CommonDialog::ShowColor);
+    // While the dialog is open the preview shows the colour being chosen;
+    // the slot takes it only on OK, and the steps below put the preview
+    // back to the slot's colour after a cancel.
+    CDL.setAction(CommonDialog::ShowColor, [this, index](OleColor::Value moving) {
+        ApplyColourSlot(qint16(index), moving);
+        Spd->Refresh();
+    });
     // A cancelled dialog hands back the colour it was opened at.
     setColour(index, CDL.Color);
     ApplyColourSlot(qint16(index), CDL.Color);
