@@ -120,9 +120,14 @@ void Swatch::setName(const QString &name, const QString &caption)
 
 void Swatch::setPurpose(const QString &purpose)
 {
-    // Without a description of its own a widget is described by its tooltip,
-    // which repeats the name: a reader would say it twice.
-    setAccessibleDescription(purpose);
+    m_purpose = purpose;
+    describe();
+}
+
+void Swatch::setReadColour(OleColor::Value colour)
+{
+    m_readColour = colour;
+    describe();
 }
 
 void Swatch::describe()
@@ -131,8 +136,20 @@ void Swatch::describe()
     // colour: the tooltip with the frames around it, which a reader has
     // heard already as the groups it came into.
     const QString colour = Texts::colourName(m_colour);
-    setToolTip(m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour));
+    QString tip = m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour);
     setAccessibleName(m_caption.isEmpty() ? colour : tr("%1：%2").arg(m_caption, colour));
+    // Without a description of its own a widget is described by its tooltip,
+    // which repeats the name: a reader would say it twice.
+    QString description = m_purpose;
+    // A colour changed since start-up says what it was, so the user can tell
+    // what a save would change; the swatch keeps its size.
+    if (m_readColour && *m_readColour != m_colour) {
+        const QString read = tr("読み込み時：%1").arg(Texts::colourName(*m_readColour));
+        tip += u'\n' + read;
+        description = description.isEmpty() ? read : tr("%1。%2").arg(description, read);
+    }
+    setToolTip(tip);
+    setAccessibleDescription(description);
 }
 
 void Swatch::paintEvent(QPaintEvent *)
