@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -54,8 +55,12 @@ bool canRun(const SettingsModel &model, Command command, int slot);
 /// Runs the command; false when it changed nothing.
 bool run(SettingsModel &model, Command command, int slot);
 
-/// Appends the items to the menu, each enabled as canRun says, with the
-/// reason a paste cannot be done as the paste item's tooltip.
-void addItems(QMenu &menu, const QList<Item> &items, SettingsModel &model, int slot);
+/// Runs a command chosen in a menu, for a slot (-1 for none).
+using Runner = std::function<void(Command command, int slot)>;
+
+/// Appends the items to the menu, each enabled as canRun says and running
+/// its command through runner, with the reason a paste cannot be done as
+/// the paste item's tooltip.
+void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model, int slot, const Runner &runner);
 
 } // namespace EditMenus
