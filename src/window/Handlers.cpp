@@ -21,8 +21,6 @@ void frmConfig::connectHandlers()
 {
     for (int i = 0; i < int(Label5.size()); ++i)
         connect(Label5[i], &ClickableLabel::clicked, this, [this, i] { Label5_Click(i); });
-    for (int i = 0; i < int(Check1.size()); ++i)
-        connect(Check1[i], &OptionBox::valueChanged, this, [this, i] { Check1_Change(i); });
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     for (int i = 0; i < int(Label2.size()); ++i) {
@@ -39,23 +37,27 @@ void frmConfig::connectHandlers()
 void frmConfig::Label5_Click(int index)
 {
     // The colour dialog always opens at Color: it needs no flag to say so.
-    CDL.Color = colour(index);
+    CDL.Color = m_settings.colour(index);
     // While the dialog is open the preview shows the colour being chosen;
-    // the slot takes it only on OK, and the steps below put the preview
-    // back to the slot's colour after a cancel.
+    // the slot takes it only on OK.
     CDL.setAction(CommonDialog::ShowColor, [this, index](OleColor::Value moving) {
         ApplyColourSlot(qint16(index), moving);
         Spd->Refresh();
     });
-    // A cancelled dialog hands back the colour it was opened at.
-    setColour(index, CDL.Color);
-    ApplyColourSlot(qint16(index), CDL.Color);
-    Spd->Refresh();
+    // A new colour reaches the swatch and the preview as the model's change.
+    // A cancelled dialog hands back the colour it was opened at, which the
+    // model already holds and says nothing about: the preview takes it again
+    // all the same, which undoes what the dialog showed on the way.
+    if (!m_settings.edit(SettingsModel::Value::ofColour(index, CDL.Color))) {
+        ApplyColourSlot(qint16(index), CDL.Color);
+        Spd->Refresh();
+    }
 }
 
+// Run on every change of a flag in the model, whoever made it (SettingsView.cpp).
 void frmConfig::Check1_Change(int index)
 {
-    const qint16 value = Check1[index]->value();
+    const qint16 value = m_settings.flag(index);
     switch (index) {
     case AutoCount:
         Text1[Maxrow]->setEnabled(value != Ticked);
@@ -83,7 +85,7 @@ void frmConfig::Command1_Click(int index)
         BrowseDatabaseFile();
         break;
     case Layout::CreateButton: // the path is compared as it stands, blanks included
-        if (!Text1[DBPath]->text().isEmpty())
+        if (!m_settings.text(DBPath).isEmpty())
             CreateScheduleDatabase();
         break;
     default:
