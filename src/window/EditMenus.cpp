@@ -207,7 +207,8 @@ bool run(SettingsModel &model, Command command, int slot)
     return false;
 }
 
-void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model, int slot, const Runner &runner)
+void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model, int slot,
+              const Runner &runner)
 {
     for (const Item &item : items) {
         QAction *action = menu.addAction(Words::tr(item.caption));
@@ -221,7 +222,8 @@ void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model,
             action->setStatusTip(why);
         }
         const Command command = item.command;
-        QObject::connect(action, &QAction::triggered, &menu, [runner, command, slot] { runner(command, slot); });
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [runner, command, slot] { runner(command, slot); });
     }
     menu.setToolTipsVisible(true);
 }

@@ -61,6 +61,7 @@ using Runner = std::function<void(Command command, int slot)>;
 /// Appends the items to the menu, each enabled as canRun says and running
 /// its command through runner, with the reason a paste cannot be done as
 /// the paste item's tooltip.
-void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model, int slot, const Runner &runner);
+void addItems(QMenu &menu, const QList<Item> &items, const SettingsModel &model, int slot,
+              const Runner &runner);
 
 } // namespace EditMenus
