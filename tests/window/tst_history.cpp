@@ -315,6 +315,264 @@ private slots:
             QVERIFY2(saved.contains("\r\n" + line + "\r\n") || saved.startsWith(line + "\r\n"),
                      line.constData());
     }
+
+    // What each menu offers, and which of it can do something now; opening
+    // a menu and closing it with Escape changes nothing, points nowhere and
+    // leaves the window open.
+    void menus_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QList<Step>>("before");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+
+        const QString undoItem = QStringLiteral("元に戻す");
+        const QString redoItem = QStringLiteral("やり直し");
+        const QString copy = QStringLiteral("色をコピー");
+        const QString pasteItem = QStringLiteral("色を貼り付け");
+        const auto in = [](const QString &submenu, const QStringList &items) {
+            QStringList named;
+            for (const QString &item : items)
+                named << submenu + QStringLiteral("＞") + item;
+            return named;
+        };
+
+        // Read as 255, not the default: back to the default can do something.
+        QTest::newRow("swatch as read")
+            << "swatch 12" << QList<Step>{} << "赤" << QStringList{toDefault, copy}
+            << QStringList{undoItem, redoItem, toRead, pasteItem};
+        QTest::newRow("swatch at its default")
+            << "swatch 10" << QList<Step>{} << "#123456" << QStringList{copy, pasteItem}
+            << QStringList{undoItem, redoItem, toDefault, toRead};
+        QTest::newRow("swatch after a pick, the same colour on the clipboard")
+            << "swatch 10" << QList<Step>{pick(TitleForeColor, QColor(0x12, 0x34, 0x56))} << "#123456"
+            << QStringList{undoItem, toDefault, toRead, copy} << QStringList{redoItem, pasteItem};
+        QTest::newRow("swatch after an undo")
+            << "swatch 10" << QList<Step>{pick(TitleForeColor, QColor(0x12, 0x34, 0x56)), key(undo)} << ""
+            << QStringList{redoItem, copy} << QStringList{undoItem, toDefault, toRead, pasteItem};
+        QTest::newRow("window background")
+            << "background" << QList<Step>{} << "#123456" << QStringList{copy, pasteItem, allToDefault}
+            << QStringList{undoItem, redoItem, toDefault, toRead, allToRead};
+        QTest::newRow("title line after a change") << "title" << QList<Step>{tick(Grid3D)} << "赤"
+                                                   << QStringList{undoItem, copy, allToDefault, allToRead}
+                                                   << QStringList{redoItem, toDefault, toRead, pasteItem};
+        QTest::newRow("detail pane") << "detail" << QList<Step>{} << "赤" << QStringList{copy, allToDefault}
+                                     << QStringList{undoItem, redoItem,  toDefault,
+                                                    toRead,   pasteItem, allToRead};
+        QTest::newRow("today's row") << "grid row 1" << QList<Step>{} << "赤"
+                                     << QStringList{toDefault, copy, allToDefault}
+                                     << QStringList{undoItem, redoItem, toRead, pasteItem, allToRead};
+        QTest::newRow("grid heading: no swatch of its own")
+            << "grid row 0" << QList<Step>{} << "赤" << QStringList{allToDefault}
+            << QStringList{undoItem, redoItem, allToRead};
+        QStringList calendarEnabled;
+        QStringList calendarDisabled;
+        for (const QString &name :
+             {QStringLiteral("曜日文字"), QStringLiteral("日付文字"), QStringLiteral("グリッド")}) {
+            calendarEnabled << in(name, {copy});
+            calendarDisabled << in(name, {undoItem, redoItem, toDefault, toRead, pasteItem});
+        }
+        QTest::newRow("calendar: a submenu for each of its swatches")
+            << "calendar" << QList<Step>{} << "赤" << (calendarEnabled << allToDefault)
+            << (calendarDisabled << allToRead);
+    }
+    void menus()
+    {
+        QFETCH(QString, where);
+        QFETCH(QList<Step>, before);
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+
+        WindowFixture fixture;
+        fixture.writeEnv(startFile);
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const Step &step : before)
+            step(window);
+        QGuiApplication::clipboard()->setText(clipboard);
+        const QStringList previewBefore = previewState(window);
+
+        MenuSeen seen;
+        inNextMenu(&seen, {});
+        QWidget *target = &window;
+        QPoint at(4, 4);
+        if (where.startsWith(QStringLiteral("swatch"))) {
+            target = window.Label5[where.mid(7).toInt()];
+            at = target->rect().center();
+        } else if (where.startsWith(QStringLiteral("grid row"))) {
+            target = window.Spd->viewport();
+            at = window.Spd->cellRect(where.mid(9).toInt(), 1).center();
+        } else if (where == QStringLiteral("calendar")) {
+            target = window.Calender;
+            at = target->rect().center();
+        } else if (where == QStringLiteral("title")) {
+            target = window.Label2[Layout::TitleLabel];
+            at = target->rect().center();
+        } else if (where == QStringLiteral("detail")) {
+            target = window.Label2[Layout::DetailLabel];
+            at = target->rect().center();
+        }
+        rightClick(target, at);
+
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.enabled, enabled);
+        QCOMPARE(seen.disabled, disabled);
+        QCOMPARE(previewState(window), previewBefore);
+        QVERIFY(!window.hasEnded());
+        if (clipboard == QStringLiteral("赤") && !seen.pasteTip.isNull())
+            QVERIFY2(seen.pasteTip.contains(QStringLiteral("「赤」は色ではありません")),
+                     qPrintable(seen.pasteTip));
+    }
+
+    // The menu opens from the keyboard on a focused swatch too.
+    void menuFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("menu key") << QKeySequence(Qt::Key_Menu);
+        QTest::newRow("Shift+F10") << QKeySequence(Qt::SHIFT | Qt::Key_F10);
+    }
+    void menuFromTheKeyboard()
+    {
+        QFETCH(QKeySequence, keys);
+        WindowFixture fixture;
+        fixture.writeEnv(startFile);
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        Swatch *swatch = window.Label5[CurBackColor];
+        swatch->setFocus();
+        inNextMenu(nullptr, {toDefault});
+        // The window system turns the menu key into a request for the menu.
+        if (keys[0].key() == Qt::Key_Menu) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), swatch->mapToGlobal(QPoint()));
+            QApplication::sendEvent(swatch, &request);
+        } else {
+            QTest::keySequence(swatch, keys);
+        }
+        QCOMPARE(window.settings().colour(CurBackColor), colourSlots[CurBackColor].defaultColour);
+        QVERIFY(window.settings().canUndo());
+    }
+
+    // Ctrl+C on a swatch puts its colour as text on the clipboard, which
+    // Ctrl+V on another takes.
+    void copyAndPaste_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("RGB") << int(CurBackColor) << "#FF0000";
+        QTest::newRow("system colour by its name") << int(GridColor) << "システムカラー：ボタン表面";
+    }
+    void copyAndPaste()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, text);
+        WindowFixture fixture;
+        fixture.writeEnv(startFile);
+        frmConfig &window = fixture.load();
+        window.Label5[slot]->setFocus();
+        QTest::keySequence(window.Label5[slot], QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QVERIFY(!window.settings().canUndo());
+
+        window.Label5[ShadowColor]->setFocus();
+        QTest::keySequence(window.Label5[ShadowColor], QKeySequence::Paste);
+        QCOMPARE(window.settings().colour(ShadowColor), window.settings().colour(slot));
+        QCOMPARE(window.Label5[ShadowColor]->colour(), window.settings().colour(slot));
+        QVERIFY(window.settings().undo());
+        QCOMPARE(window.settings().colour(ShadowColor), colourSlots[ShadowColor].defaultColour);
+    }
+
+    // A paste that is not a colour says why beside the swatch, in no box.
+    void pasteRefusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("word") << "あか"
+                              << "「あか」は色ではありません";
+        QTest::newRow("empty") << ""
+                               << "クリップボードに文字がありません";
+        QTest::newRow("number of no colour") << "-1"
+                                             << "「-1」は色の値ではありません";
+        QTest::newRow("the colour it has") << "#800080"
+                                           << "今の色と同じです";
+    }
+    void pasteRefusalSaysWhy()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, said);
+        WindowFixture fixture;
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QGuiApplication::clipboard()->setText(clipboard);
+        Swatch *swatch = window.Label5[ShadowColor];
+        swatch->setFocus();
+        QTest::keySequence(swatch, QKeySequence::Paste);
+        QVERIFY2(QToolTip::text().contains(said), qPrintable(QToolTip::text()));
+        QCOMPARE(window.settings().colour(ShadowColor), colourSlots[ShadowColor].defaultColour);
+        QVERIFY(!window.settings().canUndo());
+        QVERIFY(MessageBox::Seam::takeShown().isEmpty());
+        QToolTip::hideText();
+    }
+
+    // In a text box being edited the keys are the box's own undo and redo;
+    // the window's history waits.
+    void textBoxKeepsItsOwnUndo()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv(startFile);
+        frmConfig &window = fixture.load();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        pick(TitleForeColor, QColor(0x12, 0x34, 0x56))(window);
+        QLineEdit *box = window.Text1[DBPath];
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QCOMPARE(box->text(), QStringLiteral("C:\\schedule.mdbx"));
+
+        QTest::keySequence(box, undo);
+        QCOMPARE(box->text(), QStringLiteral("C:\\schedule.mdb"));
+        QCOMPARE(window.settings().colour(TitleForeColor), OleColor::Value(0x00563412));
+        QTest::keySequence(box, redo);
+        QCOMPARE(box->text(), QStringLiteral("C:\\schedule.mdbx"));
+        QTest::keySequence(box, undo);
+
+        // Out of the box the window's history answers again.
+        key(undo)(window);
+        QCOMPARE(window.settings().colour(TitleForeColor), colourSlots[TitleForeColor].defaultColour);
+    }
+
+    // A swatch whose colour is not what was read says what was, in its
+    // tooltip and to screen readers, and keeps its size.
+    void swatchSaysWhatWasRead()
+    {
+        WindowFixture fixture;
+        fixture.writeEnv(startFile);
+        frmConfig &window = fixture.load();
+        QCoreApplication::processEvents();
+        Swatch *swatch = window.Label5[CurBackColor];
+        const QSize size = swatch->size();
+        QVERIFY(!swatch->toolTip().contains(QStringLiteral("読み込み時")));
+
+        pick(CurBackColor, QColor(0, 0, 0))(window);
+        QCoreApplication::processEvents();
+        QCOMPARE(swatch->toolTip(), QStringLiteral("スケジュール部＞当日のデータ＞背景：黒 (#000000)\n"
+                                                   "読み込み時：赤 (#FF0000)"));
+        QVERIFY2(swatch->accessibleDescription().endsWith(QStringLiteral("読み込み時：赤 (#FF0000)")),
+                 qPrintable(swatch->accessibleDescription()));
+        QCOMPARE(swatch->size(), size);
+
+        // Back at what was read, the line goes.
+        key(undo)(window);
+        QCoreApplication::processEvents();
+        QVERIFY(!swatch->toolTip().contains(QStringLiteral("読み込み時")));
+        QVERIFY(!swatch->accessibleDescription().contains(QStringLiteral("読み込み時")));
+    }
 };
 
 QTEST_MAIN(HistoryTest)
