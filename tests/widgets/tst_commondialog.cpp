@@ -1,5 +1,6 @@
 // The real dialogs, as the user sees them: no test seam here.
 
+#include "support/ColourDialogHand.h"
 #include "widgets/CommonDialog.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 namespace {
+
+using ColourDialogHand::Close;
 
 // Closes the next modal dialog as the user's Escape would, and tells its title.
 void cancelNextDialog(QString *title)
@@ -28,9 +31,6 @@ void cancelNextDialog(QString *title)
     poll->start(10);
 }
 
-// How the user closes the colour dialog.
-enum class Close { Ok, CancelButton, Escape };
-
 // Once the next modal dialog is up: moves its colour through each of moves,
 // as the user's clicks in it would, then closes it.
 void chooseInNextDialog(const QList<QColor> &moves, Close close)
@@ -43,18 +43,7 @@ void chooseInNextDialog(const QList<QColor> &moves, Close close)
         poll->deleteLater();
         for (const QColor &colour : moves)
             dialog->setCurrentColor(colour);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        switch (close) {
-        case Close::Ok:
-            buttons->button(QDialogButtonBox::Ok)->click();
-            break;
-        case Close::CancelButton:
-            buttons->button(QDialogButtonBox::Cancel)->click();
-            break;
-        case Close::Escape:
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            break;
-        }
+        ColourDialogHand::close(*dialog, close);
     });
     poll->start(10);
 }

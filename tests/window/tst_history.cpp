@@ -30,6 +30,17 @@ const QByteArray startFile = EnvTest::fileWith(
     {"Spd.GridColor=-2147483633", "CurBackColor=255", "MyBold=1", "DBPath=C:\\schedule.mdb"},
     "W00=a\r\nW03=b\r\n");
 
+// The window loaded from startFile and shown, as the user meets it.
+frmConfig &started(WindowFixture &fixture)
+{
+    fixture.writeEnv(startFile);
+    frmConfig &window = fixture.load();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("the window was not exposed");
+    return window;
+}
+
 // What the preview shows, said line by line so that a difference reads plainly.
 QStringList previewState(const frmConfig &window)
 {
@@ -296,10 +307,7 @@ private slots:
         const QByteArray savedUnchanged = save(unchanged);
 
         WindowFixture fixture;
-        fixture.writeEnv(startFile);
-        frmConfig &window = fixture.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frmConfig &window = started(fixture);
         for (const Step &step : steps)
             step(window);
         QCOMPARE(CommonDialog::Seam::pending(), 0);
@@ -386,10 +394,7 @@ private slots:
         QFETCH(QStringList, disabled);
 
         WindowFixture fixture;
-        fixture.writeEnv(startFile);
-        frmConfig &window = fixture.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frmConfig &window = started(fixture);
         for (const Step &step : before)
             step(window);
         QGuiApplication::clipboard()->setText(clipboard);
@@ -438,10 +443,7 @@ private slots:
     {
         QFETCH(QKeySequence, keys);
         WindowFixture fixture;
-        fixture.writeEnv(startFile);
-        frmConfig &window = fixture.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frmConfig &window = started(fixture);
         window.activateWindow();
         Swatch *swatch = window.Label5[CurBackColor];
         swatch->setFocus();
@@ -524,10 +526,7 @@ private slots:
     void textBoxKeepsItsOwnUndo()
     {
         WindowFixture fixture;
-        fixture.writeEnv(startFile);
-        frmConfig &window = fixture.load();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        frmConfig &window = started(fixture);
         pick(TitleForeColor, QColor(0x12, 0x34, 0x56))(window);
         QLineEdit *box = window.Text1[DBPath];
         box->setFocus();

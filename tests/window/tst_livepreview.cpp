@@ -1,6 +1,7 @@
 // The preview while the real colour dialog is open: it shows each colour
 // the user moves to; OK keeps the last, a cancel puts back the slot's own.
 
+#include "support/ColourDialogHand.h"
 #include "support/PreviewColours.h"
 #include "support/WindowFixture.h"
 #include "window/Controls.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Close { Ok, CancelButton, Escape };
+using ColourDialogHand::Close;
 
 struct Seen {
     QList<QColor> preview; ///< the slot's part of the preview after each move
@@ -31,18 +32,7 @@ Seen pick(frmConfig &window, int slot, const QList<QColor> &moves, Close close)
             seen.preview.append(PreviewColours::shown(window, slot));
             seen.swatch.append(window.Label5[slot]->colour());
         }
-        auto *buttons = dialog.findChild<QDialogButtonBox *>();
-        switch (close) {
-        case Close::Ok:
-            buttons->button(QDialogButtonBox::Ok)->click();
-            break;
-        case Close::CancelButton:
-            buttons->button(QDialogButtonBox::Cancel)->click();
-            break;
-        case Close::Escape:
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            break;
-        }
+        ColourDialogHand::close(dialog, close);
     };
     CommonDialog::Seam::queue(answer);
     QTest::mouseClick(window.Label5[slot], Qt::LeftButton, {}, window.Label5[slot]->rect().center());
@@ -50,8 +40,6 @@ Seen pick(frmConfig &window, int slot, const QList<QColor> &moves, Close close)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Close)
 
 class LivePreviewTest : public QObject
 {
