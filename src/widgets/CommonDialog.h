@@ -4,9 +4,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QColorDialog;
 class QWidget;
@@ -52,6 +55,14 @@ public:
     /// of that path when it is a full path to a folder that exists, else the
     /// user's home folder.
     static QString startFolder(const QString &fileName);
+
+    /// Where a dialog that a window follows opens, so that it leaves the
+    /// window in sight: beside it on the right, else on the left, else
+    /// below, else above, the first that fits on the screen; where none
+    /// does, against the screen's right edge, over the window's right part
+    /// (the preview that follows is its left part). All in screen pixels,
+    /// the frames included; gap is left between the two.
+    static QPoint besideOwner(const QRect &owner, const QSize &dialog, const QRect &screen, int gap);
 
     /// FileName with DefaultExt added when its last component has no extension.
     static QString withDefaultExtension(const QString &path, const QString &defaultExt);

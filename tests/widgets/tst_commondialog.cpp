@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(heard, (QList<OleColor::Value>{0x000000FF, 0x00123456}));
         QCOMPARE(dialog.Color, kept);
     }
+
+    // The colour dialog the preview follows opens where it leaves the window in sight.
+    void besideOwner_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QPoint>("at");
+        // The dialog is 540 by 420 on a 1920 by 1040 screen, 8 pixels apart.
+        QTest::newRow("right") << QRect(300, 300, 560, 300) << QPoint(868, 300);
+        QTest::newRow("left, no room on the right") << QRect(1300, 300, 560, 300) << QPoint(752, 300);
+        QTest::newRow("up as far as the screen needs") << QRect(300, 800, 560, 200) << QPoint(868, 620);
+        QTest::newRow("below, no room at the sides") << QRect(100, 50, 1700, 300) << QPoint(100, 358);
+        QTest::newRow("above") << QRect(100, 600, 1700, 300) << QPoint(100, 172);
+        QTest::newRow("no room: at the screen's right edge")
+            << QRect(100, 300, 1700, 500) << QPoint(1380, 300);
+    }
+    void besideOwner()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QPoint, at);
+        QCOMPARE(CommonDialog::besideOwner(owner, QSize(540, 420), QRect(0, 0, 1920, 1040), 8), at);
+    }
 };
 
 QTEST_MAIN(TestCommonDialog)
