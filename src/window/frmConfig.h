@@ -8,6 +8,7 @@
 #include "settings/EnvSettings.h"
 #include "settings/SettingsModel.h"
 #include "widgets/CommonDialog.h"
+#include "window/EditMenus.h"
 
 #include <QFont>
 #include <QString>
@@ -24,6 +25,7 @@ class PreviewLabel;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class Swatch;
 
@@ -46,6 +48,7 @@ class Swatch;
 ///   Handlers.cpp      every event handler, and their wiring to the controls
 ///   Preview.cpp       the sample rows and what each setting does to the preview
 ///   Pointer.cpp       the pointer marker and the hints on the preview
+///   Menus.cpp         the right-click menus, copy and paste, undo and redo
 ///   SettingsFile.cpp  reading env.ini at start and saving it
 ///   DatabaseFile.cpp  choosing the schedule database's file and creating it
 ///   ServerCreate.cpp  creating it on a server while the window keeps answering
@@ -126,6 +129,8 @@ public:
     void Calender_Click();
     void Form_Click();
     void Command1_Click(int index);
+    /// The swatch's menu, opened at a point of the screen.
+    void Label5_Menu(int index, const QPoint &at);
 
     // ---- the pointer marker (Pointer.cpp)
     /// The parts of the preview a click points the marker from.
@@ -137,6 +142,30 @@ public:
     void PointAndFocus(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
+    /// What lies at a point of the window (logical pixels): whether it is
+    /// part of the preview, and the swatches that govern it there, as the
+    /// marker points at them (the calendar's three in their group's order;
+    /// none for the grid's heading and empty rows).
+    struct PreviewHit {
+        bool onPreview = false;
+        QList<int> swatches;
+    };
+    PreviewHit previewHitAt(const QPoint &pos) const;
+
+    // ---- the right-click menus and the history's keys (Menus.cpp)
+    /// A swatch's menu: EditMenus' swatch items for its slot.
+    void BuildSwatchMenu(QMenu &menu, int slot);
+    /// The preview's menu for the swatches that govern the part clicked:
+    /// one swatch's items as they stand, several swatches' as a submenu
+    /// each, the history's alone where no swatch governs; then the items
+    /// for the whole window. Further items go after these.
+    void BuildPreviewMenu(QMenu &menu, const QList<int> &swatches);
+    /// Runs a menu's command as the user's change, for a slot (-1 for none).
+    void RunEditCommand(EditMenus::Command command, int slot);
+    /// Undo or redo from the keys: in a text box the box's own, elsewhere the window's.
+    void StepHistory(EditMenus::Command command);
+    /// Ctrl+V on a swatch: the clipboard's colour, or why not beside the swatch.
+    void PasteColour(int slot);
 
     /// Whether a create on a server that could not be stopped still waits in
     /// a call no cancel reaches: the program then ends without waiting for
@@ -193,6 +222,8 @@ protected:
     // a click on the background, the close box (Handlers.cpp)
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // a right-click on the preview (Handlers.cpp)
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildControls();   // Layout.cpp
@@ -209,6 +240,8 @@ private:
     void TextBoxChanged(int slot, const QString &text);
     /// Tooltips and the pointing hand on the preview elements that move the marker (Pointer.cpp).
     void DescribePointerTargets();
+    /// What a menu item runs: RunEditCommand (Menus.cpp).
+    EditMenus::Runner editRunner();
     /// The hint on a part of the preview: which swatch a click points at (Pointer.cpp).
     QString pointerHint(PreviewPart part) const;
     void End(); // frmConfig.cpp
