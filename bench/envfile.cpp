@@ -106,13 +106,13 @@ std::unique_ptr<frmConfig> startedWindow(const QString &folder)
     return window;
 }
 
-// Reads the file again into a started window: every line's value goes to its
-// control once more.
+// Reads the file again into a started window's settings: every line's value
+// goes to the model once more, which finds it held already.
 void read(benchmark::State &state, const Folder &folder)
 {
     auto window = startedWindow(folder.path());
     for (auto _ : state) {
-        const EnvFile::ReadResult result = EnvFile::read(folder.path(), *window);
+        const EnvFile::ReadResult result = EnvFile::read(folder.path(), window->settings());
         if (result.status != EnvFile::ReadResult::Status::Read || !result.badLines.isEmpty())
             state.SkipWithError("env.ini did not read cleanly");
         benchmark::DoNotOptimize(result);
@@ -186,7 +186,7 @@ void BM_WriteTypical(benchmark::State &state)
     const Folder folder(typicalEnv);
     auto window = startedWindow(folder.path());
     for (auto _ : state) {
-        const EnvFile::WriteResult result = EnvFile::write(folder.path(), *window);
+        const EnvFile::WriteResult result = EnvFile::write(folder.path(), window->settings());
         if (result.status != EnvFile::WriteResult::Status::Written)
             state.SkipWithError("env.ini was not written");
     }
@@ -234,7 +234,7 @@ void BM_ReadRandom(benchmark::State &state)
     auto window = startedWindow(folder.path());
     MessageBox::Seam::takeShown();
     for (auto _ : state) {
-        const EnvFile::ReadResult result = EnvFile::read(folder.path(), *window);
+        const EnvFile::ReadResult result = EnvFile::read(folder.path(), window->settings());
         if (result.status != EnvFile::ReadResult::Status::Read)
             state.SkipWithError("env.ini did not read");
         benchmark::DoNotOptimize(result);

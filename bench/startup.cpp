@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -128,6 +129,37 @@ void BM_SwatchChange(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SwatchChange)->Unit(benchmark::kMicrosecond);
+
+// The colour dialog open on a swatch, the user moving through colours: each
+// move reaches the preview, which is painted anew. The whole window is
+// painted, as a change of the window's background (slot 0) needs; the
+// real dialog is open all the while, as for the user.
+void BM_ColourDialogMove(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    writeTypicalEnv(folder.path());
+    frmConfig window(folder.path());
+    window.Load();
+    QCoreApplication::processEvents();
+    const int slot = int(state.range(0));
+    CommonDialog::Answer answer;
+    answer.whileOpen = [&state, &window](QColorDialog &dialog) {
+        int turn = 0;
+        for (auto _ : state) {
+            dialog.setCurrentColor(QColor((turn * 37) & 0xFF, 0x40, 0x80));
+            window.repaint();
+            ++turn;
+        }
+        dialog.reject();
+    };
+    CommonDialog::Seam::queue(answer);
+    window.Label5_Click(slot);
+}
+BENCHMARK(BM_ColourDialogMove)
+    ->Arg(EnvSettings::FormBackColor)
+    ->Arg(EnvSettings::CurBackColor)
+    ->Arg(EnvSettings::CalendarGridFont)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

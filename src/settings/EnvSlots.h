@@ -24,7 +24,8 @@ public:
     /// a longer text whole all the same.
     virtual qsizetype textLimit(int slot) const = 0;
 
-    /// Flag slot i (0..4). Setting a different value runs the box's effect at once.
+    /// Flag slot i (0..4). Setting a different value says so at once: the
+    /// box's effect runs before the caller goes on (env.ini's next line).
     virtual qint16 flag(int slot) const = 0;
     virtual void setFlag(int slot, qint16 value) = 0;
 
@@ -34,9 +35,9 @@ public:
     virtual QString ypos() const = 0;
     virtual void setYpos(const QString &value) = 0;
 
-    /// Cell of the carried row, wherever that row stands now. Columns outside
-    /// 0..10 are the grid's affair: setting one changes nothing, reading gives "".
-    /// Reading changes nothing, in the grid or elsewhere.
+    /// The carried value W00 to W10 of column 0..10 (the preview's carried
+    /// row shows them). Another column names none: setting one changes
+    /// nothing, reading gives "". Reading changes nothing, anywhere.
     virtual QString carriedValue(int column) const = 0;
     virtual void setCarriedValue(int column, const QString &value) = 0;
 };

@@ -216,6 +216,7 @@ void SettingsModel::keepAsRead()
     m_readFlags = m_flags;
     m_readTexts = m_texts;
     clearHistory();
+    emit readValuesKept();
 }
 
 SettingsModel::Value SettingsModel::readValue(Value::Kind kind, int slot) const

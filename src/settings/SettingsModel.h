@@ -108,6 +108,8 @@ signals:
     void carriedValueChanged(int column, const QString &value);
     /// A step was recorded, taken back, made again, or the history forgotten.
     void historyChanged();
+    /// keepAsRead() took the values now as those read.
+    void readValuesKept();
 
 private:
     struct Change {

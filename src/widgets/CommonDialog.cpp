@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QQueue>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -30,15 +32,30 @@ CommonDialog::Answer takeSeamAnswer(const CommonDialog::Shown &shown)
     return state.answers.dequeue();
 }
 
+// A dialog whose colour the window shows as it moves must not hide the
+// window: it opens beside it where the screen has room.
+void placeBesideOwner(QDialog &dialog, QWidget *parent)
+{
+    QWidget *owner = parent ? parent->window() : nullptr;
+    if (!owner || !owner->isVisible() || !owner->screen())
+        return;
+    dialog.adjustSize();
+    // The frame the window manager will put round the dialog is not known
+    // before it is shown: take the owner's as its measure.
+    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+    dialog.move(CommonDialog::besideOwner(owner->frameGeometry(), dialog.size() + frame,
+                                          owner->screen()->availableGeometry(), 8));
+}
+
 } // namespace
 
 CommonDialog::CommonDialog(QWidget *parent) : m_parent(parent) {}
 
-void CommonDialog::setAction(qint16 action)
+void CommonDialog::setAction(qint16 action, const ColourFollower &follow)
 {
     switch (action) {
     case ShowColor:
-        showColour();
+        showColour(follow);
         break;
     case ShowSave:
         showSave();
@@ -48,7 +65,7 @@ void CommonDialog::setAction(qint16 action)
     }
 }
 
-void CommonDialog::showColour()
+void CommonDialog::showColour(const ColourFollower &follow)
 {
     // DialogTitle belongs to the file dialogs: the colour dialog keeps its
     // own title, whatever file dialog was shown before it.
@@ -60,10 +77,19 @@ void CommonDialog::showColour()
     shown.title = dialog.windowTitle();
 
     Answer answer;
-    if (seam().enabled) {
+    if (seam().enabled)
         answer = takeSeamAnswer(shown);
-    } else {
+    if (!seam().enabled || answer.whileOpen) {
         dialog.setCurrentColor(shown.initialColour);
+        // Connected after the dialog took its first colour: only the user's
+        // moves are news to the follower.
+        if (follow) {
+            QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog,
+                             [&follow](const QColor &colour) { follow(OleColor::fromQColor(colour)); });
+            placeBesideOwner(dialog, m_parent);
+        }
+        if (answer.whileOpen)
+            QTimer::singleShot(0, &dialog, [&dialog, &answer] { answer.whileOpen(dialog); });
         answer.accepted = dialog.exec() == QDialog::Accepted;
         answer.colour = dialog.selectedColor();
     }
@@ -139,6 +165,24 @@ QString CommonDialog::startFolder(const QString &fileName)
     if (!fileName.isEmpty() && file.isAbsolute() && file.absoluteDir().exists())
         return file.absolutePath();
     return QDir::homePath();
+}
+
+QPoint CommonDialog::besideOwner(const QRect &owner, const QSize &dialog, const QRect &screen, int gap)
+{
+    // Level with the owner's top (or left edge), moved up (or left) as far
+    // as the screen needs.
+    const int top = qMax(screen.top(), qMin(owner.top(), screen.bottom() + 1 - dialog.height()));
+    const int left = qMax(screen.left(), qMin(owner.left(), screen.right() + 1 - dialog.width()));
+    const QPoint candidates[] = {
+        {owner.right() + 1 + gap, top},
+        {owner.left() - gap - dialog.width(), top},
+        {left, owner.bottom() + 1 + gap},
+        {left, owner.top() - gap - dialog.height()},
+    };
+    for (const QPoint &at : candidates)
+        if (screen.contains(QRect(at, dialog)))
+            return at;
+    return {qMax(screen.left(), screen.right() + 1 - dialog.width()), top};
 }
 
 QString CommonDialog::withDefaultExtension(const QString &path, const QString &defaultExt)

@@ -4,6 +4,7 @@
 #include "widgets/DevicePixels.h"
 #include "window/Texts.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,6 +40,23 @@ Swatch::Swatch(QWidget *parent) : ClickableLabel(parent)
 
 void Swatch::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        emit pasteRequested();
+        event->accept();
+        return;
+    }
+    // The menu key reaches contextMenuEvent by itself; Shift+F10, which
+    // opens the same menu on other desktops, does not.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuRequested(mapToGlobal(rect().bottomLeft()));
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -50,6 +68,15 @@ void Swatch::keyPressEvent(QKeyEvent *event)
     default:
         ClickableLabel::keyPressEvent(event);
     }
+}
+
+void Swatch::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu opens under the swatch, not wherever the
+    // mouse pointer happens to be.
+    emit menuRequested(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                   : mapToGlobal(rect().bottomLeft()));
+    event->accept();
 }
 
 void Swatch::focusInEvent(QFocusEvent *event)
@@ -93,9 +120,14 @@ void Swatch::setName(const QString &name, const QString &caption)
 
 void Swatch::setPurpose(const QString &purpose)
 {
-    // Without a description of its own a widget is described by its tooltip,
-    // which repeats the name: a reader would say it twice.
-    setAccessibleDescription(purpose);
+    m_purpose = purpose;
+    describe();
+}
+
+void Swatch::setReadColour(OleColor::Value colour)
+{
+    m_readColour = colour;
+    describe();
 }
 
 void Swatch::describe()
@@ -104,8 +136,20 @@ void Swatch::describe()
     // colour: the tooltip with the frames around it, which a reader has
     // heard already as the groups it came into.
     const QString colour = Texts::colourName(m_colour);
-    setToolTip(m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour));
+    QString tip = m_name.isEmpty() ? colour : tr("%1：%2").arg(m_name, colour);
     setAccessibleName(m_caption.isEmpty() ? colour : tr("%1：%2").arg(m_caption, colour));
+    // Without a description of its own a widget is described by its tooltip,
+    // which repeats the name: a reader would say it twice.
+    QString description = m_purpose;
+    // A colour changed since start-up says what it was, so the user can tell
+    // what a save would change; the swatch keeps its size.
+    if (m_readColour && *m_readColour != m_colour) {
+        const QString read = tr("読み込み時：%1").arg(Texts::colourName(*m_readColour));
+        tip += u'\n' + read;
+        description = description.isEmpty() ? read : tr("%1。%2").arg(description, read);
+    }
+    setToolTip(tip);
+    setAccessibleDescription(description);
 }
 
 void Swatch::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <optional>
 
 /// A label that reports a click: a left button pressed and released on it.
 class ClickableLabel : public QLabel
@@ -42,18 +43,32 @@ public:
     /// What the colour colours in the main program, as screen readers read
     /// it after the name.
     void setPurpose(const QString &purpose);
+    /// The colour start-up read for the slot: while the swatch shows
+    /// another, its tooltip and description say what was read.
+    void setReadColour(OleColor::Value colour);
+
+signals:
+    /// The swatch's menu is asked for: a right-click, the menu key or
+    /// Shift+F10; at is where it opens, on the screen.
+    void menuRequested(const QPoint &at);
+    /// Ctrl+C and Ctrl+V while the swatch has the focus.
+    void copyRequested();
+    void pasteRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void describe();
     OleColor::Value m_colour = 0;
+    std::optional<OleColor::Value> m_readColour;
     QString m_name;
     QString m_caption;
+    QString m_purpose;
     bool m_describePending = false;
 };
 

@@ -67,7 +67,6 @@ QString leftForTheNextCreate(const QString &database)
 
 void frmConfig::BrowseDatabaseFile()
 {
-    QLineEdit *path = Text1[EnvSettings::DBPath];
     CDL.DefaultExt = QStringLiteral(".MDB");
     CDL.DialogTitle = tr("スケジュールデータベースを指定");
     CDL.Filter = tr("MDB Files (*.mdb)|*.mdb|All Files (*.*)|*.*");
@@ -75,19 +74,17 @@ void frmConfig::BrowseDatabaseFile()
     // The dialog opens at the path in the box. A cancelled dialog leaves
     // FileName as it was, so the box keeps what the user typed; only a
     // chosen file replaces it.
-    CDL.FileName = path->text();
+    CDL.FileName = m_settings.text(EnvSettings::DBPath);
     CDL.setAction(CommonDialog::ShowSave);
-    if (CDL.FileName != path->text())
-        path->setText(CDL.FileName);
+    m_settings.edit(SettingsModel::Value::ofText(EnvSettings::DBPath, CDL.FileName));
 }
 
 bool frmConfig::RefuseStoredPassword()
 {
-    QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
-    if (!ConnectionString::holdsPassword(pathBox->text()))
+    if (!ConnectionString::holdsPassword(m_settings.text(EnvSettings::DBPath)))
         return false;
     MessageBox::show(this, passwordInConnectionText(true), MessageBox::Icon::Warning);
-    pathBox->setFocus(Qt::OtherFocusReason);
+    Text1[EnvSettings::DBPath]->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -98,7 +95,7 @@ void frmConfig::CreateScheduleDatabase()
     ShowSavedForm();
     // The path as it stands, blanks included; the click handler has seen
     // that it is not empty.
-    const QString path = Text1[EnvSettings::DBPath]->text();
+    const QString path = m_settings.text(EnvSettings::DBPath);
     // A database no env.ini can name would be left to the user with no way
     // to reach it: the path must be one a save can write.
     if (RefuseUnstorable(EnvFile::checkLine(EnvSettings::textKey(EnvSettings::DBPath), path), false))

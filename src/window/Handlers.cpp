@@ -11,18 +11,38 @@
 #include "window/frmConfig.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 using namespace EnvSettings;
 
 void frmConfig::connectHandlers()
 {
-    for (int i = 0; i < int(Label5.size()); ++i)
+    for (int i = 0; i < int(Label5.size()); ++i) {
         connect(Label5[i], &ClickableLabel::clicked, this, [this, i] { Label5_Click(i); });
-    for (int i = 0; i < int(Check1.size()); ++i)
-        connect(Check1[i], &OptionBox::valueChanged, this, [this, i] { Check1_Change(i); });
+        connect(Label5[i], &Swatch::menuRequested, this, [this, i](const QPoint &at) { Label5_Menu(i, at); });
+        connect(Label5[i], &Swatch::copyRequested, this,
+                [this, i] { RunEditCommand(EditMenus::Command::CopyColour, i); });
+        connect(Label5[i], &Swatch::pasteRequested, this, [this, i] { PasteColour(i); });
+    }
+    // A swatch tells what start-up read once its colour is another.
+    connect(&m_settings, &SettingsModel::readValuesKept, this, [this] {
+        for (int i = 0; i < int(Label5.size()); ++i)
+            Label5[i]->setReadColour(m_settings.readValue(SettingsModel::Value::Kind::Colour, i).colour);
+    });
+    // The history's keys, wherever the focus is in the window; a text box
+    // being edited keeps them for its own undo (StepHistory).
+    const auto historyKey = [this](QKeySequence keys, EditMenus::Command command) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, command] { StepHistory(command); });
+    };
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Z), EditMenus::Command::Undo);
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), EditMenus::Command::Redo);
+    historyKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), EditMenus::Command::Redo);
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     for (int i = 0; i < int(Label2.size()); ++i) {
@@ -39,17 +59,48 @@ void frmConfig::connectHandlers()
 void frmConfig::Label5_Click(int index)
 {
     // The colour dialog always opens at Color: it needs no flag to say so.
-    CDL.Color = colour(index);
-    CDL.setAction(CommonDialog::ShowColor);
-    // A cancelled dialog hands back the colour it was opened at.
-    setColour(index, CDL.Color);
-    ApplyColourSlot(qint16(index), CDL.Color);
-    Spd->Refresh();
+    CDL.Color = m_settings.colour(index);
+    // While the dialog is open the preview shows the colour being chosen;
+    // the slot takes it only on OK.
+    CDL.setAction(CommonDialog::ShowColor, [this, index](OleColor::Value moving) {
+        ApplyColourSlot(qint16(index), moving);
+        Spd->Refresh();
+    });
+    // A new colour reaches the swatch and the preview as the model's change.
+    // A cancelled dialog hands back the colour it was opened at, which the
+    // model already holds and says nothing about: the preview takes it again
+    // all the same, which undoes what the dialog showed on the way.
+    if (!m_settings.edit(SettingsModel::Value::ofColour(index, CDL.Color))) {
+        ApplyColourSlot(qint16(index), CDL.Color);
+        Spd->Refresh();
+    }
 }
 
+void frmConfig::Label5_Menu(int index, const QPoint &at)
+{
+    QMenu menu(this);
+    BuildSwatchMenu(menu, index);
+    menu.exec(at);
+}
+
+void frmConfig::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Only the preview has a menu of its own here; the swatches open theirs.
+    // The pointer marker stays where it is: only a left click points.
+    const PreviewHit hit = previewHitAt(event->pos());
+    if (!hit.onPreview) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    BuildPreviewMenu(menu, hit.swatches);
+    menu.exec(event->globalPos());
+}
+
+// Run on every change of a flag in the model, whoever made it (SettingsView.cpp).
 void frmConfig::Check1_Change(int index)
 {
-    const qint16 value = Check1[index]->value();
+    const qint16 value = m_settings.flag(index);
     switch (index) {
     case AutoCount:
         Text1[Maxrow]->setEnabled(value != Ticked);
@@ -77,7 +128,7 @@ void frmConfig::Command1_Click(int index)
         BrowseDatabaseFile();
         break;
     case Layout::CreateButton: // the path is compared as it stands, blanks included
-        if (!Text1[DBPath]->text().isEmpty())
+        if (!m_settings.text(DBPath).isEmpty())
             CreateScheduleDatabase();
         break;
     default:

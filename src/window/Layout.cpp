@@ -257,8 +257,7 @@ QWidget *makeLabel(frmConfig &window, const Control &row, QWidget *container)
 QWidget *makeSwatch(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *swatch = new Swatch(container);
-    const EnvSettings::ColourSlot &slot = EnvSettings::colourSlots.at(row.slot);
-    swatch->setColour(slot.defaultColour);
+    swatch->setColour(window.settings().colour(row.slot));
     swatch->setName(Layout::swatchName(row.slot), Layout::swatchCaption(row.slot));
     swatch->setPurpose(Texts::swatchPurpose(row.slot));
     window.Label5.at(row.index) = swatch;
@@ -286,9 +285,8 @@ QWidget *makePreviewLabel(frmConfig &window, const Control &row, QWidget *contai
 QWidget *makeOptionBox(frmConfig &window, const Control &row, QWidget *container)
 {
     auto *box = new OptionBox(container);
-    const EnvSettings::FlagSlot &slot = EnvSettings::flagSlots.at(row.slot);
     box->setText(buttonCaption(row));
-    box->setValue(slot.defaultValue);
+    box->setValue(window.settings().flag(row.slot));
     if (row.options & Layout::BoxRight)
         box->setLayoutDirection(Qt::RightToLeft);
     window.Check1.at(row.index) = box;
@@ -328,7 +326,7 @@ QWidget *makeTextBox(frmConfig &window, const Control &row, QWidget *container)
     const EnvSettings::TextSlot &slot = EnvSettings::textSlots.at(row.slot);
     // No limit means none: not Qt's default of 32767 characters.
     edit->setMaxLength(row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
-    edit->setText(QString::fromUtf8(slot.defaultText));
+    edit->setText(window.settings().text(row.slot));
     // What is typed here may hold letters the window's face lacks, or marks
     // its rules must place: the box then draws with the full font (of the
     // size fitLine() gives the box).

@@ -78,6 +78,28 @@ QString frmConfig::pointerHint(PreviewPart part) const
     return tr("クリックで設定箇所を表示：%1").arg(name);
 }
 
+frmConfig::PreviewHit frmConfig::previewHitAt(const QPoint &pos) const
+{
+    QWidget *child = childAt(pos);
+    // The window's own background, between the preview's parts.
+    if (!child)
+        return {true, {targetOf(PreviewPart::Window).swatch}};
+    if (child == Spd || Spd->isAncestorOf(child)) {
+        const int row = Spd->cellAt(Spd->viewport()->mapFrom(this, pos)).y();
+        // The heading and the empty rows point nowhere: no swatch of their own.
+        if (row >= 1 && row <= 3)
+            return {true, {targetOf(gridRowParts[row - 1]).swatch}};
+        return {true, {}};
+    }
+    if (child == Calender || Calender->isAncestorOf(child))
+        return {true, {CalendarDayFont, CalendarGridFont, CalendarGridLines}};
+    if (child == Label2[Layout::DetailLabel])
+        return {true, {targetOf(PreviewPart::Detail).swatch}};
+    if (child == Label2[Layout::HintLabel] || child == Label2[Layout::TitleLabel])
+        return {true, {targetOf(PreviewPart::Title).swatch}};
+    return {};
+}
+
 void frmConfig::PointAndFocus(PreviewPart part)
 {
     PointAt(part);

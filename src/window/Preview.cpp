@@ -76,13 +76,13 @@ void frmConfig::ApplySettingsToPreview()
     // where start-up is to leave it too: current row 4, the range marked
     // from column 0 to 6.
     for (qint16 slot = 0; slot < ColourSlotCount; ++slot)
-        ApplyColourSlot(slot, colour(slot));
+        ApplyColourSlot(slot, m_settings.colour(slot));
     // OnlyMyData is no look but a row taken out or put back, which its
     // change effect did while env.ini was read; the other flags show nothing.
-    ApplyFlagSlot(MyBold, flag(MyBold));
-    ApplyFlagSlot(Grid3D, flag(Grid3D));
+    ApplyFlagSlot(MyBold, m_settings.flag(MyBold));
+    ApplyFlagSlot(Grid3D, m_settings.flag(Grid3D));
     // The calendar's further background takes slot 0 here only, never on a later change.
-    Calender->setDayBackColor(colour(FormBackColor));
+    Calender->setDayBackColor(m_settings.colour(FormBackColor));
 }
 
 void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value value)
@@ -162,7 +162,7 @@ void frmConfig::ApplyFlagSlot(qint16 slot, qint16 value)
             // The grey state counts as not ticked too, and inserts the row once more.
             Spd->addItem(otherRowLine(), otherRow);
             MarkSampleRow(otherRow);
-            Spd->setForeColor(colour(OtherUserText));
+            Spd->setForeColor(m_settings.colour(OtherUserText));
             Spd->setRow(restingRow);
         }
         break;

@@ -144,12 +144,12 @@ QString notTextMessage(EnvFile::NotText notText)
 
 // A value longer than its box is kept, so the line is no failure: it says
 // what happened to the value.
-QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
+QString longerThanBox(const SettingsModel &settings, const EnvFile::BadLine &line)
 {
     qsizetype limit = 0;
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
         if (EnvSettings::textKey(i) == line.key)
-            limit = window.textLimit(i);
+            limit = settings.textLimit(i);
     return QCoreApplication::translate("frmConfig",
                                        "「%1」の欄には %2 文字までしか表示できません。"
                                        "値は読み込んだまま保持し、保存するとそのまま書き戻します。")
@@ -157,7 +157,7 @@ QString longerThanBox(const frmConfig &window, const EnvFile::BadLine &line)
         .arg(limit);
 }
 
-QString badLinesMessage(const frmConfig &window, const EnvFile::ReadResult &result)
+QString badLinesMessage(const SettingsModel &settings, const EnvFile::ReadResult &result)
 {
     const QList<EnvFile::BadLine> &lines = result.badLines;
     QStringList text;
@@ -181,7 +181,7 @@ QString badLinesMessage(const frmConfig &window, const EnvFile::ReadResult &resu
         const EnvFile::BadLine &line = lines.at(i);
         const QString content = line.key.isEmpty() ? line.value : line.key + QLatin1Char('=') + line.value;
         const QString problem =
-            line.problem == EnvFile::Problem::LongerThanBox ? longerThanBox(window, line) : describe(line);
+            line.problem == EnvFile::Problem::LongerThanBox ? longerThanBox(settings, line) : describe(line);
         text << QCoreApplication::translate("frmConfig", "%1 行目「%2」：%3")
                     .arg(line.number)
                     .arg(quoted(content), problem);
@@ -215,7 +215,9 @@ bool isBlank(const QString &text)
 
 frmConfig::EnvFileRead frmConfig::ReadEnvFile()
 {
-    const EnvFile::ReadResult result = EnvFile::read(m_programFolder, *this);
+    m_readingEnvFile = true;
+    const EnvFile::ReadResult result = EnvFile::read(m_programFolder, m_settings);
+    m_readingEnvFile = false;
     // What a save will find unchanged, unless somebody else writes the file
     // meanwhile. A save folder of its own held no env.ini when it was chosen.
     const bool savedHere = saveFolder() == m_programFolder;
@@ -241,29 +243,26 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     if (result.notText != EnvFile::NotText::None)
         MessageBox::show(this, notTextMessage(result.notText), MessageBox::Icon::Warning);
     else if (result.badLineCount > 0)
-        MessageBox::show(this, badLinesMessage(*this, result), MessageBox::Icon::Warning);
+        MessageBox::show(this, badLinesMessage(m_settings, result), MessageBox::Icon::Warning);
     return EnvFileRead::Read;
 }
 
 void frmConfig::ShowSavedForm()
 {
     for (int slot = 0; slot < EnvSettings::TextSlotCount; ++slot) {
-        const QString saved = CodePageText::savedForm(text(slot));
-        if (saved != text(slot))
-            setText(slot, saved);
+        m_settings.setText(slot, CodePageText::savedForm(m_settings.text(slot)));
     }
 }
 
 void frmConfig::Save()
 {
     ShowSavedForm();
-    QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
-    if (isBlank(pathBox->text())) {
+    if (isBlank(m_settings.text(EnvSettings::DBPath))) {
         MessageBox::show(this,
                          tr("データベースが指定されていません。\n"
                             "新規の場合はファイル名（～.MDB）を入力し作成ボタンをクリックしてください。"),
                          MessageBox::Icon::Warning);
-        pathBox->setFocus(Qt::OtherFocusReason);
+        Text1[EnvSettings::DBPath]->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (RefuseStoredPassword())
@@ -295,7 +294,7 @@ void frmConfig::Save()
         refused(*failure);
         return;
     }
-    const EnvFile::WriteResult result = EnvFile::write(folder, *this);
+    const EnvFile::WriteResult result = EnvFile::write(folder, m_settings);
     switch (result.status) {
     case EnvFile::WriteResult::Status::Written:
         break;

@@ -45,6 +45,9 @@ frmConfig::LoadOutcome frmConfig::Load()
     // 3 to 5. The settings. A later start that hands off meanwhile (while a
     // message about env.ini is open) is held until the window is shown.
     const bool opened = LoadSettings() != EnvFileRead::Failed;
+    // What the user changes from here on is the history, and what start-up
+    // shows is what a reset to the values read goes back to.
+    m_settings.keepAsRead();
 
     // 6, 7. Show, then focus: a hidden window cannot take the focus. A file
     // that is there but would not open leaves the window as created.
@@ -64,8 +67,8 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
     FillSampleRows();
 
     // Settings from env.ini, then onto the preview. Without env.ini too: the
-    // preview is there to show the settings, and the swatches' values are
-    // not the colours the preview is made with.
+    // preview is there to show the settings, and the model's values are not
+    // the colours the preview is made with.
     const EnvFileRead read = ReadEnvFile();
     if (read == EnvFileRead::Failed)
         return read;
@@ -73,7 +76,7 @@ frmConfig::EnvFileRead frmConfig::LoadSettings()
 
     // The row count is always automatic; a file that said otherwise has
     // enabled the row-count box, and this change disables it again.
-    Check1[EnvSettings::AutoCount]->setValue(EnvSettings::Ticked);
+    m_settings.setFlag(EnvSettings::AutoCount, EnvSettings::Ticked);
     return read;
 }
 

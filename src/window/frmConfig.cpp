@@ -44,8 +44,7 @@ frmConfig::frmConfig(const QString &programFolder, QWidget *parent)
         box->setStyle(edges);
     for (QWidget *box : Text1)
         box->setStyle(edges);
-    for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
-        m_typedLimits.at(i) = Text1.at(i)->maxLength();
+    connectSettings();
     connectHandlers();
     DescribePointerTargets();
 }
@@ -93,89 +92,4 @@ void frmConfig::paintEvent(QPaintEvent *)
         m_iconPending = true;
         QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon::icon(devicePixelRatio())); });
     }
-}
-
-// ---------------------------------------------------------------- settings slots
-
-OleColor::Value frmConfig::colour(int slot) const
-{
-    return Label5.at(slot)->colour();
-}
-
-void frmConfig::setColour(int slot, OleColor::Value colour)
-{
-    Label5.at(slot)->setColour(colour);
-}
-
-QString frmConfig::text(int slot) const
-{
-    return Text1.at(slot)->text();
-}
-
-void frmConfig::setText(int slot, const QString &text)
-{
-    // The box's limit is for typing: a longer value from env.ini stays whole,
-    // to be written back as it came, instead of being cut on the quiet.
-    QLineEdit *const box = Text1.at(slot);
-    if (text.size() > box->maxLength())
-        box->setMaxLength(int(text.size()));
-    box->setText(text);
-}
-
-qsizetype frmConfig::textLimit(int slot) const
-{
-    return m_typedLimits.at(slot);
-}
-
-qint16 frmConfig::flag(int slot) const
-{
-    return Check1.at(slot)->value();
-}
-
-void frmConfig::setFlag(int slot, qint16 value)
-{
-    Check1.at(slot)->setValue(value);
-}
-
-QString frmConfig::xpos() const
-{
-    return m_xpos;
-}
-
-void frmConfig::setXpos(const QString &value)
-{
-    m_xpos = value;
-}
-
-QString frmConfig::ypos() const
-{
-    return m_ypos;
-}
-
-void frmConfig::setYpos(const QString &value)
-{
-    m_ypos = value;
-}
-
-int frmConfig::carriedRow() const
-{
-    return Spd->rows() - 1;
-}
-
-QString frmConfig::carriedValue(int column) const
-{
-    // Read in place: a save that fails leaves the window as it was, the
-    // grid's current cell included.
-    return Spd->textMatrix(carriedRow(), column);
-}
-
-void frmConfig::setCarriedValue(int column, const QString &value)
-{
-    // A column the grid does not have would leave the current cell where it
-    // was and overwrite that cell instead.
-    if (column < 0 || column >= Spd->cols())
-        return;
-    Spd->setRow(qint16(carriedRow()));
-    Spd->setCol(qint16(column));
-    Spd->setText(value);
 }

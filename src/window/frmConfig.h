@@ -6,8 +6,9 @@
 #include "files/GuardedFile.h"
 #include "settings/EnvFile.h"
 #include "settings/EnvSettings.h"
-#include "settings/EnvSlots.h"
+#include "settings/SettingsModel.h"
 #include "widgets/CommonDialog.h"
+#include "window/EditMenus.h"
 
 #include <QFont>
 #include <QString>
@@ -24,30 +25,36 @@ class PreviewLabel;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class Swatch;
 
 /// The settings editor's one window: the preview of the main window on the
-/// left, the settings panel on the right. Every setting lives in the control
-/// that shows it; the window is also what the settings file reads into and
-/// writes from.
+/// left, the settings panel on the right. It is the view of the settings
+/// model it holds (settings()), the one store of every value: each control
+/// shows its slot and writes what the user does to the model, and the
+/// preview and the option effects follow the model's changes, whoever made
+/// them. The settings file reads into the model and a save writes from it.
 ///
 /// The member functions are spread over files by one rule: every handler of
 /// a control's event (the _Click, _Change and _MouseUp members, and the Qt
 /// events that lead to them) is in Handlers.cpp; the operations the handlers
 /// call are each in the file named for what they work on:
-///   frmConfig.cpp     construction, painting, the settings slots, ending the program
+///   frmConfig.cpp     construction, painting, ending the program
+///   SettingsView.cpp  the controls as the model's view: the model's changes
+///                     shown and their effects run, the user's edits sent to it
 ///   Layout.cpp        the control tables and building the controls from them
 ///   StartUp.cpp       the load procedure and the hand-off to a running copy
 ///   Handlers.cpp      every event handler, and their wiring to the controls
 ///   Preview.cpp       the sample rows and what each setting does to the preview
 ///   Pointer.cpp       the pointer marker and the hints on the preview
+///   Menus.cpp         the right-click menus, copy and paste, undo and redo
 ///   SettingsFile.cpp  reading env.ini at start and saving it
 ///   DatabaseFile.cpp  choosing the schedule database's file and creating it
 ///   ServerCreate.cpp  creating it on a server while the window keeps answering
 /// The controls themselves are in Controls.cpp, the icon in AppIcon.cpp, and
 /// sentences that are not any one operation's in Texts.cpp.
-class frmConfig : public QWidget, public EnvSlots
+class frmConfig : public QWidget
 {
     Q_OBJECT
 
@@ -122,6 +129,8 @@ public:
     void Calender_Click();
     void Form_Click();
     void Command1_Click(int index);
+    /// The swatch's menu, opened at a point of the screen.
+    void Label5_Menu(int index, const QPoint &at);
 
     // ---- the pointer marker (Pointer.cpp)
     /// The parts of the preview a click points the marker from.
@@ -133,6 +142,30 @@ public:
     void PointAndFocus(PreviewPart part);
     /// Moves the marker's top-left corner to the point (window twips).
     void PointMarker(int left, int top);
+    /// What lies at a point of the window (logical pixels): whether it is
+    /// part of the preview, and the swatches that govern it there, as the
+    /// marker points at them (the calendar's three in their group's order;
+    /// none for the grid's heading and empty rows).
+    struct PreviewHit {
+        bool onPreview = false;
+        QList<int> swatches;
+    };
+    PreviewHit previewHitAt(const QPoint &pos) const;
+
+    // ---- the right-click menus and the history's keys (Menus.cpp)
+    /// A swatch's menu: EditMenus' swatch items for its slot.
+    void BuildSwatchMenu(QMenu &menu, int slot);
+    /// The preview's menu for the swatches that govern the part clicked:
+    /// one swatch's items as they stand, several swatches' as a submenu
+    /// each, the history's alone where no swatch governs; then the items
+    /// for the whole window. Further items go after these.
+    void BuildPreviewMenu(QMenu &menu, const QList<int> &swatches);
+    /// Runs a menu's command as the user's change, for a slot (-1 for none).
+    void RunEditCommand(EditMenus::Command command, int slot);
+    /// Undo or redo from the keys: in a text box the box's own, elsewhere the window's.
+    void StepHistory(EditMenus::Command command);
+    /// Ctrl+V on a swatch: the clipboard's colour, or why not beside the swatch.
+    void PasteColour(int slot);
 
     /// Whether a create on a server that could not be stopped still waits in
     /// a call no cancel reaches: the program then ends without waiting for
@@ -142,22 +175,17 @@ public:
     /// True once the program has been asked to end (save done, cancel, close box).
     bool hasEnded() const { return m_ended; }
 
-    // ---- EnvSlots, over the controls (frmConfig.cpp)
-    OleColor::Value colour(int slot) const override;
-    void setColour(int slot, OleColor::Value colour) override;
-    QString text(int slot) const override;
-    void setText(int slot, const QString &text) override;
-    qsizetype textLimit(int slot) const override;
-    qint16 flag(int slot) const override;
-    void setFlag(int slot, qint16 value) override;
-    QString xpos() const override;
-    void setXpos(const QString &value) override;
-    QString ypos() const override;
-    void setYpos(const QString &value) override;
-    QString carriedValue(int column) const override;
-    void setCarriedValue(int column, const QString &value) override;
+    // ---- the settings this window is the view of (SettingsView.cpp)
+    /// Every value the window shows and a save writes. A change made here,
+    /// by the program or as the user's edit, shows at once in its control,
+    /// and on the preview once start-up has applied it.
+    SettingsModel &settings() { return m_settings; }
+    const SettingsModel &settings() const { return m_settings; }
+    /// Makes what the user is typing in a text box one step of the history
+    /// now, as leaving the box would: before an undo from elsewhere, say.
+    void CommitTyping();
 
-    /// The grid row that holds the carried values: the last one.
+    /// The grid row that shows the carried values: the last one.
     int carriedRow() const;
 
     /// The window background (colour slot 0 shows here).
@@ -194,12 +222,26 @@ protected:
     // a click on the background, the close box (Handlers.cpp)
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // a right-click on the preview (Handlers.cpp)
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildControls();   // Layout.cpp
     void connectHandlers(); // Handlers.cpp
+    void connectSettings(); // SettingsView.cpp
+
+    // the model's changes, shown (SettingsView.cpp)
+    void ShowColour(int slot, OleColor::Value colour);
+    void ShowFlag(int slot, qint16 value);
+    void ShowText(int slot, const QString &text);
+    void ShowCarriedValue(int column, const QString &value);
+    // the user's changes in the controls, to the model (SettingsView.cpp)
+    void OptionBoxChanged(int slot, qint16 value);
+    void TextBoxChanged(int slot, const QString &text);
     /// Tooltips and the pointing hand on the preview elements that move the marker (Pointer.cpp).
     void DescribePointerTargets();
+    /// What a menu item runs: RunEditCommand (Menus.cpp).
+    EditMenus::Runner editRunner();
     /// The hint on a part of the preview: which swatch a click points at (Pointer.cpp).
     QString pointerHint(PreviewPart part) const;
     void End(); // frmConfig.cpp
@@ -215,7 +257,7 @@ private:
     void BringForward(const QByteArray &activationToken = QByteArray());
 
     // the settings file (SettingsFile.cpp)
-    /// Reads env.ini into the controls, with the messages about it.
+    /// Reads env.ini into the model, with the messages about it.
     EnvFileRead ReadEnvFile();
     void Save();
     /// Puts the texts into the boxes as env.ini will store them: characters
@@ -244,13 +286,15 @@ private:
     QString m_saveFolder;
     bool m_saveFolderShared = false;
     bool m_homeUnknown = false;
+    /// The one store of the settings; the controls are built showing it.
+    SettingsModel m_settings;
+    /// While start-up reads env.ini, a colour goes to its swatch only: the
+    /// preview takes every colour once the file is read.
+    bool m_readingEnvFile = false;
+    /// What each text box held when the user began typing in it, until the
+    /// typing is committed as one step of the history.
+    std::array<std::optional<SettingsModel::Value>, EnvSettings::TextSlotCount> m_typedFrom;
     OleColor::Value m_backColour = 0;
-    /// The carried values Xpos and Ypos, kept for the next save: they are the
-    /// main program's window position, and no control here shows them.
-    QString m_xpos;
-    QString m_ypos;
-    /// What the user may type in each text box, as the layout made it.
-    std::array<int, EnvSettings::TextSlotCount> m_typedLimits{};
     /// env.ini in the save folder as start-up left it, and whether start-up
     /// found it there but could not read it.
     GuardedFile::Stamp m_envStamp;

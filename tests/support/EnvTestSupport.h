@@ -75,20 +75,20 @@ inline QString settingValue(const frmConfig &window, const QString &key)
 {
     for (int i = 0; i < EnvSettings::ColourSlotCount; ++i)
         if (EnvSettings::colourKey(i) == key)
-            return EnvSettings::colourText(window.colour(i));
+            return EnvSettings::colourText(window.settings().colour(i));
     for (int i = 0; i < EnvSettings::TextSlotCount; ++i)
         if (EnvSettings::textKey(i) == key)
-            return window.text(i);
+            return window.settings().text(i);
     for (int i = 0; i < EnvSettings::FlagSlotCount; ++i)
         if (EnvSettings::flagKey(i) == key)
-            return QString::number(window.flag(i));
+            return QString::number(window.settings().flag(i));
     if (key == QLatin1String(EnvSettings::XposKey))
-        return window.xpos();
+        return window.settings().xpos();
     if (key == QLatin1String(EnvSettings::YposKey))
-        return window.ypos();
+        return window.settings().ypos();
     for (int column = 0; column < EnvSettings::CarriedColumnCount; ++column)
         if (EnvSettings::carriedKey(column) == key)
-            return window.carriedValue(column);
+            return window.settings().carriedValue(column);
     return QStringLiteral("<no setting %1>").arg(key);
 }
 

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].action, qint16(CommonDialog::ShowColor));
         QCOMPARE(shown[0].initialColour, OleColor::toQColor(EnvSettings::colourSlots[slot].defaultColour));
-        QCOMPARE(window.colour(slot), value);
+        QCOMPARE(window.settings().colour(slot), value);
 
         FlexGrid &grid = *window.Spd;
         MonthCalendar &calendar = *window.Calender;
@@ -258,7 +258,7 @@ private slots:
         frmConfig &window = fixture.load();
         CommonDialog::Seam::queue({false, QColor(1, 2, 3), QString()});
         clickCentre(window.Label5[12]);
-        QCOMPARE(window.colour(12), OleColor::Value(0x00FF0000));
+        QCOMPARE(window.settings().colour(12), OleColor::Value(0x00FF0000));
         // The preview takes the same colour again, and the row goes back to 4.
         QCOMPARE(window.Spd->cellBackground(1, 0), QColor(0, 0, 255));
         QCOMPARE(window.Spd->row(), qint16(4));
@@ -270,14 +270,14 @@ private slots:
         WindowFixture fixture;
         fixture.writeEnv("Spd.GridColor=-2147483633\r\n");
         frmConfig &window = fixture.load();
-        QCOMPARE(window.colour(5), OleColor::Value(0x8000000F));
+        QCOMPARE(window.settings().colour(5), OleColor::Value(0x8000000F));
         CommonDialog::Seam::queue({false, QColor(), QString()});
         clickCentre(window.Label5[5]);
         // The dialog opened at what the system colour shows; the raw value stays.
         const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].initialColour, OleColor::toQColor(0x8000000F, window.palette()));
-        QCOMPARE(window.colour(5), OleColor::Value(0x8000000F));
+        QCOMPARE(window.settings().colour(5), OleColor::Value(0x8000000F));
         QCOMPARE(window.Spd->gridColor(), OleColor::Value(0x8000000F));
         // And a save writes it back as it came.
         window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("schedule.MDB"));
@@ -362,14 +362,14 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.load();
         QTest::mouseClick(window.Check1[0], Qt::LeftButton);
-        QCOMPARE(window.flag(0), qint16(1));
+        QCOMPARE(window.settings().flag(0), qint16(1));
         for (int c = 0; c <= 6; ++c)
             QVERIFY(window.Spd->cellBold(2, c));
         QVERIFY(!window.Spd->cellBold(2, 7));
         QVERIFY(!window.Spd->cellBold(1, 0));
         QCOMPARE(window.Spd->row(), qint16(4));
         QTest::mouseClick(window.Check1[0], Qt::LeftButton);
-        QCOMPARE(window.flag(0), qint16(0));
+        QCOMPARE(window.settings().flag(0), qint16(0));
         QVERIFY(!window.Spd->cellBold(2, 0));
     }
 
@@ -392,25 +392,25 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.load();
         FlexGrid &grid = *window.Spd;
-        window.setColour(4, 0x000000C0);
-        window.setCarriedValue(2, QStringLiteral("carried"));
+        window.settings().setColour(4, 0x000000C0);
+        window.settings().setCarriedValue(2, QStringLiteral("carried"));
         const QStringList sample = {"12/03", "9:21", "火", "他人のデータ", "2日後", "Guest"};
         for (int round = 0; round < 2; ++round) {
             QTest::mouseClick(window.Check1[2], Qt::LeftButton);
-            QCOMPARE(window.flag(2), qint16(1));
+            QCOMPARE(window.settings().flag(2), qint16(1));
             QCOMPARE(grid.rows(), 7);
             QCOMPARE(grid.textMatrix(3, 3), QString());
-            QCOMPARE(window.carriedValue(2), QStringLiteral("carried"));
+            QCOMPARE(window.settings().carriedValue(2), QStringLiteral("carried"));
 
             QTest::mouseClick(window.Check1[2], Qt::LeftButton);
-            QCOMPARE(window.flag(2), qint16(0));
+            QCOMPARE(window.settings().flag(2), qint16(0));
             QCOMPARE(grid.rows(), 8);
             for (int c = 0; c < 6; ++c)
                 QCOMPARE(grid.textMatrix(3, c), sample[c]);
             QCOMPARE(grid.foreColor(), OleColor::Value(0x000000C0));
             QCOMPARE(grid.cellForeground(3, 0), QColor(0xC0, 0, 0));
             QCOMPARE(grid.row(), qint16(4));
-            QCOMPARE(window.carriedValue(2), QStringLiteral("carried"));
+            QCOMPARE(window.settings().carriedValue(2), QStringLiteral("carried"));
             QCOMPARE(grid.textMatrix(7, 2), QStringLiteral("carried"));
         }
     }
@@ -430,8 +430,8 @@ private slots:
         QFETCH(bool, enabled);
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        window.setFlag(EnvSettings::AutoCount, qint16(value == 1 ? 0 : value));
-        window.setFlag(EnvSettings::AutoCount, qint16(value));
+        window.settings().setFlag(EnvSettings::AutoCount, qint16(value == 1 ? 0 : value));
+        window.settings().setFlag(EnvSettings::AutoCount, qint16(value));
         QCOMPARE(window.Text1[1]->isEnabled(), enabled);
     }
 
@@ -459,7 +459,7 @@ private slots:
         frmConfig &window = fixture.load();
         const QImage before = window.grab(QRect(0, 0, 245, 269)).toImage();
         QTest::mouseClick(window.Check1[4], Qt::LeftButton);
-        QCOMPARE(window.flag(4), qint16(1));
+        QCOMPARE(window.settings().flag(4), qint16(1));
         QCOMPARE(window.grab(QRect(0, 0, 245, 269)).toImage(), before);
     }
 };

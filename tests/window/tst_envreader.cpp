@@ -235,10 +235,12 @@ private slots:
         const int rowsBefore = window.Spd->rows();
         QStringList seen;
         QObject::connect(window.Check1[EnvSettings::OnlyMyData], &OptionBox::valueChanged, &window, [&] {
-            seen << QString::number(window.Spd->rows()) << EnvSettings::colourText(window.colour(4))
-                 << window.text(EnvSettings::DBPath) << window.Spd->textMatrix(window.Spd->rows() - 1, 0);
+            seen << QString::number(window.Spd->rows())
+                 << EnvSettings::colourText(window.settings().colour(4))
+                 << window.settings().text(EnvSettings::DBPath)
+                 << window.Spd->textMatrix(window.Spd->rows() - 1, 0);
         });
-        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window.settings());
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Read);
         QCOMPARE(seen, (QStringList{QString::number(rowsBefore - 1), "255", "first", "a"}));
         QCOMPARE(settingValue(window, "Spd.ForeColor"), QStringLiteral("65280"));
@@ -256,7 +258,7 @@ private slots:
         int changes = 0;
         for (OptionBox *box : window.Check1)
             QObject::connect(box, &OptionBox::valueChanged, &window, [&] { ++changes; });
-        EnvFile::read(fixture.folder(), window);
+        EnvFile::read(fixture.folder(), window.settings());
         QCOMPARE(changes, 0);
     }
 
@@ -494,7 +496,7 @@ private slots:
         QCOMPARE(lines.at(23), QStringLiteral("20 行目「MyBold=x19」：値が整数ではありません。"));
         QCOMPARE(lines.last(), QStringLiteral("ほかに 1481 行あります。"));
 
-        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window.settings());
         QCOMPARE(result.badLineCount, 1501);
         QCOMPARE(result.badLines.size(), qsizetype(EnvFile::ReadResult::KeptBadLines));
         QCOMPARE(result.badLines.last().number, EnvFile::ReadResult::KeptBadLines);
@@ -536,7 +538,7 @@ private slots:
         WindowFixture fixture;
         frmConfig &window = fixture.create();
         window.FillSampleRows();
-        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window);
+        const EnvFile::ReadResult result = EnvFile::read(fixture.folder(), window.settings());
         QCOMPARE(result.status, EnvFile::ReadResult::Status::Absent);
         QVERIFY(result.badLines.isEmpty());
         QCOMPARE(settingValue(window, "Maxrow"), QStringLiteral("3"));

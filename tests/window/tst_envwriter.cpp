@@ -116,12 +116,12 @@ private slots:
         WindowFixture fixture;
         fixture.writeEnv(file);
         frmConfig &window = fixture.load();
-        const qint16 read = window.flag(EnvSettings::OnlyMyData);
+        const qint16 read = window.settings().flag(EnvSettings::OnlyMyData);
         const int rows = window.Spd->rows();
         for (int i = 0; i < clicksOnOnlyMyData; ++i) {
             QTest::mouseClick(window.Check1[EnvSettings::OnlyMyData], Qt::LeftButton);
             // Each click really moves the carried row.
-            QCOMPARE(window.flag(EnvSettings::OnlyMyData) == read, i % 2 == 1);
+            QCOMPARE(window.settings().flag(EnvSettings::OnlyMyData) == read, i % 2 == 1);
             QCOMPARE(window.Spd->rows() == rows, i % 2 == 1);
         }
         QCOMPARE(clickSave(window), QStringList{savedMessage});
@@ -184,7 +184,7 @@ private slots:
         WindowFixture fixture;
         fixture.writeEnv(EnvTest::fileWith({}));
         frmConfig &window = fixture.load();
-        window.setColour(EnvSettings::CurBackColor, 0x00123456);
+        window.settings().setColour(EnvSettings::CurBackColor, 0x00123456);
         QCOMPARE(clickSave(window), QStringList{savedMessage});
         const QByteArray written = fixture.readEnv();
         QVERIFY(written.startsWith("frmConfig.BackColor=0\r\n"));

@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, purpose);
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        QCOMPARE(EnvSettings::colourText(window.colour(slot)), writtenAs);
+        QCOMPARE(EnvSettings::colourText(window.settings().colour(slot)), writtenAs);
         // Its tooltip gives its name and its colour, its accessible name the
         // last part of the name (the frames are said as the groups a reader
         // comes into) and its colour; a reader hears what the colour colours
@@ -186,10 +186,10 @@ private slots:
     {
         WindowFixture fixture;
         frmConfig &window = fixture.create();
-        window.setColour(5, 0x8000000F);
+        window.settings().setColour(5, 0x8000000F);
         QTRY_COMPARE(window.Label5[5]->toolTip(),
                      QStringLiteral("スケジュール部＞グリッド：システムカラー：ボタン表面"));
-        window.setColour(5, 0x00123456);
+        window.settings().setColour(5, 0x00123456);
         QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部＞グリッド：#563412"));
         QCOMPARE(window.Label5[5]->accessibleName(), QStringLiteral("グリッド：#563412"));
     }
@@ -202,17 +202,17 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(window.Check1[i]->text(), captions[i]);
             QVERIFY(window.Check1[i]->isTristate());
-            QCOMPARE(window.flag(i), qint16(i == 1 ? 1 : 0));
+            QCOMPARE(window.settings().flag(i), qint16(i == 1 ? 1 : 0));
             QCOMPARE(window.Check1[i]->isEnabled(), i != 1);
         }
         QCOMPARE(window.Check1[1]->checkState(), Qt::Checked);
-        QCOMPARE(window.text(0), QString());
-        QCOMPARE(window.text(1), QStringLiteral("3"));
+        QCOMPARE(window.settings().text(0), QString());
+        QCOMPARE(window.settings().text(1), QStringLiteral("3"));
         QCOMPARE(window.Text1[1]->maxLength(), 2);
         QVERIFY(!window.Text1[1]->isEnabled());
         QVERIFY(window.Text1[0]->isEnabled());
-        QCOMPARE(window.xpos(), QString());
-        QCOMPARE(window.ypos(), QString());
+        QCOMPARE(window.settings().xpos(), QString());
+        QCOMPARE(window.settings().ypos(), QString());
         const QStringList buttons = {"保存", "中止", "参照", "作成"};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(window.Command1[i]->text(), buttons[i]);
@@ -307,7 +307,7 @@ private slots:
         QTest::keyClick(swatch, Qt::Key(key));
         QCOMPARE(CommonDialog::Seam::pending(), 0);
         QCOMPARE(CommonDialog::Seam::takeShown().size(), 1);
-        QCOMPARE(window.colour(EnvSettings::CurBackColor), OleColor::Value(0x00563412));
+        QCOMPARE(window.settings().colour(EnvSettings::CurBackColor), OleColor::Value(0x00563412));
         // Another key does nothing.
         QTest::keyClick(swatch, Qt::Key_A);
         QCOMPARE(CommonDialog::Seam::takeShown().size(), 0);
@@ -408,7 +408,7 @@ private slots:
         QVERIFY(Pixels::contains(focused, QRect(all.right() - 1, all.center().y(), 2, 1), highlight, 0));
         QVERIFY(Pixels::contains(focused, QRect(all.center().x(), all.top(), 1, 2), highlight, 0));
         QVERIFY(Pixels::contains(focused, QRect(all.center().x(), all.bottom() - 1, 1, 2), highlight, 0));
-        QCOMPARE(focused.pixelColor(all.center()), OleColor::toQColor(window.colour(slot)));
+        QCOMPARE(focused.pixelColor(all.center()), OleColor::toQColor(window.settings().colour(slot)));
         window.Check1[2]->setFocus();
         QCOMPARE(swatch->grab().toImage(), before);
     }

@@ -82,9 +82,9 @@ private slots:
         const FlexGrid &grid = *window.Spd;
         const MonthCalendar &calendar = *window.Calender;
         using namespace EnvSettings;
-        const auto swatch = [&window](int slot) { return window.colour(slot); };
+        const auto swatch = [&window](int slot) { return window.settings().colour(slot); };
         const auto seen = [&window](int slot) {
-            return OleColor::toQColor(window.colour(slot), window.palette());
+            return OleColor::toQColor(window.settings().colour(slot), window.palette());
         };
         QCOMPARE(window.backColour(), swatch(FormBackColor));
         QCOMPARE(grid.backColor(), swatch(FormBackColor));
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(grid.cellForeground(1, 0), seen(CurTextColor));
         QCOMPARE(grid.cellForeground(2, 0), seen(MyDataText));
         QCOMPARE(grid.cellForeground(3, 0), seen(OtherUserText));
-        QCOMPARE(grid.gridLines(), qint16(window.flag(Grid3D) + 1));
+        QCOMPARE(grid.gridLines(), qint16(window.settings().flag(Grid3D) + 1));
     }
 
     // Each slot reaches the member of the mock-up that it feeds.
@@ -239,7 +239,7 @@ private slots:
         // The empty row that moved up to 3 takes the colour meant for sample row 3.
         QCOMPARE(grid.textMatrix(3, 3), QString());
         QCOMPARE(grid.cellForeground(3, 0), shown(4));
-        QCOMPARE(window.flag(EnvSettings::OnlyMyData), qint16(1));
+        QCOMPARE(window.settings().flag(EnvSettings::OnlyMyData), qint16(1));
         QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
     }
 
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(grid.textMatrix(4, 3), QStringLiteral("他人のデータ"));
         QCOMPARE(window.carriedRow(), 8);
         QCOMPARE(grid.textMatrix(8, 3), QStringLiteral("kept"));
-        QCOMPARE(window.carriedValue(3), QStringLiteral("kept"));
+        QCOMPARE(window.settings().carriedValue(3), QStringLiteral("kept"));
     }
 
     void laterChangeOfSlotZeroLeavesCalendarMemberEleven()

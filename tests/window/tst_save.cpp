@@ -298,7 +298,7 @@ private slots:
         frmConfig window(folder);
         window.Load();
         window.Text1[EnvSettings::DBPath]->setText(QStringLiteral("C:\\new.mdb"));
-        window.setColour(EnvSettings::CurBackColor, 0x00123456);
+        window.settings().setColour(EnvSettings::CurBackColor, 0x00123456);
         const QStringList before = entries(fixture.folder());
         const QPoint currentCell(window.Spd->col(), window.Spd->row());
         // Made so only now, so that start-up read the file as usual.
@@ -350,7 +350,7 @@ private slots:
         // writing the carried row read without moving.
         QCOMPARE(QPoint(window.Spd->col(), window.Spd->row()), currentCell);
         // The settings are still there to save again or to cancel.
-        QCOMPARE(window.colour(EnvSettings::CurBackColor), OleColor::Value(0x00123456));
+        QCOMPARE(window.settings().colour(EnvSettings::CurBackColor), OleColor::Value(0x00123456));
         QCOMPARE(click(window, 1, 0), QStringList());
         QVERIFY(window.hasEnded());
         if (failure != QLatin1String("directory") && failure != QLatin1String("under a file"))
@@ -377,7 +377,7 @@ private slots:
         WindowFixture fixture;
         fixture.writeEnv(file);
         frmConfig &window = fixture.load();
-        QCOMPARE(window.text(EnvSettings::DBPath), QStringLiteral("C:\\old.mdb"));
+        QCOMPARE(window.settings().text(EnvSettings::DBPath), QStringLiteral("C:\\old.mdb"));
         QCOMPARE(click(window, 0, 1), QStringList{savedMessage});
         QCOMPARE(fixture.readEnv(), oldFile);
     }
@@ -417,7 +417,7 @@ private slots:
         frmConfig &typed = again.load();
         const QString path = QStringLiteral("C:\\") + QString(40000, u'表');
         typed.Text1[EnvSettings::DBPath]->setText(path);
-        QCOMPARE(typed.text(EnvSettings::DBPath), path);
+        QCOMPARE(typed.settings().text(EnvSettings::DBPath), path);
     }
 
     // Another program changed env.ini while the window was open: the save
@@ -484,7 +484,7 @@ private slots:
             QCOMPARE(shown.size(), 1);
             QCOMPARE(fixture.readEnv(), theirs);
             QVERIFY(window.isVisible());
-            QCOMPARE(window.text(EnvSettings::DBPath), QStringLiteral("C:\\new.mdb"));
+            QCOMPARE(window.settings().text(EnvSettings::DBPath), QStringLiteral("C:\\new.mdb"));
             return;
         }
         QCOMPARE(shown.last(), savedMessage);
@@ -623,7 +623,7 @@ private slots:
         const QString path = fixture.folder() + u'/' + name;
         window.Text1[EnvSettings::DBPath]->clear();
         EnvTest::typeText(window.Text1[EnvSettings::DBPath], path);
-        QCOMPARE(window.text(EnvSettings::DBPath), path);
+        QCOMPARE(window.settings().text(EnvSettings::DBPath), path);
         window.Command1[button]->setFocus();
         QCOMPARE(
             click(window, button, 1),
@@ -727,7 +727,7 @@ private slots:
             fixture.writeEnv(oldFile);
         frmConfig &window = fixture.load();
         QSignalSpy ended(&window, &frmConfig::ended);
-        window.setColour(EnvSettings::CurBackColor, 0x00123456);
+        window.settings().setColour(EnvSettings::CurBackColor, 0x00123456);
         QTest::mouseClick(window.Check1[EnvSettings::MyBold], Qt::LeftButton);
         QTest::keyClicks(window.Text1[EnvSettings::DBPath], QStringLiteral("D:\\changed.mdb"));
         if (closeBox)
@@ -792,7 +792,7 @@ private slots:
         }
         frmConfig &window = fixture.load();
         QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
-        window.setColour(EnvSettings::CurBackColor, 0x00123456);
+        window.settings().setColour(EnvSettings::CurBackColor, 0x00123456);
         QStringList shown;
         if (place == QLatin1String("folder without permission") && geteuid() == 0) {
             const AsNobody nobody;

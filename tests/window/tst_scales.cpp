@@ -100,7 +100,7 @@ private slots:
         frmConfig &window = fixture.load();
         const QColor fill(255, 0, 0);
         for (int slot = 0; slot < EnvSettings::ColourSlotCount; ++slot)
-            window.setColour(slot, 0x000000FF);
+            window.settings().setColour(slot, 0x000000FF);
         const QImage image = painted(window, scale);
         for (const Swatch *swatch : window.Label5) {
             const QRect r = deviceRect(swatch, window, scale);

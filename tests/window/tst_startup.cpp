@@ -37,7 +37,7 @@ private slots:
         const QSize frame = window.frameGeometry().size() - window.size();
         QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
                  qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
-        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
+        QCOMPARE(window.settings().flag(EnvSettings::AutoCount), qint16(1));
         QVERIFY(!window.Text1[EnvSettings::Maxrow]->isEnabled());
         QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
         QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
@@ -68,9 +68,9 @@ private slots:
                          [&] { sawEnabled = sawEnabled || window.Text1[EnvSettings::Maxrow]->isEnabled(); });
         QCOMPARE(window.Load(), frmConfig::LoadOutcome::Shown);
         QCOMPARE(sawEnabled, enabledWhileReading);
-        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
+        QCOMPARE(window.settings().flag(EnvSettings::AutoCount), qint16(1));
         QVERIFY(!window.Text1[EnvSettings::Maxrow]->isEnabled());
-        QCOMPARE(window.text(EnvSettings::Maxrow), QStringLiteral("7"));
+        QCOMPARE(window.settings().text(EnvSettings::Maxrow), QStringLiteral("7"));
         QCOMPARE(window.focusWidget(), window.Check1[EnvSettings::OnlyMyData]);
     }
 
@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(fixture.outcome, frmConfig::LoadOutcome::Shown);
         QCOMPARE(MessageBox::Seam::takeShown().size(), 1);
         QVERIFY(window.isVisible());
-        QCOMPARE(window.flag(EnvSettings::AutoCount), qint16(1));
-        QCOMPARE(window.colour(0), OleColor::Value(0));
+        QCOMPARE(window.settings().flag(EnvSettings::AutoCount), qint16(1));
+        QCOMPARE(window.settings().colour(0), OleColor::Value(0));
         // The sample rows are there; nothing was applied after them.
         QCOMPARE(window.Spd->textMatrix(1, 3), QStringLiteral("当日データ"));
         QCOMPARE(window.Spd->row(), qint16(3));
@@ -179,7 +179,7 @@ private slots:
                  qPrintable(shown.first()));
         QVERIFY2(shown.first().contains(said), qPrintable(shown.first()));
         QVERIFY(window.isVisible());
-        QCOMPARE(window.text(EnvSettings::Maxrow), QStringLiteral("3"));
+        QCOMPARE(window.settings().text(EnvSettings::Maxrow), QStringLiteral("3"));
     }
 #endif
 };
