@@ -57,8 +57,9 @@ void CommonDialog::setAction(qint16 action, const ColourFollower &follow)
     case ShowColor:
         showColour(follow);
         break;
+    case ShowOpen:
     case ShowSave:
-        showSave();
+        showFile(Action(action));
         break;
     default:
         break; // the other dialogs of the family are not used by this program
@@ -97,10 +98,11 @@ void CommonDialog::showColour(const ColourFollower &follow)
         Color = OleColor::fromQColor(answer.colour);
 }
 
-void CommonDialog::showSave()
+void CommonDialog::showFile(Action action)
 {
+    const bool open = action == ShowOpen;
     Shown shown;
-    shown.action = ShowSave;
+    shown.action = action;
     shown.title = DialogTitle;
     shown.nameFilters = qtNameFilters(Filter);
     // Index 0 and 1 both mean the first filter.
@@ -117,10 +119,11 @@ void CommonDialog::showSave()
         answer = takeSeamAnswer(shown);
     } else {
         QFileDialog dialog(m_parent, DialogTitle);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         // The name may be that of an existing file: creating it is refused later, with its own message.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!open)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilters(shown.nameFilters);
         if (!shown.selectedFilter.isEmpty())
             dialog.selectNameFilter(shown.selectedFilter);

@@ -24,7 +24,7 @@ class QWidget;
 class CommonDialog
 {
 public:
-    enum Action : int { ShowSave = 2, ShowColor = 3 };
+    enum Action : int { ShowOpen = 1, ShowSave = 2, ShowColor = 3 };
 
     explicit CommonDialog(QWidget *parent = nullptr);
 
@@ -39,7 +39,7 @@ public:
     /// before OK or cancel, so that what it colours can show it at once.
     using ColourFollower = std::function<void(OleColor::Value colour)>;
 
-    /// Shows the dialog for the action (2 save-file, 3 colour) and returns
+    /// Shows the dialog for the action (1 open-file, 2 save-file, 3 colour) and returns
     /// when it closes. On OK the chosen value replaces Color or FileName; on
     /// cancel both keep what they held. follow, for the colour dialog, hears
     /// every colour chosen on the way; it is not told the colour restored
@@ -101,5 +101,5 @@ public:
 private:
     QWidget *m_parent;
     void showColour(const ColourFollower &follow);
-    void showSave();
+    void showFile(Action action);
 };

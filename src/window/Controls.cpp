@@ -130,6 +130,14 @@ void Swatch::setReadColour(OleColor::Value colour)
     describe();
 }
 
+void Swatch::setContrastWarnings(const QStringList &warnings)
+{
+    if (warnings == m_contrastWarnings)
+        return;
+    m_contrastWarnings = warnings;
+    describe();
+}
+
 void Swatch::describe()
 {
     // The tooltip and the accessible name say which swatch it is and its
@@ -147,6 +155,14 @@ void Swatch::describe()
         const QString read = tr("読み込み時：%1").arg(Texts::colourName(*m_readColour));
         tip += u'\n' + read;
         description = description.isEmpty() ? read : tr("%1。%2").arg(description, read);
+    }
+    // A pair hard to read says so after everything else, with the other
+    // colour and the ratio.
+    for (const QString &warning : m_contrastWarnings) {
+        tip += u'\n' + warning;
+        if (!description.isEmpty() && !description.endsWith(u'。'))
+            description += u'。';
+        description += warning;
     }
     setToolTip(tip);
     setAccessibleDescription(description);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
+#include <QStringList>
 #include <optional>
 
 /// A label that reports a click: a left button pressed and released on it.
@@ -46,6 +47,9 @@ public:
     /// The colour start-up read for the slot: while the swatch shows
     /// another, its tooltip and description say what was read.
     void setReadColour(OleColor::Value colour);
+    /// The pairs of the preview this colour takes part in that are hard to
+    /// read, one sentence each, said after the rest; empty when none is.
+    void setContrastWarnings(const QStringList &warnings);
 
 signals:
     /// The swatch's menu is asked for: a right-click, the menu key or
@@ -66,6 +70,7 @@ private:
     void describe();
     OleColor::Value m_colour = 0;
     std::optional<OleColor::Value> m_readColour;
+    QStringList m_contrastWarnings;
     QString m_name;
     QString m_caption;
     QString m_purpose;

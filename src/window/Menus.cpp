@@ -36,6 +36,8 @@ void frmConfig::BuildPreviewMenu(QMenu &menu, const QList<int> &swatches)
     }
     menu.addSeparator();
     EditMenus::addItems(menu, EditMenus::previewItems(), settings(), -1, editRunner());
+    menu.addSeparator();
+    AddColourItems(menu);
 }
 
 EditMenus::Runner frmConfig::editRunner()

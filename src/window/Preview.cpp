@@ -82,11 +82,14 @@ void frmConfig::ApplySettingsToPreview()
     ApplyFlagSlot(MyBold, m_settings.flag(MyBold));
     ApplyFlagSlot(Grid3D, m_settings.flag(Grid3D));
     // The calendar's further background takes slot 0 here only, never on a later change.
-    Calender->setDayBackColor(m_settings.colour(FormBackColor));
+    m_calendarDayBack = m_settings.colour(FormBackColor);
+    Calender->setDayBackColor(previewColour(m_calendarDayBack));
 }
 
-void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value value)
+void frmConfig::ApplyColourSlot(qint16 slot, OleColor::Value setting)
 {
+    // As the colour-vision view draws it, while one is on.
+    const OleColor::Value value = previewColour(setting);
     switch (slot) {
     case FormBackColor:
         setBackColour(value);
@@ -162,7 +165,7 @@ void frmConfig::ApplyFlagSlot(qint16 slot, qint16 value)
             // The grey state counts as not ticked too, and inserts the row once more.
             Spd->addItem(otherRowLine(), otherRow);
             MarkSampleRow(otherRow);
-            Spd->setForeColor(m_settings.colour(OtherUserText));
+            Spd->setForeColor(previewColour(m_settings.colour(OtherUserText)));
             Spd->setRow(restingRow);
         }
         break;

@@ -49,6 +49,8 @@ void frmConfig::connectSettings()
     connect(&m_settings, &SettingsModel::flagChanged, this, &frmConfig::ShowFlag);
     connect(&m_settings, &SettingsModel::textChanged, this, &frmConfig::ShowText);
     connect(&m_settings, &SettingsModel::carriedValueChanged, this, &frmConfig::ShowCarriedValue);
+    // The defaults' pairs that are hard to read say so from the start.
+    ShowContrastWarnings();
 
     // The model is the context: it is gone before the controls are, and a
     // control being taken down then writes to nothing.
@@ -67,6 +69,7 @@ void frmConfig::connectSettings()
 void frmConfig::ShowColour(int slot, OleColor::Value colour)
 {
     Label5[slot]->setColour(colour);
+    ShowContrastWarnings();
     if (m_readingEnvFile)
         return;
     ApplyColourSlot(qint16(slot), colour);

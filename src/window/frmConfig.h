@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colours/ColourVision.h"
+#include "colours/Scheme.h"
 #include "database/ScheduleDatabase.h"
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
@@ -167,6 +169,28 @@ public:
     /// Ctrl+V on a swatch: the clipboard's colour, or why not beside the swatch.
     void PasteColour(int slot);
 
+    // ---- contrast, colour vision and schemes (ColourTools.cpp)
+    /// The preview menu's colour items: コントラストを確認…, 色の見え方, 配色.
+    void AddColourItems(QMenu &menu);
+    /// Draws the mock-up as a person with the deficiency sees it (None: as
+    /// it is), saying so over it while it is on. Nothing of the settings
+    /// changes; every start begins with None.
+    void SetColourVision(ColourVision::Deficiency deficiency);
+    ColourVision::Deficiency colourVision() const { return m_colourVision; }
+    /// A colour as the mock-up draws it now: itself, or as the deficiency
+    /// being shown sees it (a system colour resolved first).
+    OleColor::Value previewColour(OleColor::Value colour) const;
+    /// Puts the scheme's colours and options into the settings as one step
+    /// of the history; false when it changes nothing.
+    bool LoadScheme(const Scheme &scheme);
+    /// Loads the scheme file chosen in the open dialog; a file that is no
+    /// scheme changes nothing and says which line and why.
+    void LoadSchemeFile(const QString &path);
+    /// Writes the settings' scheme to the file, saying so when it cannot.
+    bool WriteSchemeFile(const QString &path);
+    /// The window that lists every pair with its ratio, made on first use.
+    QWidget *ContrastWindow();
+
     /// Whether a create on a server that could not be stopped still waits in
     /// a call no cancel reaches: the program then ends without waiting for
     /// it, nor for the clean-up at exit that might wait on what it holds.
@@ -238,6 +262,11 @@ private:
     // the user's changes in the controls, to the model (SettingsView.cpp)
     void OptionBoxChanged(int slot, qint16 value);
     void TextBoxChanged(int slot, const QString &text);
+    /// The failing pairs each swatch takes part in, in its tooltip and
+    /// description (ColourTools.cpp).
+    void ShowContrastWarnings();
+    /// Every colour of the mock-up applied again, as previewColour() gives it.
+    void RedrawPreviewColours();
     /// Tooltips and the pointing hand on the preview elements that move the marker (Pointer.cpp).
     void DescribePointerTargets();
     /// What a menu item runs: RunEditCommand (Menus.cpp).
@@ -306,4 +335,10 @@ private:
     QByteArray m_forwardToken;     ///< the activation token of that hand-off
     bool m_iconPending = false;    ///< the first frame has asked for the icon
     std::unique_ptr<SingleInstance> m_instance;
+    /// The deficiency the mock-up is drawn for, and the line that says so.
+    ColourVision::Deficiency m_colourVision = ColourVision::Deficiency::None;
+    QLabel *m_visionLine = nullptr;
+    /// The calendar's further background as start-up gave it (slot 0 then).
+    OleColor::Value m_calendarDayBack = 0;
+    QWidget *m_contrastWindow = nullptr;
 };

@@ -251,12 +251,13 @@ void TestOneDesktop::captionAtDesignSizeWhereItFits()
 
 // The swatches' names (their tooltips), separators included, are drawn
 // from the desktop's Japanese face: no character of them shows as a box.
+// A line break between a tooltip's lines is no character drawn.
 void TestOneDesktop::swatchNamesInTheFace()
 {
     const QFontMetrics metrics(frmConfig::interfaceFont());
     for (const Swatch *swatch : m_window->Label5)
         for (const char32_t character : swatch->toolTip().toUcs4())
-            QVERIFY2(character == U' ' || metrics.inFontUcs4(character),
+            QVERIFY2(character == U' ' || character == U'\n' || metrics.inFontUcs4(character),
                      qPrintable(QStringLiteral("%1: U+%2 in %3")
                                     .arg(swatch->toolTip())
                                     .arg(uint(character), 4, 16, QLatin1Char('0'))

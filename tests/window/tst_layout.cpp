@@ -173,10 +173,21 @@ private slots:
         // next, not the name again.
         const QString described = name + QStringLiteral("：") + Texts::colourName(shown);
         QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
-        QCOMPARE(window.Label5[slot]->toolTip(), described);
+        // The defaults' two pairs that are hard to read say so after it, in
+        // both of their swatches (the contrast tests check the words).
+        const QString tip = window.Label5[slot]->toolTip();
+        const QString description =
+            QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description);
+        QCOMPARE(tip.section(u'\n', 0, 0), described);
+        const int warnings = slot == EnvSettings::FormBackColor ? 2
+                             : slot == EnvSettings::OtherUserText || slot == EnvSettings::CalendarGridLines
+                                 ? 1
+                                 : 0;
+        QCOMPARE(tip.count(QStringLiteral("コントラスト比")), warnings);
+        QCOMPARE(description.count(QStringLiteral("コントラスト比")), warnings);
         QCOMPARE(window.Label5[slot]->accessibleName(), described.section(QStringLiteral("＞"), -1));
-        QCOMPARE(QAccessible::queryAccessibleInterface(window.Label5[slot])->text(QAccessible::Description),
-                 purpose);
+        QVERIFY2(warnings ? description.startsWith(purpose) : description == purpose,
+                 qPrintable(description));
         // What the user sees in the middle of the swatch.
         const QImage image = window.Label5[slot]->grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), shown);
@@ -190,7 +201,9 @@ private slots:
         QTRY_COMPARE(window.Label5[5]->toolTip(),
                      QStringLiteral("スケジュール部＞グリッド：システムカラー：ボタン表面"));
         window.settings().setColour(5, 0x00123456);
-        QTRY_COMPARE(window.Label5[5]->toolTip(), QStringLiteral("スケジュール部＞グリッド：#563412"));
+        // A dark grid on the black background is hard to see, and says so after its name.
+        QTRY_COMPARE(window.Label5[5]->toolTip().section(u'\n', 0, 0),
+                     QStringLiteral("スケジュール部＞グリッド：#563412"));
         QCOMPARE(window.Label5[5]->accessibleName(), QStringLiteral("グリッド：#563412"));
     }
 
