@@ -130,8 +130,10 @@ void frmConfig::SetColourVision(Deficiency deficiency)
     m_visionLine->setGeometry(Label2[Layout::TitleLabel]->geometry());
     for (const VisionChoice &choice : visionChoices)
         if (choice.deficiency == deficiency)
-            m_visionLine->setText(
-                tr("色の見え方：%1 のシミュレーション（保存する色は変わりません）").arg(tr(choice.caption)));
+            m_visionLine->setText(tr("%1 の見え方で表示中").arg(tr(choice.caption)));
+    // The line has the title's width only; the rest is said on the hover.
+    m_visionLine->setToolTip(tr("見本だけを、色覚の特性に合わせて描いています。設定の色は変わらず、"
+                                "保存しても同じです。メニューの「色の見え方」＞「通常」で戻ります。"));
     m_visionLine->setVisible(deficiency != Deficiency::None);
     m_visionLine->raise();
 }
