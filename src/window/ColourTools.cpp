@@ -16,6 +16,7 @@
 #include <QActionGroup>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -73,13 +74,17 @@ std::array<OleColor::Value, ColourSlotCount> coloursOf(const SettingsModel &sett
     return colours;
 }
 
-// One side of a pair as a sentence names it: its caption and its colour.
-QString sideName(const Contrast::Pair &pair, bool fore, OleColor::Value value)
+// One side of a pair as a sentence names it: its caption and its colour; a
+// system colour with the colour it was judged as.
+QString sideName(const Contrast::Pair &pair, bool fore, OleColor::Value value, const QColor &resolved)
 {
     const QString caption = fore ? (pair.foreSlot ? Layout::swatchCaption(*pair.foreSlot)
                                                   : tr("詳細部の文字（デスクトップの文字色）"))
                                  : Layout::swatchCaption(pair.backSlot);
-    return QStringLiteral("%1 %2").arg(caption, Texts::colourName(value));
+    QString colour = Texts::colourName(value);
+    if (OleColor::isSystemColour(value))
+        colour += QStringLiteral(" (%1)").arg(OleColor::hexName(OleColor::fromQColor(resolved)));
+    return QStringLiteral("%1 %2").arg(caption, colour);
 }
 
 // The colour that mends a failing pair: its mending slot's lightness moved.
@@ -138,6 +143,18 @@ void frmConfig::SetColourVision(Deficiency deficiency)
     m_visionLine->raise();
 }
 
+void frmConfig::changeEvent(QEvent *event)
+{
+    // A desktop that turns dark gives the system colours other values: the
+    // pairs that stand on them are judged as the user now sees them.
+    if (event->type() == QEvent::PaletteChange) {
+        ShowContrastWarnings();
+        if (m_colourVision != Deficiency::None)
+            RedrawPreviewColours();
+    }
+    QWidget::changeEvent(event);
+}
+
 void frmConfig::ShowContrastWarnings()
 {
     std::array<QStringList, ColourSlotCount> warnings;
@@ -153,9 +170,9 @@ void frmConfig::ShowContrastWarnings()
                                   : tr("%1 とのコントラスト比 %2 : 1（見分けにくい、%3 以上が目安）");
         const OleColor::Value fore = pair.foreSlot ? colours[*pair.foreSlot] : Contrast::detailText;
         if (pair.foreSlot)
-            warnings[*pair.foreSlot] << words.arg(sideName(pair, false, colours[pair.backSlot]), ratio,
-                                                  limit);
-        warnings[pair.backSlot] << words.arg(sideName(pair, true, fore), ratio, limit);
+            warnings[*pair.foreSlot] << words.arg(sideName(pair, false, colours[pair.backSlot], verdict.back),
+                                                  ratio, limit);
+        warnings[pair.backSlot] << words.arg(sideName(pair, true, fore, verdict.fore), ratio, limit);
     }
     for (int slot = 0; slot < ColourSlotCount; ++slot)
         if (Label5[slot])

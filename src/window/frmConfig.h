@@ -248,6 +248,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // a right-click on the preview (Handlers.cpp)
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // a new desktop palette: the system colours judged anew (ColourTools.cpp)
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildControls();   // Layout.cpp

@@ -249,8 +249,16 @@ void TestScreenReader::swatchesAnswerAtOnce()
     QFETCH(int, slot);
     const QString name = swatchName(slot);
     const QJsonObject swatch = node(name, QStringLiteral("push button"));
-    QCOMPARE(swatch.value("description").toString(), Texts::swatchPurpose(slot));
-    QVERIFY(!swatch.value("description").toString().contains(Layout::swatchName(slot)));
+    // After what it colours, a swatch in one of the defaults' two pairs that
+    // are hard to read says so: the background, and the two colours on it.
+    const QString description = swatch.value("description").toString();
+    const bool hardToRead = slot == EnvSettings::FormBackColor || slot == EnvSettings::OtherUserText ||
+                            slot == EnvSettings::CalendarGridLines;
+    QVERIFY2(hardToRead ? description.startsWith(Texts::swatchPurpose(slot))
+                        : description == Texts::swatchPurpose(slot),
+             qPrintable(description));
+    QCOMPARE(description.contains(QStringLiteral("とのコントラスト比")), hardToRead);
+    QVERIFY(!description.contains(Layout::swatchName(slot)));
     const QJsonObject press = m_report.value("presses").toObject().value(name).toObject();
     QVERIFY2(press.value("found").toBool(), qPrintable(name));
     QVERIFY2(press.value("seconds").toDouble() < kPressAnswerSeconds,

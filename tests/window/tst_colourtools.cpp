@@ -112,6 +112,17 @@ void tst_ColourTools::swatchSaysWhichPairIsHardToRead()
     QVERIFY(!window.Label5[OtherUserText]->toolTip().contains(QStringLiteral("コントラスト比")));
     QCOMPARE(window.Label5[FormBackColor]->toolTip().count(QStringLiteral("コントラスト比")), 1);
     QCOMPARE(MessageBox::Seam::takeShown(), QStringList());
+
+    // A dark desktop gives the detail pane light text on its cream: the
+    // pane's swatch, the setting that mends it, says so.
+    QVERIFY(!window.Label5[DetailBackColor]->toolTip().contains(QStringLiteral("コントラスト比")));
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+    window.setPalette(dark);
+    QVERIFY2(window.Label5[DetailBackColor]->toolTip().contains(
+                 QStringLiteral("詳細部の文字（デスクトップの文字色） システムカラー：ボタン文字 (#F0F0F0) "
+                                "とのコントラスト比 1.10 : 1")),
+             qPrintable(window.Label5[DetailBackColor]->toolTip()));
 }
 
 void tst_ColourTools::contrastWindowMendsAsOneStep()
