@@ -1030,6 +1030,10 @@ options を外すか、プーラーを通さずにサーバーへ直接接続し
 これらのテーブルは「%1」と記されていて、このプログラムの予定表のデータベース（「%2」）とは版が違います。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ファイルは読み取り専用です。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -1065,10 +1069,6 @@ options を外すか、プーラーを通さずにサーバーへ直接接続し
     <message>
         <source>パスに制御文字 (%1) が含まれています。
 パスの欄を消してから、入力し直すか「参照」で選んでください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ファイルは読み取り専用です。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

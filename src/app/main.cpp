@@ -8,7 +8,7 @@
 #include "desktop/WindowActivation.h"
 #include "files/FileName.h"
 #include "files/SettingsFolder.h"
-#include "window/CopyCommand.h"
+#include "commands/CopyCommand.h"
 #include "window/Texts.h"
 #include "window/frmConfig.h"
 

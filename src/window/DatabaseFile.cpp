@@ -2,7 +2,6 @@
 // creating the database there, and every text the user reads about either.
 
 #include "database/ScheduleDatabase.h"
-#include "database/engine/ConnectionString.h"
 #include "settings/EnvFile.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PasswordPrompt.h"
@@ -27,9 +26,10 @@ QString passwordInConnectionText(bool saving)
 
 // What the user can look at next, by where the database was to be and, on
 // a server, by what kept it from being made.
-QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<Failure> &cause)
+QString whatToCheck(const ScheduleDatabase::Place &place, ScheduleDatabase::Outcome kind,
+                    const std::optional<Failure> &cause)
 {
-    if (!ConnectionString::namesServer(path))
+    if (!place.onServer())
         return frmConfig::tr("フォルダーがあって書き込めることを確かめるか、「参照」で別の場所"
                              "を指定してください。");
     const QByteArray state = cause ? cause->sqlstate() : QByteArray();
@@ -48,7 +48,7 @@ QString whatToCheck(const QString &path, Jet::Failure kind, const std::optional<
                              "スタンバイか）を確かめてください。");
     if (state == OwnSqlstate::BrokeOff)
         return frmConfig::tr("サーバーの管理者に、上のメッセージを伝えて確かめてください。");
-    if (state == "42501" && kind == Jet::Failure::CannotConnect)
+    if (state == "42501" && kind == ScheduleDatabase::Outcome::CannotConnect)
         return frmConfig::tr("接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を"
                              "確かめてください。");
     return frmConfig::tr("サーバーが動いていて接続できること、ユーザー名とパスワード、"
@@ -84,7 +84,7 @@ void frmConfig::BrowseDatabaseFile()
 bool frmConfig::RefuseStoredPassword()
 {
     QLineEdit *const pathBox = Text1[EnvSettings::DBPath];
-    if (!ConnectionString::holdsPassword(pathBox->text()))
+    if (!ScheduleDatabase::holdsPassword(pathBox->text()))
         return false;
     MessageBox::show(this, passwordInConnectionText(true), MessageBox::Icon::Warning);
     pathBox->setFocus(Qt::OtherFocusReason);
@@ -105,7 +105,7 @@ void frmConfig::CreateScheduleDatabase()
         return;
     // Asked only when the server wants a password that libpq finds nowhere;
     // the answer serves this one create.
-    const auto askPassword = [this](const Jet::Login &login) -> std::optional<QByteArray> {
+    const auto askPassword = [this](const ScheduleDatabase::Login &login) -> std::optional<QByteArray> {
         QString question = tr("サーバー %1 のデータベース「%2」に、ユーザー %3 として接続します。\n"
                               "パスワードを入力してください。入力したパスワードは保存しません。")
                                .arg(login.host, login.database, login.user);
@@ -118,24 +118,22 @@ void frmConfig::CreateScheduleDatabase()
         typed->fill(QChar(0));
         return password;
     };
-    // The files libpq would open (the service's, the certificates, the
-    // password file) are looked at before anything else of the server's:
-    // what is wrong with them is the user's to mend, not the server's.
-    if (ConnectionString::namesServer(path)) {
-        const ConnectionString::Reading reading = ConnectionString::read(path);
-        if (reading.failure && !reading.file.isEmpty()) {
-            MessageBox::show(this, Texts::connectionFileRefused(reading), MessageBox::Icon::Warning);
-            return;
-        }
+    // A file or a server, told once for the whole create. The files libpq
+    // would open (the service's, the certificates, the password file) are
+    // looked at before anything else of the server's: what is wrong with
+    // them is the user's to mend, not the server's.
+    const ScheduleDatabase::Place place(path);
+    if (const std::optional<ScheduleDatabase::RefusedFile> refused = place.refusedFile()) {
+        MessageBox::show(this, Texts::connectionFileRefused(*refused), MessageBox::Icon::Warning);
+        return;
     }
-    const ScheduleDatabase::Result result = ConnectionString::namesServer(path)
-                                                ? CreateOnServer(path, askPassword)
-                                                : ScheduleDatabase::create(path, askPassword);
+    const ScheduleDatabase::Result result =
+        place.onServer() ? CreateOnServer(place, askPassword) : ScheduleDatabase::create(place, askPassword);
     switch (result.failure) {
-    case Jet::Failure::None:
+    case ScheduleDatabase::Outcome::None:
         MessageBox::show(this, tr("データベースを作成しました。"));
         break;
-    case Jet::Failure::AlreadyExists:
+    case ScheduleDatabase::Outcome::AlreadyExists:
         if (!result.tables.isEmpty())
             MessageBox::show(
                 this, Texts::tablesExist(result.database, result.tables) + Texts::tablesMarked(result.mark),
@@ -148,24 +146,24 @@ void frmConfig::CreateScheduleDatabase()
         else
             MessageBox::show(this, tr("指定したファイル名はすでに存在します。"), MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::NotAbsolute:
+    case ScheduleDatabase::Outcome::NotAbsolute:
         MessageBox::show(this,
                          tr("「%1」はフルパスではないため、作成する場所が決まりません。\n"
                             "「参照」でファイルを選ぶか、フルパスを入力してください。")
                              .arg(path),
                          MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::ControlCharacter:
+    case ScheduleDatabase::Outcome::ControlCharacter:
         MessageBox::show(this,
                          tr("パスに制御文字 (%1) が含まれています。\n"
                             "パスの欄を消してから、入力し直すか「参照」で選んでください。")
                              .arg(result.description()),
                          MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::PasswordInText:
+    case ScheduleDatabase::Outcome::PasswordInText:
         MessageBox::show(this, passwordInConnectionText(false), MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::NoDatabaseName:
+    case ScheduleDatabase::Outcome::NoDatabaseName:
         // libpq would quietly take the user's name for the database's.
         MessageBox::show(this,
                          tr("接続文字列にデータベース名がありません。\n"
@@ -173,18 +171,18 @@ void frmConfig::CreateScheduleDatabase()
                             "作成するデータベースの名前も指定してください。"),
                          MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::ForeignSchema:
+    case ScheduleDatabase::Outcome::ForeignSchema:
         MessageBox::show(this, Texts::schemaNotOurs(result.database, result.schema, result.owner),
                          MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::TooLongForServer:
+    case ScheduleDatabase::Outcome::TooLongForServer:
         MessageBox::show(this, Texts::settingTooLong(result.description()), MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::NameTooLong:
+    case ScheduleDatabase::Outcome::NameTooLong:
         MessageBox::show(this, Texts::nameTooLong(result.description(), result.database),
                          MessageBox::Icon::Warning);
         break;
-    case Jet::Failure::Cancelled:
+    case ScheduleDatabase::Outcome::Cancelled:
         // The user closed the password box or cancelled: nothing to tell,
         // unless the database this create made could not be dropped again.
         if (!result.remains.isEmpty())
@@ -192,22 +190,22 @@ void frmConfig::CreateScheduleDatabase()
                              MessageBox::Icon::Warning);
         break;
     // Each of these names the engine's or the system's reason on the lines after the first.
-    case Jet::Failure::CannotCreate:
-    case Jet::Failure::CannotPublish:
-    case Jet::Failure::CannotConnect:
-    case Jet::Failure::Engine:
-    case Jet::Failure::InvalidDefinition:
-    case Jet::Failure::Closed:
+    case ScheduleDatabase::Outcome::CannotCreate:
+    case ScheduleDatabase::Outcome::CannotPublish:
+    case ScheduleDatabase::Outcome::CannotConnect:
+    case ScheduleDatabase::Outcome::Engine:
+    case ScheduleDatabase::Outcome::InvalidDefinition:
+    case ScheduleDatabase::Outcome::Closed:
         // What the user can look at next depends on where the database was
         // to be; a database this create made and could not drop again comes
         // first: it is there, and the next create takes it.
         MessageBox::show(
             this,
             tr("データベースを作成できませんでした。\n%1\n%2")
-                .arg(result.failure == Jet::Failure::CannotConnect
+                .arg(result.failure == ScheduleDatabase::Outcome::CannotConnect
                          ? Texts::connectionFailure(result.cause.value_or(Failure::words(QString())))
                          : Texts::systemFailure(result.cause.value_or(Failure::words(QString()))),
-                     result.remains.isEmpty() ? whatToCheck(path, result.failure, result.cause)
+                     result.remains.isEmpty() ? whatToCheck(place, result.failure, result.cause)
                                               : leftForTheNextCreate(result.remains)),
             MessageBox::Icon::Critical);
         break;

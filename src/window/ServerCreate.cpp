@@ -31,10 +31,11 @@ constexpr int GiveUpAfterMs = 15000;
 // Creates given up on that have not ended yet.
 std::atomic<int> leftRunning{0};
 
-QString saying(Jet::ServerAttempt::Stage stage)
+QString saying(ScheduleDatabase::ServerAttempt::Stage stage)
 {
-    return stage == Jet::ServerAttempt::Stage::Connecting ? frmConfig::tr("サーバーに接続しています…")
-                                                          : frmConfig::tr("テーブルを作成しています…");
+    return stage == ScheduleDatabase::ServerAttempt::Stage::Connecting
+               ? frmConfig::tr("サーバーに接続しています…")
+               : frmConfig::tr("テーブルを作成しています…");
 }
 
 // What the create's thread shares with the window. The create may outlive
@@ -42,9 +43,9 @@ QString saying(Jet::ServerAttempt::Stage stage)
 // it reaches of the window is looked up on the window's thread, through the
 // relay, which is left for it as long as it runs.
 struct Work {
-    Jet::ServerAttempt attempt;
+    ScheduleDatabase::ServerAttempt attempt;
     ScheduleDatabase::Result result;
-    Jet::PasswordSource askPassword;
+    ScheduleDatabase::PasswordSource askPassword;
     // The window's thread only:
     QPointer<ProgressBox> box;
     QPointer<QEventLoop> loop;
@@ -61,21 +62,21 @@ bool frmConfig::serverWorkLeftRunning()
     return leftRunning.load() > 0;
 }
 
-ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
-                                                   const Jet::PasswordSource &askPassword)
+ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place &where,
+                                                   const ScheduleDatabase::PasswordSource &askPassword)
 {
     const auto work = std::make_shared<Work>();
     work->askPassword = askPassword;
     auto *relay = new QObject;
     ProgressBox box(this, tr("キャンセル"));
-    box.setText(saying(Jet::ServerAttempt::Stage::Connecting));
+    box.setText(saying(ScheduleDatabase::ServerAttempt::Stage::Connecting));
     work->box = &box;
     QEventLoop loop;
     work->loop = &loop;
 
     // The stages are told on the create's thread; the box hears of them on
     // this one, as long as it is there.
-    work->attempt.stageChanged = [work, relay](Jet::ServerAttempt::Stage stage) {
+    work->attempt.stageChanged = [work, relay](ScheduleDatabase::ServerAttempt::Stage stage) {
         QMetaObject::invokeMethod(
             relay,
             [work, stage] {
@@ -86,7 +87,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
     };
     // The password box is the window's, on its thread, over the progress box;
     // the create waits for the answer. The time it is open is the user's.
-    const Jet::PasswordSource askOnWindow = [work, relay](const Jet::Login &login) {
+    const ScheduleDatabase::PasswordSource askOnWindow = [work, relay](const ScheduleDatabase::Login &login) {
         std::optional<QByteArray> answer;
         QMetaObject::invokeMethod(
             relay,
@@ -189,7 +190,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
                             "このプログラムを終了すると、処理も終わります。"),
                          MessageBox::Icon::Warning);
         ScheduleDatabase::Result stopped;
-        stopped.failure = Jet::Failure::Cancelled;
+        stopped.failure = ScheduleDatabase::Outcome::Cancelled;
         return stopped;
     }
     worker->wait();

@@ -45,35 +45,6 @@ QString hexBytes(const QByteArray &bytes)
     return parts.join(QLatin1Char(' '));
 }
 
-// What stopped env.ini from being read or written: our sentence for the
-// files layer's own refusals and for a missing converter, the system's
-// failures by their code.
-QString failureDetail(const Failure &failure)
-{
-    if (failure.source() == Failure::Source::Icu)
-        return QCoreApplication::translate("frmConfig", "文字コードの変換表（ICU の %1）が使えません。(%2)")
-            .arg(QLatin1String(CodePageText::ConverterName), failure.detail());
-    if (failure.is(Failure::Refusal::ReadOnly))
-        return QCoreApplication::translate("frmConfig", "ファイルは読み取り専用です。");
-    if (failure.is(Failure::Refusal::NotRegular))
-        return QCoreApplication::translate(
-            "frmConfig",
-            "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。\n"
-            "env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
-    if (failure.is(Failure::Refusal::TooLarge))
-        return QCoreApplication::translate(
-                   "frmConfig",
-                   "env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB "
-                   "です。\n"
-                   "別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。")
-            .arg(EnvFile::MaxFileBytes / 1024);
-    if (failure.is(Failure::Refusal::UntrustedLink))
-        return QCoreApplication::translate(
-            "frmConfig", "env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。"
-                         "リンクを削除してから、もう一度お試しください。");
-    return Texts::systemFailure(failure);
-}
-
 QString describe(const EnvFile::BadLine &line)
 {
     using EnvFile::Problem;
@@ -231,7 +202,7 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
                             "画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが"
                             "使っていないかを確かめてから、起動し直してください。")
                              .arg(QDir::toNativeSeparators(EnvFile::path(m_programFolder)),
-                                  failureDetail(*result.failure)),
+                                  Texts::settingsFileFailure(*result.failure)),
                          MessageBox::Icon::Critical);
         return EnvFileRead::Failed;
     case EnvFile::ReadResult::Status::Read:
@@ -288,7 +259,7 @@ void frmConfig::Save()
                       .arg(QDir::toNativeSeparators(folder));
         MessageBox::show(this,
                          tr("設定を保存できませんでした。\n%1\n\n%2\n\n%3\n\nenv.ini は元のままです。")
-                             .arg(file, failureDetail(failure), whatToDo),
+                             .arg(file, Texts::settingsFileFailure(failure), whatToDo),
                          MessageBox::Icon::Critical);
     };
     if (const std::optional<Failure> failure = SettingsFolder::make(folder, m_saveFolderShared)) {

@@ -235,7 +235,8 @@ private:
     /// The create on a server, run off the window's thread with a progress
     /// box that can stop it (ServerCreate.cpp); the password box is asked on
     /// the window's thread.
-    ScheduleDatabase::Result CreateOnServer(const QString &where, const Jet::PasswordSource &askPassword);
+    ScheduleDatabase::Result CreateOnServer(const ScheduleDatabase::Place &where,
+                                            const ScheduleDatabase::PasswordSource &askPassword);
     /// Save's check of the path box (DatabaseFile.cpp): true, after its
     /// message, when it holds a connection string with a password in it.
     bool RefuseStoredPassword();
