@@ -1,15 +1,16 @@
 #include "app/CommandLine.h"
+#include "commands/CopyCommand.h"
 #include "desktop/EndSignals.h"
+#include "desktop/HandOff.h"
 #include "desktop/JapaneseFont.h"
 #include "desktop/ProgramFolder.h"
 #include "desktop/SessionEnvironment.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WaylandSeat.h"
-#include "desktop/WindowActivation.h"
 #include "files/FileName.h"
 #include "files/SettingsFolder.h"
-#include "commands/CopyCommand.h"
-#include "window/Texts.h"
+#include "texts/Program.h"
+#include "window/CreateDatabase.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
@@ -70,31 +71,27 @@ int run(int argc, char *argv[])
     EndSignals::catchSignals();
 
     // A second start asks first and ends: it needs neither the display nor
-    // a window to bring the running copy's window forward. On Wayland the
-    // running copy may come forward only with a token from the compositor:
-    // this start passes on the one it was given, or gets one.
+    // a window to bring the running copy's window forward. A start that
+    // took the place of a copy that ended meanwhile goes on as a first start.
     auto instance = std::make_unique<SingleInstance>(folders.save);
-    if (instance->anotherCopyRuns()) {
-        const QByteArray token = WindowActivation::takeToken();
-        const std::optional<SingleInstance::HandOffError> error = instance->handOff(token);
-        if (!error)
-            return 0;
-        if (instance->anotherCopyRuns()) {
-            // Only its failure has something to show.
-            WaylandSeat::chooseInputMethod();
-            CommandLine::watchForNoDisplay();
-            QApplication app(argc, argv);
-            CommandLine::displayReached();
-            setUpApplication();
-            EndSignals::quitOnSignal();
-            frmConfig::ShowHandOffFailure(*error);
-            return 1;
-        }
-        // The running copy ended while this start reached for it, and this
-        // start has taken its place: it goes on as a first start, its own
-        // window to come forward with the token.
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token);
+    const HandOff::Decision handOff = HandOff::toRunningCopy(*instance);
+    switch (handOff.outcome) {
+    case HandOff::Outcome::HandedOff:
+        return 0;
+    case HandOff::Outcome::Failed: {
+        // Only its failure has something to show.
+        WaylandSeat::chooseInputMethod();
+        CommandLine::watchForNoDisplay();
+        QApplication app(argc, argv);
+        CommandLine::displayReached();
+        setUpApplication();
+        EndSignals::quitOnSignal();
+        frmConfig::ShowHandOffFailure(*handOff.error);
+        return 1;
+    }
+    case HandOff::Outcome::FirstCopy:
+    case HandOff::Outcome::TookItsPlace:
+        break;
     }
 
     // While the application connects to the display.
@@ -128,7 +125,7 @@ int run(int argc, char *argv[])
     // of a library's: the program ends without it, and without the clean-up
     // at exit, which could wait on what that call holds. Nothing is left to
     // write: a save is complete on disk before the program ends.
-    if (frmConfig::serverWorkLeftRunning()) {
+    if (CreateDatabase::serverWorkLeftRunning()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

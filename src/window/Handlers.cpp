@@ -8,6 +8,7 @@
 #include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
+#include "window/SaveSettings.h"
 #include "window/frmConfig.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,10 @@ void frmConfig::Command1_Click(int index)
 {
     switch (index) {
     case Layout::SaveButton:
-        Save();
+        if (SaveSettings::save(*this,
+                               {saveFolder(), m_saveFolderShared, m_homeUnknown, m_envStamp, m_envUnread},
+                               this, Text1[DBPath]))
+            End();
         break;
     case Layout::CancelButton: // nothing is written and nothing is asked
         End();
@@ -78,7 +82,7 @@ void frmConfig::Command1_Click(int index)
         break;
     case Layout::CreateButton: // the path is compared as it stands, blanks included
         if (!Text1[DBPath]->text().isEmpty())
-            CreateScheduleDatabase();
+            CreateDatabase::create(*this, this, Text1[DBPath]);
         break;
     default:
         break;

@@ -3,11 +3,11 @@
 // server takes its time or says nothing; a small box says what it is doing
 // and stops it on request.
 
-#include "database/ScheduleDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressBox.h"
-#include "window/frmConfig.h"
+#include "window/CreateDatabase.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +16,14 @@
 #include <atomic>
 #include <memory>
 
+namespace CreateDatabase {
+
 namespace {
+
+// The window's words, translated where they always were.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(frmConfig)
+};
 
 // A create that is done sooner shows no box: a box that flashes up and is
 // gone again says nothing the result's message does not.
@@ -33,9 +40,8 @@ std::atomic<int> leftRunning{0};
 
 QString saying(ScheduleDatabase::ServerAttempt::Stage stage)
 {
-    return stage == ScheduleDatabase::ServerAttempt::Stage::Connecting
-               ? frmConfig::tr("サーバーに接続しています…")
-               : frmConfig::tr("テーブルを作成しています…");
+    return stage == ScheduleDatabase::ServerAttempt::Stage::Connecting ? Tr::tr("サーバーに接続しています…")
+                                                                       : Tr::tr("テーブルを作成しています…");
 }
 
 // What the create's thread shares with the window. The create may outlive
@@ -57,18 +63,18 @@ struct Work {
 
 } // namespace
 
-bool frmConfig::serverWorkLeftRunning()
+bool serverWorkLeftRunning()
 {
     return leftRunning.load() > 0;
 }
 
-ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place &where,
-                                                   const ScheduleDatabase::PasswordSource &askPassword)
+ScheduleDatabase::Result onServer(const ScheduleDatabase::Place &where,
+                                  const ScheduleDatabase::PasswordSource &askPassword, QWidget *parent)
 {
     const auto work = std::make_shared<Work>();
     work->askPassword = askPassword;
     auto *relay = new QObject;
-    ProgressBox box(this, tr("キャンセル"));
+    ProgressBox box(parent, QCoreApplication::translate("frmConfig", "キャンセル"));
     box.setText(saying(ScheduleDatabase::ServerAttempt::Stage::Connecting));
     work->box = &box;
     QEventLoop loop;
@@ -122,7 +128,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place
     });
     worker->setParent(relay);
     // Given up on and ended after all: nothing of it is left.
-    connect(worker, &QThread::finished, relay, [work, relay] {
+    QObject::connect(worker, &QThread::finished, relay, [work, relay] {
         if (work->givenUp) {
             --leftRunning;
             relay->deleteLater();
@@ -140,13 +146,13 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place
     QTimer stopping;
     stopping.setSingleShot(true);
     stopping.setInterval(GiveUpAfterMs);
-    connect(&stopping, &QTimer::timeout, &loop, giveUp);
+    QObject::connect(&stopping, &QTimer::timeout, &loop, giveUp);
     // キャンセル, Escape and the close button alike: the create stops, rolls
     // back and drops what it made, and the box goes once it has, or once
     // it is plain that it cannot.
-    connect(&box, &ProgressBox::cancelRequested, &loop, [&] {
+    QObject::connect(&box, &ProgressBox::cancelRequested, &loop, [&] {
         work->cancelling = true;
-        box.setText(tr("キャンセルしています…"));
+        box.setText(QCoreApplication::translate("frmConfig", "キャンセルしています…"));
         box.cancelButton()->setEnabled(false);
         work->attempt.cancel();
         stopping.start();
@@ -157,7 +163,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place
     bound.setSingleShot(true);
     if (work->attempt.totalLimit() >= std::chrono::milliseconds::zero()) {
         bound.setInterval(int(work->attempt.totalLimit().count()) + GiveUpAfterMs);
-        connect(&bound, &QTimer::timeout, &loop, giveUp);
+        QObject::connect(&bound, &QTimer::timeout, &loop, giveUp);
         work->bound = &bound;
         bound.start();
     }
@@ -183,11 +189,13 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place
         // The thread and the relay stay for the create, which ends the moment
         // its call returns (it is cancelled); the program does not wait for it.
         ++leftRunning;
-        MessageBox::show(this,
-                         tr("作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を"
-                            "待ったまま終わりません。\n"
-                            "処理は応答があれば取り消され、データベースは作成しません。"
-                            "このプログラムを終了すると、処理も終わります。"),
+        MessageBox::show(parent,
+                         QCoreApplication::translate(
+                             "frmConfig",
+                             "作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を"
+                             "待ったまま終わりません。\n"
+                             "処理は応答があれば取り消され、データベースは作成しません。"
+                             "このプログラムを終了すると、処理も終わります。"),
                          MessageBox::Icon::Warning);
         ScheduleDatabase::Result stopped;
         stopped.failure = ScheduleDatabase::Outcome::Cancelled;
@@ -197,3 +205,5 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const ScheduleDatabase::Place
     delete relay;
     return work->result;
 }
+
+} // namespace CreateDatabase
