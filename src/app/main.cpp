@@ -22,10 +22,15 @@
 
 namespace {
 
-// The application object's settings, alike for the window and for the one
-// message a second start may have to show.
-void setUpApplication()
+// The application object, connected to the display, with its settings:
+// alike for the window and for the one message a start may have to show
+// instead. It keeps argc for as long as it lives.
+std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
 {
+    WaylandSeat::chooseInputMethod();
+    CommandLine::watchForNoDisplay();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    CommandLine::displayReached();
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVOLIN_VERSION));
     // Ties the window to its desktop entry (its icon and name in a Wayland
     // session's switcher).
@@ -33,6 +38,7 @@ void setUpApplication()
     // Without them the colour and file dialogs are in English; the program
     // still works.
     Texts::installQtTranslations();
+    return app;
 }
 
 // The program, up to the point where everything it held has been given up.
@@ -53,11 +59,7 @@ int run(int argc, char *argv[])
     // is not UTF-8 cannot be opened by the text the program holds of it.
     if (request.folder.isEmpty()) {
         if (const QByteArray own = ProgramFolder::nativePath(argv[0]); !FileName::isText(own)) {
-            WaylandSeat::chooseInputMethod();
-            CommandLine::watchForNoDisplay();
-            QApplication app(argc, argv);
-            CommandLine::displayReached();
-            setUpApplication();
+            const std::unique_ptr<QApplication> app = openApplication(argc, argv);
             frmConfig::ShowUnreadableFolder(FileName::shown(own));
             return 1;
         }
@@ -80,11 +82,7 @@ int run(int argc, char *argv[])
         return 0;
     case HandOff::Outcome::Failed: {
         // Only its failure has something to show.
-        WaylandSeat::chooseInputMethod();
-        CommandLine::watchForNoDisplay();
-        QApplication app(argc, argv);
-        CommandLine::displayReached();
-        setUpApplication();
+        const std::unique_ptr<QApplication> app = openApplication(argc, argv);
         EndSignals::quitOnSignal();
         frmConfig::ShowHandOffFailure(*handOff.error);
         return 1;
@@ -96,11 +94,7 @@ int run(int argc, char *argv[])
 
     // While the application connects to the display.
     JapaneseFont::prepare();
-    WaylandSeat::chooseInputMethod();
-    CommandLine::watchForNoDisplay();
-    QApplication app(argc, argv);
-    CommandLine::displayReached();
-    setUpApplication();
+    const std::unique_ptr<QApplication> app = openApplication(argc, argv);
     EndSignals::quitOnSignal();
 
     frmConfig window(folders.read);
@@ -108,7 +102,7 @@ int run(int argc, char *argv[])
     // The running copy's guard, taken above; later starts that hand off
     // meanwhile wait in its socket's queue until start-up answers them.
     window.setSingleInstance(std::move(instance));
-    QObject::connect(&window, &frmConfig::ended, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&window, &frmConfig::ended, app.get(), [] { QCoreApplication::exit(0); });
     switch (window.Load()) {
     case frmConfig::LoadOutcome::HandedOff:
         return 0;
@@ -120,7 +114,7 @@ int run(int argc, char *argv[])
     // Ended during start-up: by the user, or by a signal while a message was open.
     if (window.hasEnded() || EndSignals::caught())
         return 0;
-    const int code = app.exec();
+    const int code = app->exec();
     // A create that could not be stopped waits in a call of the system's or
     // of a library's: the program ends without it, and without the clean-up
     // at exit, which could wait on what that call holds. Nothing is left to
