@@ -1,8 +1,6 @@
-// Reading env.ini at start and writing it on save, with the messages the
-// user sees about either.
+// Reading env.ini at start, with the messages the user sees about it (the
+// save is SaveSettings.cpp).
 
-#include "files/CodePageText.h"
-#include "files/SettingsFolder.h"
 #include "settings/EnvFile.h"
 #include "widgets/MessageBox.h"
 #include "window/Texts.h"
@@ -10,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
 
