@@ -1030,6 +1030,10 @@ options を外すか、プーラーを通さずにサーバーへ直接接続し
 これらのテーブルは「%1」と記されていて、このプログラムの予定表のデータベース（「%2」）とは版が違います。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ファイルは読み取り専用です。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmConfig</name>
@@ -1065,10 +1069,6 @@ options を外すか、プーラーを通さずにサーバーへ直接接続し
     <message>
         <source>パスに制御文字 (%1) が含まれています。
 パスの欄を消してから、入力し直すか「参照」で選んでください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ファイルは読み取り専用です。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1303,19 +1303,11 @@ env.ini という名前のものを削除するか、通常のファイルに置
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>キャンセル</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>サーバーに接続しています…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>テーブルを作成しています…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>キャンセルしています…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1328,11 +1320,6 @@ env.ini という名前のものを削除するか、通常のファイルに置
     </message>
     <message>
         <source>接続文字列の options の設定と、このユーザーがデータベースに接続できる権限を確かめてください。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を待ったまま終わりません。
-処理は応答があれば取り消され、データベースは作成しません。このプログラムを終了すると、処理も終わります。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1371,6 +1358,19 @@ env.ini は元のままです。</source>
     </message>
     <message>
         <source>Dravolin の表示と色の設定です。左はメイン画面の見本で、右の設定を変えるとすぐに見本に表れます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キャンセルしています…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を待ったまま終わりません。
+処理は応答があれば取り消され、データベースは作成しません。このプログラムを終了すると、処理も終わります。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,16 +1,17 @@
 #include "app/CommandLine.h"
 #include "commands/ColourCommands.h"
+#include "commands/CopyCommand.h"
 #include "desktop/EndSignals.h"
+#include "desktop/HandOff.h"
 #include "desktop/JapaneseFont.h"
 #include "desktop/ProgramFolder.h"
 #include "desktop/SessionEnvironment.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WaylandSeat.h"
-#include "desktop/WindowActivation.h"
 #include "files/FileName.h"
 #include "files/SettingsFolder.h"
-#include "window/CopyCommand.h"
-#include "window/Texts.h"
+#include "texts/Program.h"
+#include "window/CreateDatabase.h"
 #include "window/frmConfig.h"
 
 #include <QApplication>
@@ -23,10 +24,15 @@
 
 namespace {
 
-// The application object's settings, alike for the window and for the one
-// message a second start may have to show.
-void setUpApplication()
+// The application object, connected to the display, with its settings:
+// alike for the window and for the one message a start may have to show
+// instead. It keeps argc for as long as it lives.
+std::unique_ptr<QApplication> openApplication(int &argc, char *argv[])
 {
+    WaylandSeat::chooseInputMethod();
+    CommandLine::watchForNoDisplay();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    CommandLine::displayReached();
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVOLIN_VERSION));
     // Ties the window to its desktop entry (its icon and name in a Wayland
     // session's switcher).
@@ -34,6 +40,7 @@ void setUpApplication()
     // Without them the colour and file dialogs are in English; the program
     // still works.
     Texts::installQtTranslations();
+    return app;
 }
 
 // --check-contrast, --export-colours and --import-colours, on the settings
@@ -90,11 +97,7 @@ int run(int argc, char *argv[])
     // is not UTF-8 cannot be opened by the text the program holds of it.
     if (request.folder.isEmpty()) {
         if (const QByteArray own = ProgramFolder::nativePath(argv[0]); !FileName::isText(own)) {
-            WaylandSeat::chooseInputMethod();
-            CommandLine::watchForNoDisplay();
-            QApplication app(argc, argv);
-            CommandLine::displayReached();
-            setUpApplication();
+            const std::unique_ptr<QApplication> app = openApplication(argc, argv);
             frmConfig::ShowUnreadableFolder(FileName::shown(own));
             return 1;
         }
@@ -108,40 +111,28 @@ int run(int argc, char *argv[])
     EndSignals::catchSignals();
 
     // A second start asks first and ends: it needs neither the display nor
-    // a window to bring the running copy's window forward. On Wayland the
-    // running copy may come forward only with a token from the compositor:
-    // this start passes on the one it was given, or gets one.
+    // a window to bring the running copy's window forward. A start that
+    // took the place of a copy that ended meanwhile goes on as a first start.
     auto instance = std::make_unique<SingleInstance>(folders.save);
-    if (instance->anotherCopyRuns()) {
-        const QByteArray token = WindowActivation::takeToken();
-        const std::optional<SingleInstance::HandOffError> error = instance->handOff(token);
-        if (!error)
-            return 0;
-        if (instance->anotherCopyRuns()) {
-            // Only its failure has something to show.
-            WaylandSeat::chooseInputMethod();
-            CommandLine::watchForNoDisplay();
-            QApplication app(argc, argv);
-            CommandLine::displayReached();
-            setUpApplication();
-            EndSignals::quitOnSignal();
-            frmConfig::ShowHandOffFailure(*error);
-            return 1;
-        }
-        // The running copy ended while this start reached for it, and this
-        // start has taken its place: it goes on as a first start, its own
-        // window to come forward with the token.
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token);
+    const HandOff::Decision handOff = HandOff::toRunningCopy(*instance);
+    switch (handOff.outcome) {
+    case HandOff::Outcome::HandedOff:
+        return 0;
+    case HandOff::Outcome::Failed: {
+        // Only its failure has something to show.
+        const std::unique_ptr<QApplication> app = openApplication(argc, argv);
+        EndSignals::quitOnSignal();
+        frmConfig::ShowHandOffFailure(*handOff.error);
+        return 1;
+    }
+    case HandOff::Outcome::FirstCopy:
+    case HandOff::Outcome::TookItsPlace:
+        break;
     }
 
     // While the application connects to the display.
     JapaneseFont::prepare();
-    WaylandSeat::chooseInputMethod();
-    CommandLine::watchForNoDisplay();
-    QApplication app(argc, argv);
-    CommandLine::displayReached();
-    setUpApplication();
+    const std::unique_ptr<QApplication> app = openApplication(argc, argv);
     EndSignals::quitOnSignal();
 
     frmConfig window(folders.read);
@@ -149,7 +140,7 @@ int run(int argc, char *argv[])
     // The running copy's guard, taken above; later starts that hand off
     // meanwhile wait in its socket's queue until start-up answers them.
     window.setSingleInstance(std::move(instance));
-    QObject::connect(&window, &frmConfig::ended, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&window, &frmConfig::ended, app.get(), [] { QCoreApplication::exit(0); });
     switch (window.Load()) {
     case frmConfig::LoadOutcome::HandedOff:
         return 0;
@@ -161,12 +152,12 @@ int run(int argc, char *argv[])
     // Ended during start-up: by the user, or by a signal while a message was open.
     if (window.hasEnded() || EndSignals::caught())
         return 0;
-    const int code = app.exec();
+    const int code = app->exec();
     // A create that could not be stopped waits in a call of the system's or
     // of a library's: the program ends without it, and without the clean-up
     // at exit, which could wait on what that call holds. Nothing is left to
     // write: a save is complete on disk before the program ends.
-    if (frmConfig::serverWorkLeftRunning()) {
+    if (CreateDatabase::serverWorkLeftRunning()) {
         std::fflush(nullptr);
         std::_Exit(code);
     }

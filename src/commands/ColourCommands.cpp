@@ -2,10 +2,10 @@
 
 #include "colours/Contrast.h"
 #include "colours/Scheme.h"
-#include "commands/ColourWords.h"
 #include "database/engine/ConnectionString.h"
 #include "settings/EnvFile.h"
 #include "settings/SettingsModel.h"
+#include "texts/ColourWords.h"
 
 #include <QCoreApplication>
 #include <QDir>

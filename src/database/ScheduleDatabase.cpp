@@ -64,16 +64,16 @@ QString text(const char16_t *utf16)
     return QString::fromUtf16(utf16);
 }
 
-// The engine for the place the path box names, with a new, empty database
-// there: a connection string is told apart before the text can reach the
-// file system; every other text is a file's path, exactly as it stands.
-std::unique_ptr<Jet::Database> createDatabase(const QString &where, const Jet::PasswordSource &askPassword,
+// The engine for the place, with a new, empty database there: a connection
+// string was told apart before the text could reach the file system; every
+// other text is a file's path, exactly as it stands.
+std::unique_ptr<Jet::Database> createDatabase(const QString &where, const ConnectionString::Reading *reading,
+                                              const Jet::PasswordSource &askPassword,
                                               Jet::ServerAttempt *attempt)
 {
-    const bool server = ConnectionString::namesServer(where);
     const auto makeTarget = [&]() -> std::unique_ptr<Jet::Target> {
-        if (server)
-            return Jet::createOnServer(where, tableNames(), askPassword, {}, attempt,
+        if (reading)
+            return Jet::createOnServer(where, *reading, tableNames(), askPassword, {}, attempt,
                                        QString::fromLatin1(ServerMark));
         return Jet::createSqliteFile(where, ApplicationId);
     };
@@ -141,16 +141,48 @@ QString localeText()
     return text(Jet::dbLangJapanese);
 }
 
-Result create(const QString &where, const Jet::PasswordSource &askPassword, Jet::ServerAttempt *attempt)
+Place::Place(const QString &text) : m_text(text)
+{
+    if (ConnectionString::namesServer(text))
+        m_reading = std::make_shared<const ConnectionString::Reading>(ConnectionString::read(text));
+}
+
+std::optional<RefusedFile> Place::refusedFile() const
+{
+    if (!m_reading || !m_reading->failure || m_reading->file.isEmpty())
+        return std::nullopt;
+    const ConnectionString::Reading &reading = *m_reading;
+    const QString &keyword = reading.fileKeyword;
+    return RefusedFile{*reading.failure,
+                       reading.file,
+                       keyword,
+                       reading.fileFrom,
+                       reading.fileVariable,
+                       reading.service,
+                       keyword == u"sslcrldir" && !reading.file.endsWith(reading.settings.value(keyword))};
+}
+
+Result create(const Place &place, const PasswordSource &askPassword, ServerAttempt *attempt)
 {
     try {
-        const std::unique_ptr<Jet::Database> db = createDatabase(where, askPassword, attempt);
+        const std::unique_ptr<Jet::Database> db =
+            createDatabase(place.m_text, place.m_reading.get(), askPassword, attempt);
         appendSchema(*db);
         db->Close();
     } catch (const Jet::Error &error) {
         return failed(error);
     }
     return {};
+}
+
+Result create(const QString &where, const PasswordSource &askPassword, ServerAttempt *attempt)
+{
+    return create(Place(where), askPassword, attempt);
+}
+
+bool holdsPassword(const QString &text)
+{
+    return ConnectionString::holdsPassword(text);
 }
 
 Result failed(const Jet::Error &error)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/engine/ConnectionString.h"
 #include "database/engine/JetEngine.h"
 #include "database/engine/ServerAttempt.h"
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -85,18 +87,70 @@ struct Result {
 /// How a create went that the engine refused with the error.
 Result failed(const Jet::Error &error);
 
-/// Creates the empty schedule database where the text of the path box says.
-/// The text is taken as it stands (blanks included) and must not be empty.
-/// Its form chooses the engine: a PostgreSQL connection string (a
-/// postgresql:// or postgres:// URI, or a libpq keyword string such as
-/// service=NAME) names a database on a server, which askPassword may be
-/// asked a password for; every other text is a file's path. The database
-/// appears complete or not at all.
-///
-/// On a server, the create waits for it through the attempt (one with the
-/// usual bounds when none is given; see Jet::createOnServer), which may
-/// cancel it from another thread; a file ignores it.
-Result create(const QString &where, const Jet::PasswordSource &askPassword = {},
-              Jet::ServerAttempt *attempt = nullptr);
+/// What a create came to (Result::failure), the login a password is asked
+/// for, and a create on a server as whoever started it sees it: the
+/// engine's, as the callers of this facade know them.
+using Outcome = Jet::Failure;
+using Login = Jet::Login;
+using PasswordSource = Jet::PasswordSource;
+using ServerAttempt = Jet::ServerAttempt;
+
+/// A file that a connection to a server would open (a certificate, a key,
+/// the password or services file) that is no small regular file, and so was
+/// not let near libpq, which would wait on a FIFO for ever.
+struct RefusedFile {
+    Failure failure;
+    QString file;
+    /// The setting that names it ("sslrootcert", "passfile"...; "service"
+    /// for a services file), where the name came from and, for one from the
+    /// environment, the variable; the service, for one from its entry.
+    QString keyword;
+    ConnectionString::From from;
+    QString variable;
+    QString service;
+    /// sslcrldir: the file is one in the folder it names, not the folder.
+    bool inFolder;
+};
+
+/// Where the text of the path box says a create is to make the database:
+/// told apart once (a database on a server, or a file), and for a server
+/// the connection string read once, for everything the create does before
+/// and on the server.
+class Place
+{
+public:
+    /// The text as it stands (blanks included); it must not be empty. Its
+    /// form chooses the engine: a PostgreSQL connection string (a
+    /// postgresql:// or postgres:// URI, or a libpq keyword string such as
+    /// service=NAME) names a database on a server; every other text is a
+    /// file's path.
+    explicit Place(const QString &text);
+
+    QString text() const { return m_text; }
+    bool onServer() const { return m_reading != nullptr; }
+    /// On a server: a file the connection would open that is refused, which
+    /// the user is to mend before anything of the server's is looked at.
+    std::optional<RefusedFile> refusedFile() const;
+
+private:
+    friend Result create(const Place &, const PasswordSource &, ServerAttempt *);
+    QString m_text;
+    /// Shared by the copies a create on a thread of its own takes.
+    std::shared_ptr<const ConnectionString::Reading> m_reading;
+};
+
+/// Creates the empty schedule database at the place. On a server,
+/// askPassword may be asked a password, and the create waits for the server
+/// through the attempt (one with the usual bounds when none is given; see
+/// Jet::createOnServer), which may cancel it from another thread; a file
+/// ignores both. The database appears complete or not at all.
+Result create(const Place &place, const PasswordSource &askPassword = {}, ServerAttempt *attempt = nullptr);
+
+/// The same at the place the text names (see Place).
+Result create(const QString &where, const PasswordSource &askPassword = {}, ServerAttempt *attempt = nullptr);
+
+/// Whether the text is a connection string with a password written in it,
+/// which env.ini is not to keep.
+bool holdsPassword(const QString &text);
 
 } // namespace ScheduleDatabase

@@ -4,9 +4,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace CodePageText {
 
@@ -26,32 +23,12 @@ struct LineEnd {
     bool found; // false for a last line without a line end
 };
 
-// The first CR or LF at or after `from`, or `size`. Where the processor has
-// SSE2 (every x86-64 one does), sixteen bytes are looked at in one step:
-// the library's search finds one character, so it took two calls a line,
-// and those calls were a tenth of reading a typical file. The search stops
-// at the next line end of either kind, so a file is looked through once
+// The first CR or LF at or after `from`, or `size`. The search stops at
+// the next line end of either kind, so a file is looked through once
 // whatever ends its lines.
 template <typename Unit> qsizetype firstLineBreak(const Unit *data, qsizetype size, qsizetype from)
 {
-    qsizetype i = from;
-#if defined(__SSE2__)
-    constexpr qsizetype step = 16 / sizeof(Unit);
-    const auto same = [](__m128i units, char c) {
-        if constexpr (sizeof(Unit) == 1)
-            return _mm_cmpeq_epi8(units, _mm_set1_epi8(c));
-        else
-            return _mm_cmpeq_epi16(units, _mm_set1_epi16(c));
-    };
-    for (; size - i >= step; i += step) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        // One bit for each byte that is part of a CR or an LF.
-        const uint found = uint(_mm_movemask_epi8(_mm_or_si128(same(units, '\n'), same(units, '\r'))));
-        if (found)
-            return i + qCountTrailingZeroBits(found) / qsizetype(sizeof(Unit));
-    }
-#endif
-    for (; i < size; ++i)
+    for (qsizetype i = from; i < size; ++i)
         if (data[i] == Unit('\n') || data[i] == Unit('\r'))
             return i;
     return size;

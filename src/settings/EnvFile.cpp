@@ -8,7 +8,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -163,22 +162,7 @@ struct KeyTargets {
     Targets targets;
 };
 
-// Two keys of one length by their bytes: any fixed order serves the table,
-// and this one costs less than half of comparing them as text.
-int compareBytes(QStringView a, QStringView b)
-{
-    return std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar));
-}
-
-// Shorter keys first, then by their bytes: most comparisons are settled by
-// the length alone, without looking at a character.
-bool keyBefore(QStringView a, QStringView b)
-{
-    return a.size() != b.size() ? a.size() < b.size() : compareBytes(a, b) < 0;
-}
-
-// Every key of a slot once, with what it names, in keyBefore's order: a line
-// finds its key in a few comparisons instead of trying every slot's.
+// Every key of a slot once, with what it names.
 std::vector<KeyTargets> keyTable()
 {
     const QList<KeyedTarget> &keys = slotKeys();
@@ -188,8 +172,6 @@ std::vector<KeyTargets> keyTable()
                          [&](const KeyTargets &entry) { return entry.key == keyed.key; }))
             table.push_back({keyed.key, slotsNamedBy(keyed.key, keys)});
     }
-    std::sort(table.begin(), table.end(),
-              [](const KeyTargets &a, const KeyTargets &b) { return keyBefore(a.key, b.key); });
     return table;
 }
 
@@ -200,11 +182,9 @@ std::span<const Target> targetsOf(QStringView key)
 {
     static const std::vector<KeyTargets> table = keyTable();
     static constexpr Target carried{Target::Carried, 0};
-    const auto found =
-        std::lower_bound(table.cbegin(), table.cend(), key,
-                         [](const KeyTargets &entry, QStringView k) { return keyBefore(entry.key, k); });
-    if (found != table.cend() && found->key.size() == key.size() && compareBytes(found->key, key) == 0)
-        return {found->targets.data(), size_t(found->targets.size())};
+    for (const KeyTargets &entry : table)
+        if (entry.key == key)
+            return {entry.targets.data(), size_t(entry.targets.size())};
     if (key.size() == 3 && key.front() == QLatin1Char('W') && key.sliced(1).compare(QLatin1String("11")) < 0)
         return {&carried, 1};
     return {};

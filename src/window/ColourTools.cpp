@@ -3,8 +3,8 @@
 // deficiency, and schemes to load, save and share.
 
 #include "colours/Contrast.h"
-#include "commands/ColourWords.h"
 #include "files/SettingsFolder.h"
+#include "texts/ColourWords.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MonthCalendar.h"
@@ -14,6 +14,7 @@
 #include "window/frmConfig.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>

@@ -8,6 +8,7 @@
 #include "widgets/MonthCalendar.h"
 #include "window/Controls.h"
 #include "window/Layout.h"
+#include "window/SaveSettings.h"
 #include "window/frmConfig.h"
 
 #include <QCloseEvent>
@@ -119,7 +120,10 @@ void frmConfig::Command1_Click(int index)
 {
     switch (index) {
     case Layout::SaveButton:
-        Save();
+        if (SaveSettings::save(m_settings,
+                               {saveFolder(), m_saveFolderShared, m_homeUnknown, m_envStamp, m_envUnread},
+                               this, Text1[DBPath]))
+            End();
         break;
     case Layout::CancelButton: // nothing is written and nothing is asked
         End();
@@ -129,7 +133,7 @@ void frmConfig::Command1_Click(int index)
         break;
     case Layout::CreateButton: // the path is compared as it stands, blanks included
         if (!m_settings.text(DBPath).isEmpty())
-            CreateScheduleDatabase();
+            CreateDatabase::create(m_settings, this, Text1[DBPath]);
         break;
     default:
         break;

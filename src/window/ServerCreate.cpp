@@ -3,11 +3,11 @@
 // server takes its time or says nothing; a small box says what it is doing
 // and stops it on request.
 
-#include "database/ScheduleDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressBox.h"
-#include "window/frmConfig.h"
+#include "window/CreateDatabase.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
@@ -16,7 +16,14 @@
 #include <atomic>
 #include <memory>
 
+namespace CreateDatabase {
+
 namespace {
+
+// The window's words, translated where they always were.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(frmConfig)
+};
 
 // A create that is done sooner shows no box: a box that flashes up and is
 // gone again says nothing the result's message does not.
@@ -31,10 +38,10 @@ constexpr int GiveUpAfterMs = 15000;
 // Creates given up on that have not ended yet.
 std::atomic<int> leftRunning{0};
 
-QString saying(Jet::ServerAttempt::Stage stage)
+QString saying(ScheduleDatabase::ServerAttempt::Stage stage)
 {
-    return stage == Jet::ServerAttempt::Stage::Connecting ? frmConfig::tr("サーバーに接続しています…")
-                                                          : frmConfig::tr("テーブルを作成しています…");
+    return stage == ScheduleDatabase::ServerAttempt::Stage::Connecting ? Tr::tr("サーバーに接続しています…")
+                                                                       : Tr::tr("テーブルを作成しています…");
 }
 
 // What the create's thread shares with the window. The create may outlive
@@ -42,9 +49,9 @@ QString saying(Jet::ServerAttempt::Stage stage)
 // it reaches of the window is looked up on the window's thread, through the
 // relay, which is left for it as long as it runs.
 struct Work {
-    Jet::ServerAttempt attempt;
+    ScheduleDatabase::ServerAttempt attempt;
     ScheduleDatabase::Result result;
-    Jet::PasswordSource askPassword;
+    ScheduleDatabase::PasswordSource askPassword;
     // The window's thread only:
     QPointer<ProgressBox> box;
     QPointer<QEventLoop> loop;
@@ -56,26 +63,26 @@ struct Work {
 
 } // namespace
 
-bool frmConfig::serverWorkLeftRunning()
+bool serverWorkLeftRunning()
 {
     return leftRunning.load() > 0;
 }
 
-ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
-                                                   const Jet::PasswordSource &askPassword)
+ScheduleDatabase::Result onServer(const ScheduleDatabase::Place &where,
+                                  const ScheduleDatabase::PasswordSource &askPassword, QWidget *parent)
 {
     const auto work = std::make_shared<Work>();
     work->askPassword = askPassword;
     auto *relay = new QObject;
-    ProgressBox box(this, tr("キャンセル"));
-    box.setText(saying(Jet::ServerAttempt::Stage::Connecting));
+    ProgressBox box(parent, QCoreApplication::translate("frmConfig", "キャンセル"));
+    box.setText(saying(ScheduleDatabase::ServerAttempt::Stage::Connecting));
     work->box = &box;
     QEventLoop loop;
     work->loop = &loop;
 
     // The stages are told on the create's thread; the box hears of them on
     // this one, as long as it is there.
-    work->attempt.stageChanged = [work, relay](Jet::ServerAttempt::Stage stage) {
+    work->attempt.stageChanged = [work, relay](ScheduleDatabase::ServerAttempt::Stage stage) {
         QMetaObject::invokeMethod(
             relay,
             [work, stage] {
@@ -86,7 +93,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
     };
     // The password box is the window's, on its thread, over the progress box;
     // the create waits for the answer. The time it is open is the user's.
-    const Jet::PasswordSource askOnWindow = [work, relay](const Jet::Login &login) {
+    const ScheduleDatabase::PasswordSource askOnWindow = [work, relay](const ScheduleDatabase::Login &login) {
         std::optional<QByteArray> answer;
         QMetaObject::invokeMethod(
             relay,
@@ -121,7 +128,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
     });
     worker->setParent(relay);
     // Given up on and ended after all: nothing of it is left.
-    connect(worker, &QThread::finished, relay, [work, relay] {
+    QObject::connect(worker, &QThread::finished, relay, [work, relay] {
         if (work->givenUp) {
             --leftRunning;
             relay->deleteLater();
@@ -139,13 +146,13 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
     QTimer stopping;
     stopping.setSingleShot(true);
     stopping.setInterval(GiveUpAfterMs);
-    connect(&stopping, &QTimer::timeout, &loop, giveUp);
+    QObject::connect(&stopping, &QTimer::timeout, &loop, giveUp);
     // キャンセル, Escape and the close button alike: the create stops, rolls
     // back and drops what it made, and the box goes once it has, or once
     // it is plain that it cannot.
-    connect(&box, &ProgressBox::cancelRequested, &loop, [&] {
+    QObject::connect(&box, &ProgressBox::cancelRequested, &loop, [&] {
         work->cancelling = true;
-        box.setText(tr("キャンセルしています…"));
+        box.setText(QCoreApplication::translate("frmConfig", "キャンセルしています…"));
         box.cancelButton()->setEnabled(false);
         work->attempt.cancel();
         stopping.start();
@@ -156,7 +163,7 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
     bound.setSingleShot(true);
     if (work->attempt.totalLimit() >= std::chrono::milliseconds::zero()) {
         bound.setInterval(int(work->attempt.totalLimit().count()) + GiveUpAfterMs);
-        connect(&bound, &QTimer::timeout, &loop, giveUp);
+        QObject::connect(&bound, &QTimer::timeout, &loop, giveUp);
         work->bound = &bound;
         bound.start();
     }
@@ -182,17 +189,21 @@ ScheduleDatabase::Result frmConfig::CreateOnServer(const QString &where,
         // The thread and the relay stay for the create, which ends the moment
         // its call returns (it is cancelled); the program does not wait for it.
         ++leftRunning;
-        MessageBox::show(this,
-                         tr("作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を"
-                            "待ったまま終わりません。\n"
-                            "処理は応答があれば取り消され、データベースは作成しません。"
-                            "このプログラムを終了すると、処理も終わります。"),
+        MessageBox::show(parent,
+                         QCoreApplication::translate(
+                             "frmConfig",
+                             "作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を"
+                             "待ったまま終わりません。\n"
+                             "処理は応答があれば取り消され、データベースは作成しません。"
+                             "このプログラムを終了すると、処理も終わります。"),
                          MessageBox::Icon::Warning);
         ScheduleDatabase::Result stopped;
-        stopped.failure = Jet::Failure::Cancelled;
+        stopped.failure = ScheduleDatabase::Outcome::Cancelled;
         return stopped;
     }
     worker->wait();
     delete relay;
     return work->result;
 }
+
+} // namespace CreateDatabase

@@ -1,8 +1,6 @@
-// Reading env.ini at start and writing it on save, with the messages the
-// user sees about either.
+// Reading env.ini at start, with the messages the user sees about it (the
+// save is SaveSettings.cpp).
 
-#include "files/CodePageText.h"
-#include "files/SettingsFolder.h"
 #include "settings/EnvFile.h"
 #include "widgets/MessageBox.h"
 #include "window/Texts.h"
@@ -10,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
 
@@ -43,35 +39,6 @@ QString hexBytes(const QByteArray &bytes)
     for (const char byte : bytes)
         parts << QStringLiteral("0x") + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
     return parts.join(QLatin1Char(' '));
-}
-
-// What stopped env.ini from being read or written: our sentence for the
-// files layer's own refusals and for a missing converter, the system's
-// failures by their code.
-QString failureDetail(const Failure &failure)
-{
-    if (failure.source() == Failure::Source::Icu)
-        return QCoreApplication::translate("frmConfig", "文字コードの変換表（ICU の %1）が使えません。(%2)")
-            .arg(QLatin1String(CodePageText::ConverterName), failure.detail());
-    if (failure.is(Failure::Refusal::ReadOnly))
-        return QCoreApplication::translate("frmConfig", "ファイルは読み取り専用です。");
-    if (failure.is(Failure::Refusal::NotRegular))
-        return QCoreApplication::translate(
-            "frmConfig",
-            "env.ini が通常のファイルではありません（名前付きパイプやデバイスなど）。開かずにおきました。\n"
-            "env.ini という名前のものを削除するか、通常のファイルに置き換えてください。");
-    if (failure.is(Failure::Refusal::TooLarge))
-        return QCoreApplication::translate(
-                   "frmConfig",
-                   "env.ini が大きすぎます（%1 KB を超えています）。この画面が保存する env.ini は数 KB "
-                   "です。\n"
-                   "別のファイルが置かれていないか確かめ、正しい env.ini に置き換えるか削除してください。")
-            .arg(EnvFile::MaxFileBytes / 1024);
-    if (failure.is(Failure::Refusal::UntrustedLink))
-        return QCoreApplication::translate(
-            "frmConfig", "env.ini はほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。"
-                         "リンクを削除してから、もう一度お試しください。");
-    return Texts::systemFailure(failure);
 }
 
 QString describe(const EnvFile::BadLine &line)
@@ -192,25 +159,6 @@ QString badLinesMessage(const SettingsModel &settings, const EnvFile::ReadResult
     return text.join(QLatin1Char('\n'));
 }
 
-QString characterName(char32_t character)
-{
-    const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
-    if (character == U'\n')
-        return QCoreApplication::translate("frmConfig", "改行（%1）").arg(code);
-    if (character < 0x20 || (character >= 0xD800 && character <= 0xDFFF))
-        return code;
-    return QCoreApplication::translate("frmConfig", "「%1」（%2）")
-        .arg(QString::fromUcs4(&character, 1), code);
-}
-
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
 } // namespace
 
 frmConfig::EnvFileRead frmConfig::ReadEnvFile()
@@ -233,7 +181,7 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
                             "画面は既定の設定で開きます。ファイルのアクセス権と、ほかのプログラムが"
                             "使っていないかを確かめてから、起動し直してください。")
                              .arg(QDir::toNativeSeparators(EnvFile::path(m_programFolder)),
-                                  failureDetail(*result.failure)),
+                                  Texts::settingsFileFailure(*result.failure)),
                          MessageBox::Icon::Critical);
         return EnvFileRead::Failed;
     case EnvFile::ReadResult::Status::Read:
@@ -245,126 +193,4 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     else if (result.badLineCount > 0)
         MessageBox::show(this, badLinesMessage(m_settings, result), MessageBox::Icon::Warning);
     return EnvFileRead::Read;
-}
-
-void frmConfig::ShowSavedForm()
-{
-    for (int slot = 0; slot < EnvSettings::TextSlotCount; ++slot) {
-        m_settings.setText(slot, CodePageText::savedForm(m_settings.text(slot)));
-    }
-}
-
-void frmConfig::Save()
-{
-    ShowSavedForm();
-    if (isBlank(m_settings.text(EnvSettings::DBPath))) {
-        MessageBox::show(this,
-                         tr("データベースが指定されていません。\n"
-                            "新規の場合はファイル名（～.MDB）を入力し作成ボタンをクリックしてください。"),
-                         MessageBox::Icon::Warning);
-        Text1[EnvSettings::DBPath]->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (RefuseStoredPassword())
-        return;
-
-    // The user's own settings folder is made by the first save.
-    const QString folder = saveFolder();
-    if (!MayReplaceEnvFile(folder))
-        return;
-    const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
-    // The folder or the file refused: the user can make room or change the
-    // rights, and save again.
-    const auto refused = [&](const Failure &failure) {
-        // Where the user's own folder would have taken the file, that is
-        // what to mend: the folder tried was only the one left.
-        const QString whatToDo =
-            m_homeUnknown
-                ? tr("ホームフォルダーが分からないため、自分用の設定フォルダー（~/.config/dravolin）に"
-                     "保存できません。環境変数 HOME にホームフォルダーをフルパスで設定してから、"
-                     "起動し直してください。")
-                : tr("フォルダー %1 に書き込めることを確かめてから、もう一度保存してください。")
-                      .arg(QDir::toNativeSeparators(folder));
-        MessageBox::show(this,
-                         tr("設定を保存できませんでした。\n%1\n\n%2\n\n%3\n\nenv.ini は元のままです。")
-                             .arg(file, failureDetail(failure), whatToDo),
-                         MessageBox::Icon::Critical);
-    };
-    if (const std::optional<Failure> failure = SettingsFolder::make(folder, m_saveFolderShared)) {
-        refused(*failure);
-        return;
-    }
-    const EnvFile::WriteResult result = EnvFile::write(folder, m_settings);
-    switch (result.status) {
-    case EnvFile::WriteResult::Status::Written:
-        break;
-    case EnvFile::WriteResult::Status::Unencodable:
-    case EnvFile::WriteResult::Status::TooLong:
-        RefuseUnstorable(result, true);
-        return;
-    case EnvFile::WriteResult::Status::NotWritten:
-        refused(*result.failure);
-        return;
-    }
-
-    MessageBox::show(this, tr("設定内容は正常に保存されました。 次回起動時から反映されます。"),
-                     MessageBox::Icon::Information);
-    End();
-}
-
-bool frmConfig::RefuseUnstorable(const EnvFile::WriteResult &refused, bool saving)
-{
-    const QString nothingDone =
-        saving ? tr("何も保存していません。") : tr("データベースは作成していません。");
-    switch (refused.status) {
-    case EnvFile::WriteResult::Status::Written:
-    case EnvFile::WriteResult::Status::NotWritten:
-        return false;
-    case EnvFile::WriteResult::Status::Unencodable:
-        MessageBox::show(
-            this,
-            tr("「%1」の %2 は env.ini に保存できない文字です。\n"
-               "この文字を別の文字に置き換えてから、もう一度お試しください。\n\n%3")
-                .arg(Texts::settingCaption(refused.key), characterName(refused.character), nothingDone),
-            MessageBox::Icon::Critical);
-        break;
-    case EnvFile::WriteResult::Status::TooLong:
-        MessageBox::show(this,
-                         tr("設定「%1」が長すぎるため、env.ini に保存できません（1 行 %2 文字まで）。"
-                            "短くしてから、もう一度お試しください。\n\n%3")
-                             .arg(Texts::settingCaption(refused.key))
-                             .arg(EnvFile::MaxLineLength)
-                             .arg(nothingDone),
-                         MessageBox::Icon::Critical);
-        break;
-    }
-    if (refused.key == EnvSettings::textKey(EnvSettings::DBPath))
-        Text1[EnvSettings::DBPath]->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-bool frmConfig::MayReplaceEnvFile(const QString &folder)
-{
-    const GuardedFile::Stamp now = EnvFile::stamp(folder);
-    // Only a regular file's content can be lost: a file that is gone, or a
-    // folder the save will fail on, need no question.
-    if (!now.regular)
-        return true;
-    const QString file = QDir::toNativeSeparators(EnvFile::path(folder));
-    if (m_envUnread)
-        return MessageBox::ask(
-            this,
-            tr("起動時に設定ファイルを読み込めなかったため、画面にはその内容が表示されていません。\n%1\n\n"
-               "保存すると、このファイルの内容は画面の設定で置き換えられ、元に戻せません。"
-               "置き換えますか？\n\n"
-               "「いいえ」を選ぶと、ファイルも画面もそのままです。")
-                .arg(file));
-    if (now.sameContent(m_envStamp))
-        return true;
-    return MessageBox::ask(
-        this, tr("設定ファイルは、この画面が読み込んだ後にほかのプログラムによって変更されています。\n%1\n\n"
-                 "保存すると、その変更は画面の設定で上書きされ、元に戻せません。"
-                 "上書きしますか？\n\n"
-                 "「いいえ」を選ぶと、ファイルも画面もそのままです。")
-                  .arg(file));
 }

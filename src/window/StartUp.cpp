@@ -1,3 +1,4 @@
+#include "desktop/HandOff.h"
 #include "desktop/JapaneseFont.h"
 #include "desktop/SingleInstance.h"
 #include "desktop/WindowActivation.h"
@@ -19,11 +20,8 @@ frmConfig::LoadOutcome frmConfig::Load()
     // own asks here.
     if (!m_instance)
         setSingleInstance(std::make_unique<SingleInstance>(saveFolder()));
-    if (m_instance->anotherCopyRuns()) {
-        // Unless that copy ended meanwhile and this one took its place.
-        if (const std::optional<LoadOutcome> handedOff = HandOffToRunningCopy())
-            return *handedOff;
-    }
+    if (const std::optional<LoadOutcome> handedOff = HandOffToRunningCopy())
+        return *handedOff;
     // Nothing keeps a second window from opening: the user is to know.
     const SingleInstance::GuardError unguarded = m_instance->guardError();
     if (unguarded.failure != SingleInstance::GuardFailure::None)
@@ -89,25 +87,27 @@ void frmConfig::setSingleInstance(std::unique_ptr<SingleInstance> instance)
 
 std::optional<frmConfig::LoadOutcome> frmConfig::HandOffToRunningCopy()
 {
-    // From here on nothing of this copy bears the program's caption: what
-    // looks for the window by its caption (a window switcher, a script)
+    // From the hand-off on nothing of this copy bears the program's caption:
+    // what looks for the window by its caption (a window switcher, a script)
     // finds the running copy only.
-    setWindowTitle(QStringLiteral("dummy"));
-
-    // On Wayland the running copy may come forward only with a token from
-    // the compositor; this start passes on the one it was given or gets one.
-    const std::optional<SingleInstance::HandOffError> error =
-        m_instance->handOff(WindowActivation::takeToken());
-    if (error && !m_instance->anotherCopyRuns()) {
-        // The running copy ended meanwhile and this copy took its place: it
-        // starts up as the first copy does, under its own caption.
+    const HandOff::Decision decision =
+        HandOff::toRunningCopy(*m_instance, [this] { setWindowTitle(QStringLiteral("dummy")); });
+    switch (decision.outcome) {
+    case HandOff::Outcome::FirstCopy:
+        return std::nullopt;
+    case HandOff::Outcome::TookItsPlace:
+        // It starts up as the first copy does, under its own caption.
         setWindowTitle(designCaption());
         return std::nullopt;
+    case HandOff::Outcome::Failed:
+        ShowHandOffFailure(*decision.error, this);
+        End();
+        return LoadOutcome::Ended;
+    case HandOff::Outcome::HandedOff:
+        break;
     }
-    if (error)
-        ShowHandOffFailure(*error, this);
     End();
-    return error ? LoadOutcome::Ended : LoadOutcome::HandedOff;
+    return LoadOutcome::HandedOff;
 }
 
 void frmConfig::ShowHandOffFailure(const SingleInstance::HandOffError &error, QWidget *parent)

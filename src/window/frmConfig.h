@@ -2,7 +2,6 @@
 
 #include "colours/ColourVision.h"
 #include "colours/Scheme.h"
-#include "database/ScheduleDatabase.h"
 #include "desktop/OleColor.h"
 #include "desktop/SingleInstance.h"
 #include "files/GuardedFile.h"
@@ -10,6 +9,7 @@
 #include "settings/EnvSettings.h"
 #include "settings/SettingsModel.h"
 #include "widgets/CommonDialog.h"
+#include "window/CreateDatabase.h"
 #include "window/EditMenus.h"
 
 #include <QFont>
@@ -51,9 +51,11 @@ class Swatch;
 ///   Preview.cpp       the sample rows and what each setting does to the preview
 ///   Pointer.cpp       the pointer marker and the hints on the preview
 ///   Menus.cpp         the right-click menus, copy and paste, undo and redo
-///   SettingsFile.cpp  reading env.ini at start and saving it
-///   DatabaseFile.cpp  choosing the schedule database's file and creating it
-///   ServerCreate.cpp  creating it on a server while the window keeps answering
+///   SettingsFile.cpp  reading env.ini at start
+///   DatabaseFile.cpp  choosing the schedule database's file
+/// The save and the create are operations of their own, which the handlers
+/// hand the settings: SaveSettings.cpp, and CreateDatabase.cpp with
+/// ServerCreate.cpp (on a server, while the window keeps answering).
 /// The controls themselves are in Controls.cpp, the icon in AppIcon.cpp, and
 /// sentences that are not any one operation's in Texts.cpp.
 class frmConfig : public QWidget
@@ -191,10 +193,9 @@ public:
     /// The window that lists every pair with its ratio, made on first use.
     QWidget *ContrastWindow();
 
-    /// Whether a create on a server that could not be stopped still waits in
-    /// a call no cancel reaches: the program then ends without waiting for
-    /// it, nor for the clean-up at exit that might wait on what it holds.
-    static bool serverWorkLeftRunning();
+    /// Whether a create on a server that could not be stopped still waits
+    /// (CreateDatabase::serverWorkLeftRunning()).
+    static bool serverWorkLeftRunning() { return CreateDatabase::serverWorkLeftRunning(); }
 
     /// True once the program has been asked to end (save done, cancel, close box).
     bool hasEnded() const { return m_ended; }
@@ -278,8 +279,8 @@ private:
     void End(); // frmConfig.cpp
 
     // start-up steps (StartUp.cpp)
-    /// Nothing when the running copy ended meanwhile and this copy took its
-    /// place: start-up goes on.
+    /// Nothing when no other copy runs, or when the running copy ended
+    /// meanwhile and this copy took its place: start-up goes on.
     std::optional<LoadOutcome> HandOffToRunningCopy();
     void CentreWindow();
     /// A later start handed off to this copy: restore and activate the
@@ -290,28 +291,9 @@ private:
     // the settings file (SettingsFile.cpp)
     /// Reads env.ini into the model, with the messages about it.
     EnvFileRead ReadEnvFile();
-    void Save();
-    /// Puts the texts into the boxes as env.ini will store them: characters
-    /// that code page 932 holds under a look-alike code point become that
-    /// one, so the user sees what is saved and the database is made there.
-    void ShowSavedForm();
-    /// Whether a save may replace env.ini in the folder: asks first when
-    /// start-up could not read it or somebody changed it since.
-    bool MayReplaceEnvFile(const QString &folder);
-    /// True, after its message, when a setting cannot stand in env.ini as
-    /// refused says; saving tells which button did nothing.
-    bool RefuseUnstorable(const EnvFile::WriteResult &refused, bool saving);
 
     // the schedule database's file (DatabaseFile.cpp)
     void BrowseDatabaseFile();
-    void CreateScheduleDatabase();
-    /// The create on a server, run off the window's thread with a progress
-    /// box that can stop it (ServerCreate.cpp); the password box is asked on
-    /// the window's thread.
-    ScheduleDatabase::Result CreateOnServer(const QString &where, const Jet::PasswordSource &askPassword);
-    /// Save's check of the path box (DatabaseFile.cpp): true, after its
-    /// message, when it holds a connection string with a password in it.
-    bool RefuseStoredPassword();
 
     QString m_programFolder;
     QString m_saveFolder;

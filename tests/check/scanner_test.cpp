@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("calendar widget") << "widgets/MonthCalendar.cpp" << false;
         QTest::newRow("font choice") << "desktop/JapaneseFont.h" << false;
         QTest::newRow("window") << "window/Texts.cpp" << false;
+        // The sentences a user reads, and the commands that print them.
+        QTest::newRow("texts") << "texts/FailureWords.cpp" << false;
+        QTest::newRow("commands") << "commands/CopyCommand.cpp" << false;
         QTest::newRow("program") << "app/main.cpp" << false;
     }
 

@@ -150,6 +150,14 @@ void inNextMenu(MenuSeen *seen, const QStringList &path)
     poll->start(5);
 }
 
+// Waits until the window is the active one again.
+void activated(frmConfig &window)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("the window did not become active");
+}
+
 // The actions of a sequence.
 using Step = std::function<void(frmConfig &)>;
 
@@ -198,6 +206,10 @@ Step previewMenu(const QString &item)
 Step key(QKeySequence keys)
 {
     return [keys](frmConfig &window) {
+        // The window's keys work in the active window only, and a menu that
+        // just closed hands the activation back a little later: on a loaded
+        // machine the keys came before it and did nothing.
+        activated(window);
         // The focus on an option box: anywhere but in a text box.
         window.Check1[OnlyMyData]->setFocus();
         QTest::keySequence(window.Check1[OnlyMyData], keys);

@@ -821,14 +821,13 @@ private:
 
 // What is refused before the server is contacted: libpq missing, a string
 // libpq cannot read, a password in it, no database named, a setting too
-// long for the server's first message, a name the server would cut. The
-// string as libpq will read it.
-ConnectionString::Reading refuseBeforeContact(const QString &connection)
+// long for the server's first message, a name the server would cut; the
+// string as libpq reads it.
+void refuseBeforeContact(const ConnectionString::Reading &reading)
 {
     if (const std::optional<::Failure> unloaded = Libpq::load())
         throw Error(Failure::Engine, QStringLiteral("libpq (%1) cannot be opened: %2")
                                          .arg(QLatin1String(Libpq::Soname), unloaded->detail()));
-    ConnectionString::Reading reading = ConnectionString::read(connection);
     if (reading.failure)
         throw Error(Failure::CannotConnect, *reading.failure);
     if (reading.password)
@@ -839,6 +838,15 @@ ConnectionString::Reading refuseBeforeContact(const QString &connection)
         throw Error(Failure::TooLongForServer, reading.tooLong);
     if (!reading.longNameKeyword.isEmpty())
         throw Error::nameTooLong(reading.longNameKeyword, reading.longName);
+}
+
+// The same for the string as it stands, read here: the string as libpq
+// will read it. Without libpq the reading says so, and the refusal is the
+// same.
+ConnectionString::Reading refuseBeforeContact(const QString &connection)
+{
+    ConnectionString::Reading reading = ConnectionString::read(connection);
+    refuseBeforeContact(reading);
     return reading;
 }
 
@@ -890,7 +898,16 @@ std::unique_ptr<Target> createOnServer(const QString &connection, const QStringL
                                        const PasswordSource &askPassword, const BeforeCommit &beforeCommit,
                                        ServerAttempt *givenAttempt, const QString &mark)
 {
-    const ConnectionString::Reading reading = refuseBeforeContact(connection);
+    return createOnServer(connection, ConnectionString::read(connection), tables, askPassword, beforeCommit,
+                          givenAttempt, mark);
+}
+
+std::unique_ptr<Target> createOnServer(const QString &connection, const ConnectionString::Reading &reading,
+                                       const QStringList &tables, const PasswordSource &askPassword,
+                                       const BeforeCommit &beforeCommit, ServerAttempt *givenAttempt,
+                                       const QString &mark)
+{
+    refuseBeforeContact(reading);
     if (!HalfWidthKana::fold().ok)
         throw Error(Failure::Engine,
                     QStringLiteral("ICU has no compatibility forms for half-width katakana"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/ConnectionString.h"
 #include "database/engine/JetEngine.h"
 #include "database/engine/ServerAttempt.h"
 
@@ -117,6 +118,13 @@ std::unique_ptr<ServerReading> readFromServer(const QString &connection, const Q
 
 std::unique_ptr<Target> createOnServer(const QString &connection, const QStringList &tables,
                                        const PasswordSource &askPassword,
+                                       const BeforeCommit &beforeCommit = {},
+                                       ServerAttempt *attempt = nullptr, const QString &mark = {});
+
+/// The same with the connection string read already (ConnectionString::read
+/// of the same text), for a caller that has looked at the reading first.
+std::unique_ptr<Target> createOnServer(const QString &connection, const ConnectionString::Reading &reading,
+                                       const QStringList &tables, const PasswordSource &askPassword,
                                        const BeforeCommit &beforeCommit = {},
                                        ServerAttempt *attempt = nullptr, const QString &mark = {});
 

@@ -1,8 +1,9 @@
-#include "window/CopyCommand.h"
+#include "commands/CopyCommand.h"
 
 #include "database/ScheduleCopy.h"
 #include "database/engine/ConnectionString.h"
-#include "window/Texts.h"
+#include "texts/FailureWords.h"
+#include "texts/ServerWords.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,9 @@
-#include "commands/ColourWords.h"
+#include "texts/ColourWords.h"
+
+#include "texts/FailureWords.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <cerrno>
 #include <iterator>
 
 namespace ColourWords {
@@ -116,23 +117,7 @@ QString fileFailure(const Failure &failure, qint64 maxBytes)
         return tr("ほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。");
     if (failure.is(Failure::Refusal::ReadOnly))
         return tr("ファイルは読み取り専用です。");
-    const auto withDetail = [&](const char *text) {
-        return tr(text) + QStringLiteral("（") + failure.detail() + QStringLiteral("）");
-    };
-    if (failure.is(ENOENT))
-        return withDetail(QT_TRANSLATE_NOOP("ColourWords", "ファイルまたはフォルダーが見つかりません。"));
-    if (failure.is(EACCES) || failure.is(EPERM))
-        return withDetail(QT_TRANSLATE_NOOP("ColourWords", "アクセスが許可されていません。"));
-    if (failure.is(EISDIR))
-        return withDetail(QT_TRANSLATE_NOOP("ColourWords", "同じ名前のフォルダーがあります。"));
-    if (failure.is(ENOTDIR))
-        return withDetail(
-            QT_TRANSLATE_NOOP("ColourWords", "パスの途中にフォルダーではなくファイルがあります。"));
-    if (failure.is(EROFS))
-        return withDetail(QT_TRANSLATE_NOOP("ColourWords", "読み取り専用のドライブです。"));
-    if (failure.is(ENOSPC))
-        return withDetail(QT_TRANSLATE_NOOP("ColourWords", "ディスクの空き容量が足りません。"));
-    return failure.detail();
+    return Texts::systemFailure(failure);
 }
 
 } // namespace ColourWords
