@@ -6,6 +6,7 @@
 #include "settings/EnvFile.h"
 #include "settings/SettingsModel.h"
 #include "texts/ColourWords.h"
+#include "texts/FailureWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ Read readSettings(const QString &folder, SettingsModel &settings)
         return read;
     case EnvFile::ReadResult::Status::NotOpened:
         read.refusal = tr("設定ファイル %1 を読み込めませんでした。%2")
-                           .arg(file, ColourWords::fileFailure(*result.failure, EnvFile::MaxFileBytes));
+                           .arg(file, Texts::settingsFileFailure(*result.failure));
         return read;
     case EnvFile::ReadResult::Status::Read:
         break;
@@ -182,7 +183,7 @@ Outcome importColours(const SettingsFolder::Folders &folders, const QString &fil
                            .arg(target));
     if (const std::optional<Failure> failure = SettingsFolder::make(folders.save, folders.shared))
         return refused(tr("設定ファイルのフォルダー %1 を作れませんでした。%2")
-                           .arg(shown(folders.save), ColourWords::fileFailure(*failure, 0)));
+                           .arg(shown(folders.save), Texts::systemFailure(*failure)));
     const EnvFile::WriteResult written = EnvFile::write(folders.save, settings);
     switch (written.status) {
     case EnvFile::WriteResult::Status::Written:
@@ -194,7 +195,7 @@ Outcome importColours(const SettingsFolder::Folders &folders, const QString &fil
                            .arg(written.key));
     case EnvFile::WriteResult::Status::NotWritten:
         return refused(tr("設定ファイル %1 に書き込めませんでした。%2 設定ファイルは元のままです。")
-                           .arg(target, ColourWords::fileFailure(*written.failure, EnvFile::MaxFileBytes)));
+                           .arg(target, Texts::settingsFileFailure(*written.failure)));
     }
     return Outcome{0, tr("配色 %1 を設定ファイル %2 に読み込みました。").arg(shown(path), target) + u'\n',
                    QString()};
