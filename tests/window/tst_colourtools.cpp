@@ -87,6 +87,7 @@ private slots:
     void schemeLoadsAsOneStep();
     void badSchemeFileChangesNothing();
     void exportWritesTheScheme();
+    void savedSchemeIsOfferedInTheMenu();
 };
 
 void tst_ColourTools::swatchSaysWhichPairIsHardToRead()
@@ -267,6 +268,33 @@ void tst_ColourTools::exportWritesTheScheme()
     CommonDialog::Seam::queue({true, {}, file + QLatin1String(SchemeFile::Suffix), {}});
     ColourMenu(window).choose({QStringLiteral("配色"), QStringLiteral("配色を読み込む…")});
     QCOMPARE(window.settings().colour(DetailBackColor), OleColor::systemColour(15));
+}
+
+void tst_ColourTools::savedSchemeIsOfferedInTheMenu()
+{
+    WindowFixture fixture;
+    const QString dataHome = fixture.folder() + QStringLiteral("/data");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    frmConfig &window = fixture.load();
+    window.settings().edit(SettingsModel::Value::ofColour(OtherUserText, 0x0000C000));
+
+    // 配色を保存… opens in the user's own folder, made for it.
+    const QString folder = dataHome + QStringLiteral("/dravolin/schemes");
+    CommonDialog::Seam::queue({true, {}, folder + QStringLiteral("/緑の文字"), {}});
+    ColourMenu(window).choose({QStringLiteral("配色"), QStringLiteral("配色を保存…")});
+    const QList<CommonDialog::Shown> shown = CommonDialog::Seam::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().action, qint16(CommonDialog::ShowSave));
+    QCOMPARE(shown.first().folder, folder);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/緑の文字.colours")));
+
+    // The menu offers it by its name from then on, and choosing it loads it.
+    window.settings().undo();
+    QCOMPARE(window.settings().colour(OtherUserText), OleColor::Value(0x00004000));
+    ColourMenu(window).choose({QStringLiteral("配色"), QStringLiteral("緑の文字")});
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    QCOMPARE(window.settings().colour(OtherUserText), OleColor::Value(0x0000C000));
 }
 
 QTEST_MAIN(tst_ColourTools)
