@@ -137,9 +137,8 @@ void frmConfig::SetColourVision(Deficiency deficiency)
     for (const VisionChoice &choice : visionChoices)
         if (choice.deficiency == deficiency)
             m_visionLine->setText(tr("%1 の見え方で表示中").arg(tr(choice.caption)));
-    // The line has the title's width only; the rest is said on the hover.
-    m_visionLine->setToolTip(tr("見本だけを、色覚の特性に合わせて描いています。設定の色は変わらず、"
-                                "保存しても同じです。メニューの「色の見え方」＞「通常」で戻ります。"));
+    // Clicks go through to the title line, which points at its swatch as ever.
+    m_visionLine->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_visionLine->setVisible(deficiency != Deficiency::None);
     m_visionLine->raise();
 }
@@ -293,11 +292,16 @@ void frmConfig::AddColourItems(QMenu &menu)
     });
 
     QMenu *vision = menu.addMenu(tr("色の見え方"));
+    // The line over the mock-up has the title's width only: the rest is said here.
+    vision->setToolTipsVisible(true);
+    const QString onlyTheMockUp = tr("見本だけを、色覚の特性に合わせて描きます。設定の色は変わらず、"
+                                     "保存しても同じです。次に起動するときは「通常」に戻ります。");
     auto *choices = new QActionGroup(vision);
     for (const VisionChoice &choice : visionChoices) {
         QAction *action = vision->addAction(tr(choice.caption));
         action->setCheckable(true);
         action->setChecked(choice.deficiency == m_colourVision);
+        action->setToolTip(onlyTheMockUp);
         choices->addAction(action);
         const Deficiency deficiency = choice.deficiency;
         connect(action, &QAction::triggered, this, [this, deficiency] { SetColourVision(deficiency); });
