@@ -2,6 +2,234 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>ColourCommands</name>
+    <message>
+        <source>設定ファイル %1 を読み込めませんでした。%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 は、シフト JIS（コードページ 932）のテキストではありません。画面で開いて保存し直してから、もう一度実行してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 の %2 行目「%3」を読み込めません。画面で開いて直すか保存し直してから、もう一度実行してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 はまだないため、既定の設定のコントラスト比です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 のコントラスト比です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 ／ %3 %4：%5（%6）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    →「%1」の明るさを %2 にすると %3 になります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべての組み合わせが目安を満たしています。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 組が目安に届きません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>システムの色は、画面を使わずに Qt の既定のパレットで調べました。デスクトップのテーマによって、画面での色は変わります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を %1 に書き出せませんでした。%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 はまだないため、既定の配色を %2 に書き出しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 の配色を %2 に書き出しました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色のファイル %1 を読み込めませんでした。%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 は配色のファイルとして読めません。
+%2
+設定ファイルは変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルは変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルのデータベースの接続文字列にパスワードが書かれています。パスワードは ~/.pgpass などに移し、画面で接続文字列から消して保存してから、もう一度実行してください。設定ファイルは変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 は、読み込んだ後にほかのプログラムによって変更されました。もう一度実行してください。設定ファイルは変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイルのフォルダー %1 を作れませんでした。%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定「%1」の値が env.ini に保存できない形になっています。画面で開いて直してから、もう一度実行してください。設定ファイルは変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 に書き込めませんでした。%2 設定ファイルは元のままです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色 %1 を設定ファイル %2 に読み込みました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourWords</name>
+    <message>
+        <source>全体＞背景</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞見出し＞背景</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞見出し＞文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞見出し＞影</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞他ユーザデータ＞文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞グリッド</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダー部＞グリッド</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダー部＞曜日文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>カレンダー部＞日付文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>詳細部＞データ背景</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全体＞タイトル文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞自分のデータ＞文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞当日のデータ＞背景</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スケジュール部＞当日のデータ＞文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>詳細部の文字（設定ではなく、デスクトップのボタンの文字色）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>システムの色 %1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>読みやすい</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>見分けやすい</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>読みにくい、%1 以上が目安</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>見分けにくい、%1 以上が目安</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8 として読めないバイトがあります。配色のファイルは UTF-8 で保存します。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 行目が「%1」ではないため、配色のファイルではありません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「キー=値」の形になっていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キー「%1」は配色にはありません。配色に書けるのは 14 の色と MyBold、Grid3D だけです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>キー「%1」が 2 度目です。それぞれのキーは 1 度だけ書きます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の色は #RRGGBB（16 進 6 桁）か system:番号（0～255）で書きます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の値は 0、1、2 のいずれかです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルが %1 行目で終わっていて、「%2」の行がありません。途中で切れていないか確かめてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行目：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます（%1 KB まで）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません（名前付きパイプやデバイスなど）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ほかのユーザーが作ったシンボリックリンクなので、たどりませんでした。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ファイルは読み取り専用です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>使えるオプションは「%1 --help」で表示できます。
@@ -45,9 +273,20 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>オプション「%1」の後に配色のファイルを指定してください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「--copy-database」「--check-contrast」「--export-colours」「--import-colours」は、一度に一つだけ指定できます。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>使い方：%1 [--folder フォルダー]
         %1 --copy-database ファイル 接続文字列
         %1 --copy-database 接続文字列 ファイル
+        %1 [--folder フォルダー] --check-contrast
+        %1 [--folder フォルダー] --export-colours ファイル
+        %1 [--folder フォルダー] --import-colours ファイル
 Dravolin の設定ファイル env.ini の色とオプションを編集します。
 
 オプション：
@@ -65,6 +304,15 @@ Dravolin の設定ファイル env.ini の色とオプションを編集しま�
   --copy-database 接続文字列 ファイル
                        サーバーの予定表のデータベースを、新しいファイルに
                        コピーします。すでにあるファイルには書きません。
+  --check-contrast     env.ini の文字と線が背景に対して読みやすいか、
+                       コントラスト比の表を表示します。すべて目安を満たせば
+                       終了コード 0、満たさない組があれば 1 です。
+  --export-colours ファイル
+                       env.ini の配色（14 の色と太字・3D）を配色のファイルに
+                       書き出します。
+  --import-colours ファイル
+                       配色のファイルの配色を env.ini に読み込みます。
+                       ほかの設定は変えません。画面は使いません。
   -h, --help           この説明を表示して終了します。
   -v, --version        バージョンを表示して終了します。
 </source>
@@ -188,6 +436,57 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
     </message>
     <message>
         <source>サーバーのデータベースの %1 行を「%2」にコピーしました。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditMenus</name>
+    <message>
+        <source>元に戻す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>既定の色に戻す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>読み込んだ色に戻す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色をコピー</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色を貼り付け</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべて既定に戻す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>すべて読み込み時に戻す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クリップボードの色は今の色と同じです。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>クリップボードに文字がありません。色は「#FF8000」のような形でコピーしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」は色の値ではありません。数値は env.ini の色の値（0～16777215、システムカラーは負の値）にしてください。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」は色ではありません。「#FF8000」「FF8000」、env.ini の数値、システムカラーの名前のどれかを貼り付けてください。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -389,6 +688,14 @@ postgresql://ユーザ名@ホスト名/データベース名 のように指定�
     <name>Swatch</name>
     <message>
         <source>%1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>読み込み時：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1。%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1371,6 +1678,145 @@ env.ini は元のままです。</source>
     <message>
         <source>作成を止めようとしましたが、サーバーとの処理がシステムかライブラリーの応答を待ったまま終わりません。
 処理は応答があれば取り消され、データベースは作成しません。このプログラムを終了すると、処理も終わります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 型（P 型）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 型（D 型）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 型（T 型）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 色覚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高コントラスト（明るい背景）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高コントラスト（暗い背景）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色覚の多様性に配慮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 の見え方で表示中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 とのコントラスト比 %2 : 1（読みにくい、%3 以上が目安）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 とのコントラスト比 %2 : 1（見分けにくい、%3 以上が目安）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色のファイルを読み込めませんでした。
+%1
+
+%2
+
+画面の色は変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 は配色のファイルとして読めません。
+%2
+
+画面の色は変えていません。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を書き出せませんでした。
+%1
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>コントラストの確認</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字は 4.5 : 1 以上、線は 3 : 1 以上が読みやすさの目安です。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ／ %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>詳細部の文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> ／ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「%1」の明るさを直す</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>コントラストを確認…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色の見え方</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>見本だけを、色覚の特性に合わせて描きます。設定の色は変わらず、保存しても同じです。次に起動するときは「通常」に戻ります。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色 (*.colours)|*.colours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を保存…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を読み込む…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を読み込む</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を書き出す…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配色を書き出す</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
