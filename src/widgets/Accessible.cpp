@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <optional>
 
 namespace Accessible {
@@ -19,11 +20,13 @@ struct Presentation {
     ControlledBy controller = nullptr;
 };
 
-// Each class's entry stays where it is made for the life of the program:
-// the interfaces point at it, and words for the cells may come after them.
-QHash<QString, Presentation *> &presentations()
+// Each class's entry stays where it is made for the life of the program
+// (a map's entries do not move): the interfaces point at it, and words for
+// the cells may come after them. Held by value, so that nothing is left to
+// free at the end.
+std::map<QString, Presentation> &presentations()
 {
-    static QHash<QString, Presentation *> table;
+    static std::map<QString, Presentation> table;
     return table;
 }
 
@@ -319,23 +322,23 @@ QList<QAccessibleInterface *> Cell::columnHeaderCells() const
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    const auto found = presentations().constFind(className);
+    const auto found = presentations().find(className);
     if (found == presentations().cend() || !object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if ((*found)->table)
-        return new PresentedTable(widget, **found);
-    return new PresentedWidget(widget, **found);
+    if (found->second.table)
+        return new PresentedTable(widget, found->second);
+    return new PresentedWidget(widget, found->second);
 }
 
 Presentation &presentation(const char *className)
 {
-    if (presentations().isEmpty())
+    if (presentations().empty())
         QAccessible::installFactory(factory);
-    Presentation *&entry = presentations()[QString::fromLatin1(className)];
-    if (!entry)
-        entry = new Presentation{QAccessible::Client, nullptr, nullptr, std::nullopt};
-    return *entry;
+    return presentations()
+        .try_emplace(QString::fromLatin1(className),
+                     Presentation{QAccessible::Client, nullptr, nullptr, std::nullopt})
+        .first->second;
 }
 
 } // namespace

@@ -81,12 +81,15 @@ ScheduleDatabase::Result onServer(const ScheduleDatabase::Place &where,
     work->loop = &loop;
 
     // The stages are told on the create's thread; the box hears of them on
-    // this one, as long as it is there.
-    work->attempt.stageChanged = [work, relay](ScheduleDatabase::ServerAttempt::Stage stage) {
+    // this one, as long as it is there. The attempt is the work's own: a
+    // strong hold on the work from here would keep both for ever.
+    work->attempt.stageChanged = [weak = std::weak_ptr<Work>(work),
+                                  relay](ScheduleDatabase::ServerAttempt::Stage stage) {
         QMetaObject::invokeMethod(
             relay,
-            [work, stage] {
-                if (work->box && !work->cancelling)
+            [weak, stage] {
+                const std::shared_ptr<Work> work = weak.lock();
+                if (work && work->box && !work->cancelling)
                     work->box->setText(saying(stage));
             },
             Qt::QueuedConnection);
