@@ -4,6 +4,7 @@
 
 #include "colours/Scheme.h"
 #include "commands/ColourCommands.h"
+#include "support/EnvFiles.h"
 #include "support/Files.h"
 
 #include <QGuiApplication>
@@ -24,31 +25,10 @@ QString builtIn(const char *id)
 
 // An env.ini as the writer makes it, with a system colour, a database
 // path, the row count, options that are no look, Xpos and carried values.
-const QByteArray envIni = "frmConfig.BackColor=0\r\n"
-                          "Spd.ShadowColor=8388736\r\n"
-                          "Spd.ShadowText=16777215\r\n"
-                          "Spd.ShadowDark=0\r\n"
-                          "Spd.ForeColor=16384\r\n"
-                          "Spd.GridColor=8421504\r\n"
-                          "Calender.GridLinesColor=16711680\r\n"
-                          "Calender.DayFontColor=65535\r\n"
-                          "Calender.GridFontColor=16777215\r\n"
-                          "Label3.BackColor=-2147483633\r\n"
-                          "TitleForeColor=16776960\r\n"
-                          "MyData=16776960\r\n"
-                          "CurBackColor=16711680\r\n"
-                          "CurTextColor=16776960\r\n"
-                          "DBPath=/srv/\x97\\\x5c schedule.db\r\n"
-                          "Maxrow=5\r\n"
-                          "MyBold=0\r\n"
-                          "AutoCount=1\r\n"
-                          "OnlyMyData=1\r\n"
-                          "Grid3D=1\r\n"
-                          "NoAPI=1\r\n"
-                          "Xpos=120\r\n"
-                          "Ypos=\r\n"
-                          "W00=\x93\x96\x93\xfa\r\n"
-                          "W07=x\r\n";
+const QByteArray envIni =
+    EnvTest::fileWith({"Label3.BackColor=-2147483633", "DBPath=/srv/\x97\\\x5c schedule.db", "Maxrow=5",
+                       "OnlyMyData=1", "Grid3D=1", "NoAPI=1", "Xpos=120"},
+                      "W00=\x93\x96\x93\xfa\r\nW07=x\r\n");
 
 } // namespace
 
