@@ -166,6 +166,7 @@ frmConfig::EnvFileRead frmConfig::ReadEnvFile()
     m_readingEnvFile = true;
     const EnvFile::ReadResult result = EnvFile::read(m_programFolder, m_settings);
     m_readingEnvFile = false;
+    ShowContrastWarnings();
     // What a save will find unchanged, unless somebody else writes the file
     // meanwhile. A save folder of its own held no env.ini when it was chosen.
     const bool savedHere = saveFolder() == m_programFolder;

@@ -69,9 +69,10 @@ void frmConfig::connectSettings()
 void frmConfig::ShowColour(int slot, OleColor::Value colour)
 {
     Label5[slot]->setColour(colour);
-    ShowContrastWarnings();
+    // The pairs are judged once the whole file is read (ReadEnvFile).
     if (m_readingEnvFile)
         return;
+    ShowContrastWarnings();
     ApplyColourSlot(qint16(slot), colour);
     Spd->Refresh();
 }
