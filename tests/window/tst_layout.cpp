@@ -4,6 +4,7 @@
 #include "desktop/Twips.h"
 #include "support/Pixels.h"
 #include "support/WindowFixture.h"
+#include "texts/ColourWords.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Frame.h"
 #include "widgets/MonthCalendar.h"
@@ -173,6 +174,9 @@ private slots:
         // next, not the name again.
         const QString described = name + QStringLiteral("：") + Texts::colourName(shown);
         QVERIFY(described.endsWith(shown.name(QColor::HexRgb).toUpper() + u')'));
+        // The command line, which has no layout to build the name from,
+        // keeps its own list of the names: it must say what the window says.
+        QCOMPARE(ColourWords::slotName(slot), name);
         // The defaults' two pairs that are hard to read say so after it, in
         // both of their swatches (the contrast tests check the words).
         const QString tip = window.Label5[slot]->toolTip();
