@@ -64,9 +64,8 @@ QList<Value> allAsRead(const SettingsModel &model)
 
 bool anyDiffers(const SettingsModel &model, const QList<Value> &values)
 {
-    return std::any_of(values.cbegin(), values.cend(), [&model](const Value &value) {
-        return !(model.value(value.kind, value.slot) == value);
-    });
+    return std::any_of(values.cbegin(), values.cend(),
+                       [&model](const Value &value) { return model.value(value.kind, value.slot) != value; });
 }
 
 std::optional<OleColor::Value> clipboardColour()
@@ -162,9 +161,9 @@ bool canRun(const SettingsModel &model, Command command, int slot)
         return model.canRedo();
     case Command::ColourToDefault:
         return slot >= 0 &&
-               !(model.value(Kind::Colour, slot) == SettingsModel::defaultValue(Kind::Colour, slot));
+               model.value(Kind::Colour, slot) != SettingsModel::defaultValue(Kind::Colour, slot);
     case Command::ColourToRead:
-        return slot >= 0 && !(model.value(Kind::Colour, slot) == model.readValue(Kind::Colour, slot));
+        return slot >= 0 && model.value(Kind::Colour, slot) != model.readValue(Kind::Colour, slot);
     case Command::CopyColour:
         return slot >= 0;
     case Command::PasteColour:
